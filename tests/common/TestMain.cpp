@@ -1,0 +1,44 @@
+#include "TestMain.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <memory>
+
+namespace lirra::test {
+std::vector<Registration> &registry()
+{
+    static std::vector<Registration> r;
+    return r;
+}
+} // namespace lirra::test
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lirra-tests"));
+    QCoreApplication::setOrganizationName(QStringLiteral("lirra"));
+
+    QStringList args = app.arguments();
+    QString only;
+    const qsizetype at = args.indexOf(QStringLiteral("-class"));
+    if (at >= 0 && at + 1 < args.size()) {
+        only = args.at(at + 1);
+        args.remove(at, 2);
+    }
+
+    int failures = 0;
+    int ran = 0;
+    for (const auto &reg : lirra::test::registry()) {
+        if (!only.isEmpty() && only != QLatin1String(reg.name))
+            continue;
+        std::unique_ptr<QObject> object(reg.make());
+        failures += QTest::qExec(object.get(), args);
+        ++ran;
+    }
+    if (ran == 0) {
+        qWarning("no test class ran");
+        return 1;
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,10 @@
+#include "StandinServer.h"
+
+namespace lirra::standin {
+
+void registerApiRoutes(StandinServer &server)
+{
+    Q_UNUSED(server);
+}
+
+} // namespace lirra::standin
