@@ -1,0 +1,24 @@
+#pragma once
+
+// Options of the stand-in's media routes ("/Items/{id}/File", "/Audio/{id}/main.m3u8" and its
+// init segment and segments "/Audio/{id}/hls1/main/<n>.mp4", n = -1 for the init segment).
+
+#include <QString>
+#include <QStringList>
+
+namespace lirra::standin {
+
+class StandinServer;
+
+// Tokens the media routes accept ("ApiKey"/"api_key" query item, "X-Emby-Token" header or the
+// Token of an "Authorization: MediaBrowser ..." header). With none set, any non-empty token passes.
+void setMediaAccessTokens(StandinServer &server, const QStringList &tokens);
+
+// Folder where HLS packages made from the media files are kept (default: a folder in the temp dir).
+void setMediaCacheDir(StandinServer &server, const QString &dir);
+
+// Simulates a server that stops answering mid-stream: for this item's direct file, send the head
+// and this many body bytes, then keep the connection open without sending more. Negative clears it.
+void setMediaStallAfter(StandinServer &server, const QString &itemId, qint64 bytes);
+
+} // namespace lirra::standin
