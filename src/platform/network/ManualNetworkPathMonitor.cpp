@@ -1,0 +1,10 @@
+#include "ManualNetworkPathMonitor.h"
+
+namespace lirra {
+
+ManualNetworkPathMonitor::ManualNetworkPathMonitor(bool cellular, QObject *parent) : NetworkPathMonitor(parent)
+{
+    updateCellular(cellular);
+}
+
+} // namespace lirra
