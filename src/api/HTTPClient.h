@@ -1,0 +1,73 @@
+#pragma once
+
+// The transport of one client: one QNetworkAccessManager (so connections are reused), the base
+// address, and the header hook that decorates every request after the server's custom headers.
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace lirra {
+
+// One query item; an absent value is sent as the bare name.
+struct QueryItem {
+    QString name;
+    std::optional<QString> value;
+
+    friend bool operator==(const QueryItem &, const QueryItem &) = default;
+};
+using QueryItems = QList<QueryItem>;
+
+// An HTTP answer, read whole.
+struct HTTPAnswer {
+    int status = 0;
+    QByteArray body;
+
+    bool isSuccess() const { return status >= 200 && status <= 299; }
+};
+
+class HTTPClient
+{
+public:
+    using BeforeSend = std::function<void(QNetworkRequest &)>;
+
+    static constexpr int kDefaultTimeoutMs = 10000;
+    static constexpr int kProbeTimeoutMs = 2000;
+
+    HTTPClient(QUrl baseURL, BeforeSend beforeSend);
+    ~HTTPClient();
+    HTTPClient(const HTTPClient &) = delete;
+    HTTPClient &operator=(const HTTPClient &) = delete;
+
+    const QUrl &baseURL() const { return m_baseURL; }
+    QNetworkAccessManager *networkAccessManager() const { return m_nam.get(); }
+
+    // base + path (kept behind any path of the base), then the query items in order. Names and
+    // values are percent-encoded except for unreserved characters and ",", so "+" becomes %2B.
+    // Without items the URL has no query.
+    static QUrl makeURL(const QUrl &base, const QString &path, const QueryItems &query = {});
+    // An id or other text made safe as one path segment (ids of real servers pass unchanged).
+    static QString pathSegment(const QString &text);
+
+    // Sends one request: custom headers, then the hook, then the body (when given). The
+    // time-out is an idle time-out: it restarts whenever data moves. A transport failure or
+    // time-out throws NetworkError; any HTTP answer is returned, whatever its status.
+    QCoro::Task<HTTPAnswer> send(QByteArray method, QString path, QueryItems query = {},
+                                 std::optional<QByteArray> body = std::nullopt,
+                                 int timeoutMs = kDefaultTimeoutMs) const;
+
+private:
+    QUrl m_baseURL;
+    BeforeSend m_beforeSend;
+    std::unique_ptr<QNetworkAccessManager> m_nam;
+};
+
+} // namespace lirra

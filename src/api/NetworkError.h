@@ -1,0 +1,43 @@
+#pragma once
+
+// Failures of the transport and of the server's answer, with texts built here: Qt's own
+// errorString() embeds the full URL (and with it the access token), so it is never passed on.
+
+#include "LirraError.h"
+
+#include <QNetworkReply>
+
+namespace lirra {
+
+// The request did not get an HTTP answer: no route, refused, closed, TLS, time-out, cancelled.
+class NetworkError : public lirra::Error
+{
+public:
+    explicit NetworkError(QNetworkReply::NetworkError code);
+
+    QNetworkReply::NetworkError code() const { return m_code; }
+    bool isTimeout() const { return m_code == QNetworkReply::TimeoutError; }
+
+    static QString describe(QNetworkReply::NetworkError code);
+
+private:
+    QNetworkReply::NetworkError m_code;
+};
+
+// The server answered, but with a status that says the request failed (a write call refused,
+// or a page whose error body is not the expected record). `action` opens the message
+// ("The playlist could not be created.") and may be empty.
+class HTTPStatusError : public lirra::Error
+{
+public:
+    explicit HTTPStatusError(int status, const QString &action = {});
+
+    int status() const { return m_status; }
+
+    static QString describe(int status);
+
+private:
+    int m_status;
+};
+
+} // namespace lirra
