@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LirraError.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
@@ -12,6 +14,13 @@
 class QNetworkRequest;
 
 namespace lirra {
+
+// The keyring did not accept (or could not give back) the stored headers.
+class CustomHeadersError : public Error
+{
+public:
+    using Error::Error;
+};
 
 // Extra HTTP headers the user set per server (for proxies that want a token or a particular
 // User-Agent). All servers' lists live in one Secret Service item; the process keeps one copy in
