@@ -106,7 +106,8 @@ public:
     QCoro::Task<void> addToPlaylist(QString playlistId, QStringList itemIds) const;
     QCoro::Task<PlaylistDto> getPlaylist(QString playlistId) const;
     QCoro::Task<void> updatePlaylist(QString playlistId, QString name, bool isPublic) const;
-    // An entry id the playlist does not hold throws HTTPStatusError (404) before anything changes.
+    // An entry id the playlist does not hold throws PlaylistEntryError before anything is sent
+    // (the server would answer success and change nothing).
     QCoro::Task<void> movePlaylistItem(QString playlistId, QString entryId, int newIndex) const;
     // entryIds: one entry id, or several joined with ",".
     QCoro::Task<void> removeFromPlaylist(QString playlistId, QString entryIds) const;

@@ -29,4 +29,17 @@ private:
     Case m_case;
 };
 
+// A playlist edit named an entry the playlist does not hold (it was removed or moved elsewhere
+// since the playlist was read); nothing was changed.
+class PlaylistEntryError : public lirra::Error
+{
+public:
+    explicit PlaylistEntryError(QString entryId);
+
+    const QString &entryId() const { return m_entryId; }
+
+private:
+    QString m_entryId;
+};
+
 } // namespace lirra

@@ -1,0 +1,155 @@
+#include "HTTPClient.h"
+
+#include "NetworkError.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#if __has_include("api/CustomHeaders.h")
+#include "api/CustomHeaders.h"
+#define LIRRA_HAVE_CUSTOM_HEADERS 1
+#endif
+
+namespace lirra {
+
+namespace {
+
+void applyCustomHeaders(QNetworkRequest &request)
+{
+#ifdef LIRRA_HAVE_CUSTOM_HEADERS
+    CustomHeaders::apply(request);
+#else
+    Q_UNUSED(request);
+#endif
+}
+
+QByteArray encodeQueryPart(const QString &text)
+{
+    // Everything but unreserved characters and "," is escaped, so "+" cannot turn into a space
+    // and "&", "=" or "#" cannot break the query apart; comma-separated lists stay readable.
+    return QUrl::toPercentEncoding(text, QByteArrayLiteral(","));
+}
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+} // namespace
+
+HTTPClient::HTTPClient(QUrl baseURL, BeforeSend beforeSend)
+    : m_baseURL(std::move(baseURL)), m_beforeSend(std::move(beforeSend)), m_nam(std::make_unique<QNetworkAccessManager>())
+{
+    // Transfers that die must end in an error, never in a hang: the idle time-out of send()
+    // covers that, so Qt's own is left off.
+    m_nam->setTransferTimeout(0);
+}
+
+HTTPClient::~HTTPClient() = default;
+
+QString HTTPClient::pathSegment(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QUrl HTTPClient::makeURL(const QUrl &base, const QString &path, const QueryItems &query)
+{
+    QUrl url = base;
+    QString basePath = base.path(QUrl::FullyEncoded);
+    while (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + path, QUrl::TolerantMode);
+    url.setFragment(QString());
+    if (query.isEmpty()) {
+        url.setQuery(QString());
+        return url;
+    }
+    QByteArray raw;
+    for (const QueryItem &item : query) {
+        if (!raw.isEmpty())
+            raw += '&';
+        raw += encodeQueryPart(item.name);
+        if (item.value) {
+            raw += '=';
+            raw += encodeQueryPart(*item.value);
+        }
+    }
+    url.setQuery(QString::fromLatin1(raw), QUrl::TolerantMode);
+    return url;
+}
+
+QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryItems query,
+                                         std::optional<QByteArray> body, int timeoutMs) const
+{
+    QNetworkRequest request(makeURL(m_baseURL, path, query));
+    request.setTransferTimeout(0);
+    applyCustomHeaders(request);
+    if (m_beforeSend)
+        m_beforeSend(request);
+
+    QNetworkReply *raw = nullptr;
+    if (method == "GET" && !body)
+        raw = m_nam->get(request);
+    else if (method == "DELETE" && !body)
+        raw = m_nam->deleteResource(request);
+    else if (method == "POST")
+        raw = m_nam->post(request, body.value_or(QByteArray()));
+    else if (body)
+        raw = m_nam->sendCustomRequest(request, method, *body);
+    else
+        raw = m_nam->sendCustomRequest(request, method);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+
+    // Idle time-out: restarted whenever bytes move. The abort is queued so that the reply does
+    // not finish (and this coroutine resume) inside the timer's own signal.
+    bool timedOut = false;
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(timeoutMs);
+    QPointer<QNetworkReply> guard(raw);
+    QObject::connect(&idle, &QTimer::timeout, raw, [&timedOut, guard] {
+        timedOut = true;
+        if (guard)
+            QMetaObject::invokeMethod(guard, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    auto restart = [&idle] { idle.start(); };
+    QObject::connect(raw, &QNetworkReply::downloadProgress, &idle, restart);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, &idle, restart);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &idle, restart);
+    idle.start();
+
+    co_await qCoro(raw).waitForFinished();
+    idle.stop();
+
+    const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (timedOut)
+        throw NetworkError(QNetworkReply::TimeoutError);
+    if (!statusAttr.isValid()) {
+        const auto code = raw->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : raw->error();
+        throw NetworkError(code);
+    }
+    // A status arrived, but the body may still have been cut off.
+    switch (raw->error()) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProtocolFailure:
+        throw NetworkError(raw->error());
+    default:
+        break;
+    }
+    HTTPAnswer answer;
+    answer.status = statusAttr.toInt();
+    answer.body = raw->readAll();
+    co_return answer;
+}
+
+} // namespace lirra

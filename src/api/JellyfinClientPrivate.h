@@ -1,0 +1,43 @@
+#pragma once
+
+// State shared by every copy of one JellyfinClient, and helpers of its operation files.
+
+#include "JellyfinClient.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcJellyfinClient)
+
+namespace lirra {
+
+struct JellyfinClient::Shared {
+    Configuration config;
+    User user;
+    QString accessToken;
+    std::optional<QString> serverVersion;
+    std::unique_ptr<HTTPClient> http;
+};
+
+namespace client_detail {
+
+// Decodes an answer as T. A body that is not the record fails with the decoding error, or with
+// HTTPStatusError when the status already said the request failed (so the message says why).
+template <typename T>
+T decodeAnswer(const HTTPAnswer &answer)
+{
+    try {
+        return json::decode<T>(answer.body);
+    } catch (const json::JsonError &) {
+        if (!answer.isSuccess())
+            throw HTTPStatusError(answer.status);
+        throw;
+    }
+}
+
+inline QString seg(const QString &id)
+{
+    return HTTPClient::pathSegment(id);
+}
+
+} // namespace client_detail
+} // namespace lirra

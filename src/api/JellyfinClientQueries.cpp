@@ -1,0 +1,343 @@
+// Library queries: GET requests whose answers decode into the server's records.
+
+#include "JellyfinClient.h"
+
+#include "JellyfinClientPrivate.h"
+
+namespace lirra {
+
+using namespace client_detail;
+
+namespace {
+
+QString num(int value)
+{
+    return QString::number(value);
+}
+
+QString sortOrderValue(SortOrder order)
+{
+    return wireValue(order);
+}
+
+QCoro::Task<BaseItemDtoQueryResult> fetchPage(std::shared_ptr<const JellyfinClient::Shared> d, QString path,
+                                              QueryItems query)
+{
+    const HTTPAnswer answer = co_await d->http->send("GET", path, std::move(query));
+    co_return decodeAnswer<BaseItemDtoQueryResult>(answer);
+}
+
+QCoro::Task<BaseItemDtoQueryResult> fetchItems(std::shared_ptr<const JellyfinClient::Shared> d, QueryItems query)
+{
+    QueryItems all{{QStringLiteral("userId"), d->user.Id}};
+    all.append(query);
+    co_return co_await fetchPage(d, QStringLiteral("/Items"), std::move(all));
+}
+
+QueryItems albumTracksQuery(const QString &albumId)
+{
+    return {
+        {QStringLiteral("Fields"), "MediaStreams"},
+        {QStringLiteral("ParentId"), albumId},
+        {QStringLiteral("SortBy"), "SortName"},
+    };
+}
+
+QueryItems artistAlbumsQuery(const QString &artistKey, const QString &artistId)
+{
+    return {
+        {artistKey, artistId},
+        {QStringLiteral("EnableImageTypes"), "Primary,Backdrop,Banner,Thumb"},
+        {QStringLiteral("Fields"), "ParentId,PrimaryImageAspectRatio"},
+        {QStringLiteral("IncludeItemTypes"), "MusicAlbum"},
+        {QStringLiteral("Limit"), "100"},
+        {QStringLiteral("Recursive"), "true"},
+        {QStringLiteral("SortBy"), "PremiereDate,ProductionYear,SortName"},
+        {QStringLiteral("SortOrder"), "Descending,Descending,Ascending"},
+        {QStringLiteral("StartIndex"), "0"},
+    };
+}
+
+} // namespace
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getItems(QueryItems query) const
+{
+    return fetchItems(d, std::move(query));
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getPlaylists(std::optional<QString> libraryId,
+                                                                 QList<ItemSortBy> sortBy, SortOrder sortOrder,
+                                                                 int startIndex, int limit) const
+{
+    const auto d = this->d; // the handle may go away while the first request runs
+    const BaseItemDtoQueryResult views = co_await fetchItems(d, QueryItems{});
+
+    const BaseItemDto *playlistsView = nullptr;
+    int musicLibraries = 0;
+    for (const BaseItemDto &view : views.Items) {
+        if (view.CollectionType == CollectionType::playlists && !playlistsView)
+            playlistsView = &view;
+        if (view.CollectionType == CollectionType::music)
+            ++musicLibraries;
+    }
+    if (!playlistsView)
+        co_return BaseItemDtoQueryResult{};
+
+    // Servers from 12 on file playlists under the library they belong to; older ones, and a
+    // user with a single music library, keep them in the playlists view.
+    const std::optional<int> major = majorVersion(d->serverVersion);
+    const bool libraryIsParent = libraryId && musicLibraries > 1 && major && *major >= 12;
+
+    QueryItems query{
+        {QStringLiteral("Fields"),
+         "PrimaryImageAspectRatio,SortName,Path,ChildCount,MediaSourceCount,PrimaryImageAspectRatio"},
+        {QStringLiteral("ImageTypeLimit"), "1"},
+    };
+    if (libraryIsParent)
+        query.append({QStringLiteral("IncludeItemTypes"), "Playlist"});
+    query.append({
+        {QStringLiteral("Limit"), num(limit)},
+        {QStringLiteral("MediaTypes"), "Audio,Unknown"},
+        {QStringLiteral("ParentId"), libraryIsParent ? *libraryId : playlistsView->Id},
+        {QStringLiteral("SortBy"), sortByQueryValue(sortBy)},
+        {QStringLiteral("SortOrder"), sortOrderValue(sortOrder)},
+        {QStringLiteral("StartIndex"), num(startIndex)},
+    });
+    co_return co_await fetchItems(d, std::move(query));
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getAlbumTracks(QString albumId) const
+{
+    return fetchItems(d, albumTracksQuery(albumId));
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getPlaylistItems(QString playlistId, int startIndex,
+                                                                     int limit) const
+{
+    return fetchPage(d, QLatin1String("/Playlists/") + seg(playlistId) + QLatin1String("/Items"),
+                     {
+                         {QStringLiteral("EnableImageTypes"), "Primary,Backdrop,Banner,Thumb"},
+                         {QStringLiteral("Fields"), "PrimaryImageAspectRatio,MediaStreams"},
+                         {QStringLiteral("Limit"), num(limit)},
+                         {QStringLiteral("StartIndex"), num(startIndex)},
+                         {QStringLiteral("UserId"), d->user.Id},
+                     });
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getFavoriteTracks(QString parentId, bool random, int startIndex,
+                                                                      int limit) const
+{
+    return fetchItems(d, {
+                             {QStringLiteral("EnableImageTypes"), "Primary"},
+                             {QStringLiteral("Fields"), "MediaStreams"},
+                             {QStringLiteral("Filters"), "IsFavorite"},
+                             {QStringLiteral("ImageTypeLimit"), "1"},
+                             {QStringLiteral("Limit"), num(limit)},
+                             {QStringLiteral("MediaTypes"), "Audio"},
+                             {QStringLiteral("ParentId"), parentId},
+                             {QStringLiteral("Recursive"), "true"},
+                             {QStringLiteral("SortBy"), random ? "Random" : "DateCreated,SortName"},
+                             {QStringLiteral("SortOrder"), "Descending"},
+                             {QStringLiteral("StartIndex"), num(startIndex)},
+                         });
+}
+
+QCoro::Task<LyricDto> JellyfinClient::getLyrics(QString trackId) const
+{
+    const auto d = this->d;
+    const HTTPAnswer answer =
+        co_await d->http->send("GET", QLatin1String("/Audio/") + seg(trackId) + QLatin1String("/Lyrics"));
+    co_return decodeAnswer<LyricDto>(answer);
+}
+
+QCoro::Task<BaseItemDto> JellyfinClient::getItem(QString itemId) const
+{
+    const auto d = this->d;
+    const HTTPAnswer answer = co_await d->http->send("GET", QLatin1String("/Items/") + seg(itemId));
+    co_return decodeAnswer<BaseItemDto>(answer);
+}
+
+QCoro::Task<QList<ArtistAlbumTracks>> JellyfinClient::getArtistTracks(QString artistId) const
+{
+    const auto d = this->d;
+    QueryItems query{
+        {QStringLiteral("ArtistIds"), artistId},
+        {QStringLiteral("CollapseBoxSetItems"), "false"},
+        {QStringLiteral("EnableImageTypes"), "Primary,Backdrop,Banner,Thumb"},
+        {QStringLiteral("Fields"), "ParentId,PrimaryImageAspectRatio,ParentId,PrimaryImageAspectRatio"},
+        {QStringLiteral("IncludeItemTypes"), "MusicAlbum"},
+        {QStringLiteral("Limit"), "100"},
+        {QStringLiteral("Recursive"), "true"},
+        {QStringLiteral("SortBy"), "PremiereDate,ProductionYear,Sortname"},
+        {QStringLiteral("SortOrder"), "Descending,Descending,Ascending"},
+        {QStringLiteral("StartIndex"), "0"},
+    };
+    const BaseItemDtoQueryResult albums = co_await fetchItems(d, std::move(query));
+    QList<ArtistAlbumTracks> result;
+    result.reserve(albums.Items.size());
+    for (const BaseItemDto &album : albums.Items) {
+        BaseItemDtoQueryResult tracks = co_await fetchItems(d, albumTracksQuery(album.Id));
+        result.append({album, std::move(tracks.Items)});
+    }
+    co_return result;
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getAlbumArtists(QString parentId, QString searchTerm,
+                                                                    int startIndex, int limit, bool randomOrder,
+                                                                    SortOrder sortOrder, bool favoritesOnly) const
+{
+    QueryItems query{
+        {QStringLiteral("EnableImageTypes"), "Primary,Backdrop,Banner,Thumb"},
+        {QStringLiteral("Fields"), "PrimaryImageAspectRatio,SortName"},
+        {QStringLiteral("ImageTypeLimit"), "1"},
+        {QStringLiteral("Limit"), num(limit)},
+        {QStringLiteral("MediaTypes"), "Audio"},
+        {QStringLiteral("ParentId"), parentId},
+        {QStringLiteral("Recursive"), "true"},
+        {QStringLiteral("SortBy"), randomOrder ? "Random,SortName" : "SortName"},
+        {QStringLiteral("SortOrder"), sortOrderValue(sortOrder)},
+        {QStringLiteral("StartIndex"), num(startIndex)},
+        {QStringLiteral("userId"), d->user.Id},
+    };
+    if (!searchTerm.isEmpty())
+        query.append({QStringLiteral("SearchTerm"), searchTerm});
+    if (favoritesOnly)
+        query.append({QStringLiteral("isFavorite"), "true"});
+    return fetchPage(d, QStringLiteral("/Artists/AlbumArtists"), std::move(query));
+}
+
+QCoro::Task<QList<BaseItemDto>> JellyfinClient::getArtistAlbums(QString artistId) const
+{
+    const auto d = this->d;
+    BaseItemDtoQueryResult page = co_await fetchItems(d, artistAlbumsQuery(QStringLiteral("AlbumArtistIds"), artistId));
+    co_return std::move(page.Items);
+}
+
+QCoro::Task<QList<BaseItemDto>> JellyfinClient::getAppearsOnAlbums(QString artistId) const
+{
+    const auto d = this->d;
+    BaseItemDtoQueryResult page =
+        co_await fetchItems(d, artistAlbumsQuery(QStringLiteral("ContributingArtistIds"), artistId));
+    co_return std::move(page.Items);
+}
+
+QCoro::Task<QList<BaseItemDto>> JellyfinClient::getArtistTopTracks(QString artistId, int limit) const
+{
+    const auto d = this->d;
+    QueryItems query{
+        {QStringLiteral("ArtistIds"), artistId},
+        {QStringLiteral("EnableImageTypes"), "Primary"},
+        {QStringLiteral("Fields"), "ParentId,MediaStreams"},
+        {QStringLiteral("ImageTypeLimit"), "1"},
+        {QStringLiteral("IncludeItemTypes"), "Audio"},
+        {QStringLiteral("Limit"), num(limit)},
+        {QStringLiteral("Recursive"), "true"},
+        {QStringLiteral("SortBy"), "PlayCount,SortName"},
+        {QStringLiteral("SortOrder"), "Descending,Ascending"},
+        {QStringLiteral("StartIndex"), "0"},
+    };
+    BaseItemDtoQueryResult page = co_await fetchItems(d, std::move(query));
+    co_return std::move(page.Items);
+}
+
+QCoro::Task<BaseItemDto> JellyfinClient::findGenre(QString libraryId, QString genreName) const
+{
+    const auto d = this->d;
+    QueryItems query{
+        {QStringLiteral("EnableImageTypes"), "Primary"},
+        {QStringLiteral("Fields"), "PrimaryImageAspectRatio,SortName"},
+        {QStringLiteral("ImageTypeLimit"), "1"},
+        {QStringLiteral("Limit"), "5"},
+        {QStringLiteral("ParentId"), libraryId},
+        {QStringLiteral("searchTerm"), genreName},
+    };
+    const BaseItemDtoQueryResult page = co_await fetchPage(d, QStringLiteral("/Genres"), std::move(query));
+    if (page.Items.isEmpty())
+        throw JellyfinClientErrors::notFound();
+    // Canonically equivalent spellings (composed or decomposed accents) are the same name.
+    const QString wanted = genreName.normalized(QString::NormalizationForm_C);
+    for (const BaseItemDto &genre : page.Items) {
+        if (genre.Name && genre.Name->normalized(QString::NormalizationForm_C) == wanted)
+            co_return genre;
+    }
+    co_return page.Items.first();
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getGenres(QString parentId, int startIndex, int limit) const
+{
+    return fetchPage(d, QStringLiteral("/Genres"),
+                     {
+                         {QStringLiteral("EnableImageTypes"), "Primary"},
+                         {QStringLiteral("Fields"), "PrimaryImageAspectRatio,SortName"},
+                         {QStringLiteral("ImageTypeLimit"), "1"},
+                         {QStringLiteral("Limit"), num(limit)},
+                         {QStringLiteral("ParentId"), parentId},
+                         {QStringLiteral("SortBy"), "SortName"},
+                         {QStringLiteral("SortOrder"), "Ascending"},
+                         {QStringLiteral("StartIndex"), num(startIndex)},
+                     });
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getGenreTracks(QString parentId, QString genreId,
+                                                                   bool favoritesOnly, int limit) const
+{
+    QueryItems query{
+        {QStringLiteral("EnableImageTypes"), "Primary"},
+        {QStringLiteral("Fields"), "ParentId,MediaStreams"},
+        {QStringLiteral("GenreIds"), genreId},
+        {QStringLiteral("IncludeItemTypes"), "Audio"},
+        {QStringLiteral("Limit"), num(limit)},
+        {QStringLiteral("ParentId"), parentId},
+        {QStringLiteral("Recursive"), "true"},
+        {QStringLiteral("SortBy"), "Random"},
+        {QStringLiteral("SortOrder"), "Ascending"},
+    };
+    if (favoritesOnly)
+        query.append({QStringLiteral("Filters"), "IsFavorite"});
+    return fetchItems(d, std::move(query));
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getCollections(int startIndex, int limit) const
+{
+    return fetchItems(d, {
+                             {QStringLiteral("EnableImageTypes"), "Primary"},
+                             {QStringLiteral("Fields"), "PrimaryImageAspectRatio,SortName,ChildCount"},
+                             {QStringLiteral("ImageTypeLimit"), "1"},
+                             {QStringLiteral("IncludeItemTypes"), "BoxSet"},
+                             {QStringLiteral("Limit"), num(limit)},
+                             {QStringLiteral("Recursive"), "true"},
+                             {QStringLiteral("SortBy"), "SortName"},
+                             {QStringLiteral("SortOrder"), "Ascending"},
+                             {QStringLiteral("StartIndex"), num(startIndex)},
+                         });
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getCollectionTracks(QString collectionId, bool favoritesOnly,
+                                                                        int limit) const
+{
+    QueryItems query{
+        {QStringLiteral("EnableImageTypes"), "Primary"},
+        {QStringLiteral("Fields"), "ParentId,MediaStreams"},
+        {QStringLiteral("IncludeItemTypes"), "Audio"},
+        {QStringLiteral("Limit"), num(limit)},
+        {QStringLiteral("ParentId"), collectionId},
+        {QStringLiteral("Recursive"), "true"},
+        {QStringLiteral("SortBy"), "Random"},
+        {QStringLiteral("SortOrder"), "Ascending"},
+    };
+    if (favoritesOnly)
+        query.append({QStringLiteral("Filters"), "IsFavorite"});
+    return fetchItems(d, std::move(query));
+}
+
+QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getInstantMix(QString itemId) const
+{
+    return fetchPage(d, QLatin1String("/Items/") + seg(itemId) + QLatin1String("/InstantMix"),
+                     {
+                         {QStringLiteral("Fields"), "MediaStreams"},
+                         {QStringLiteral("userId"), d->user.Id},
+                         {QStringLiteral("limit"), "200"},
+                     });
+}
+
+} // namespace lirra

@@ -1,0 +1,141 @@
+// Server checks and sign-in: static calls that run before a signed-in client exists. Each one
+// makes a transport of its own for its one call.
+
+#include "JellyfinClient.h"
+
+#include "JellyfinClientPrivate.h"
+
+#include <QStringDecoder>
+
+namespace lirra {
+
+using namespace client_detail;
+
+namespace {
+
+std::shared_ptr<HTTPClient> transport(const QUrl &base, HTTPClient::BeforeSend hook)
+{
+    return std::make_shared<HTTPClient>(base, std::move(hook));
+}
+
+const QString kPublicInfoPath = QStringLiteral("/System/Info/Public");
+
+} // namespace
+
+QCoro::Task<std::optional<PublicSystemInfo>> JellyfinClient::probeServer(QUrl serverURL)
+{
+    const auto http = transport(serverURL, {});
+    HTTPAnswer answer;
+    try {
+        answer = co_await http->send("GET", kPublicInfoPath, {}, std::nullopt, HTTPClient::kProbeTimeoutMs);
+    } catch (const NetworkError &) {
+        co_return std::nullopt;
+    }
+    if (answer.status != 200)
+        co_return std::nullopt;
+    try {
+        co_return json::decode<PublicSystemInfo>(answer.body);
+    } catch (const json::JsonError &) {
+        co_return PublicSystemInfo{};
+    }
+}
+
+QCoro::Task<PublicSystemInfo> JellyfinClient::getPublicSystemInfo(QUrl serverURL)
+{
+    const auto http = transport(serverURL, [](QNetworkRequest &request) {
+        request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
+    });
+    const HTTPAnswer answer = co_await http->send("GET", kPublicInfoPath);
+    if (answer.status != 200)
+        throw JellyfinClientErrors::notJellyfinServer();
+    PublicSystemInfo info;
+    try {
+        info = json::decode<PublicSystemInfo>(answer.body);
+    } catch (const json::JsonError &) {
+        throw JellyfinClientErrors::notJellyfinServer();
+    }
+    if (!info.ServerName && !info.Version)
+        throw JellyfinClientErrors::notJellyfinServer();
+    co_return info;
+}
+
+QCoro::Task<bool> JellyfinClient::validateAccessToken(Configuration config, QString accessToken)
+{
+    const auto http = transport(config.serverURL, [config, accessToken](QNetworkRequest &request) {
+        applyTokenHeaders(request, config, accessToken);
+    });
+    try {
+        const HTTPAnswer answer = co_await http->send("GET", QStringLiteral("/System/Info"));
+        co_return answer.status == 200;
+    } catch (const NetworkError &) {
+        co_return false;
+    }
+}
+
+QCoro::Task<JellyfinClient> JellyfinClient::authenticateByName(Configuration config, QString username,
+                                                               QString password, std::optional<QString> serverVersion)
+{
+    const QByteArray body = json::encode(AuthReqBody{username, password});
+    const auto http = transport(config.serverURL, [config](QNetworkRequest &request) {
+        applyJSONHeaders(request, config);
+    });
+    const HTTPAnswer answer = co_await http->send("POST", QStringLiteral("/Users/AuthenticateByName"), {}, body);
+    if (answer.status == 401)
+        throw JellyfinClientErrors::authorizationFailure();
+    auto result = json::decode<AuthenticationResult>(answer.body);
+    co_return JellyfinClient(config, std::move(result.User), std::move(result.AccessToken), std::move(serverVersion));
+}
+
+QCoro::Task<bool> JellyfinClient::isQuickConnectEnabled(Configuration config)
+{
+    const auto http = transport(config.serverURL, [config](QNetworkRequest &request) {
+        applyPublicHeaders(request, config);
+    });
+    HTTPAnswer answer;
+    try {
+        answer = co_await http->send("GET", QStringLiteral("/QuickConnect/Enabled"));
+    } catch (const NetworkError &) {
+        co_return false;
+    }
+    if (answer.status != 200)
+        co_return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(answer.body);
+    if (utf8.hasError())
+        co_return false;
+    co_return text.toLower() == QLatin1String("true");
+}
+
+QCoro::Task<QuickConnectResult> JellyfinClient::initiateQuickConnect(Configuration config)
+{
+    const auto http = transport(config.serverURL, [config](QNetworkRequest &request) {
+        applyPublicHeaders(request, config);
+    });
+    const HTTPAnswer answer = co_await http->send("POST", QStringLiteral("/QuickConnect/Initiate"));
+    co_return json::decode<QuickConnectResult>(answer.body);
+}
+
+QCoro::Task<QuickConnectResult> JellyfinClient::getQuickConnectState(Configuration config, QString secret)
+{
+    const auto http = transport(config.serverURL, [config](QNetworkRequest &request) {
+        applyPublicHeaders(request, config);
+    });
+    QueryItems query{{QStringLiteral("secret"), secret}};
+    const HTTPAnswer answer = co_await http->send("GET", QStringLiteral("/QuickConnect/Connect"), std::move(query));
+    co_return json::decode<QuickConnectResult>(answer.body);
+}
+
+QCoro::Task<JellyfinClient> JellyfinClient::authenticateWithQuickConnect(Configuration config, QString secret,
+                                                                         std::optional<QString> serverVersion)
+{
+    const QByteArray body = json::encode(QuickConnectDto{secret});
+    const auto http = transport(config.serverURL, [config](QNetworkRequest &request) {
+        applyJSONHeaders(request, config);
+    });
+    const HTTPAnswer answer =
+        co_await http->send("POST", QStringLiteral("/Users/AuthenticateWithQuickConnect"), {}, body);
+    auto result = json::decode<AuthenticationResult>(answer.body);
+    co_return JellyfinClient(config, std::move(result.User), std::move(result.AccessToken), std::move(serverVersion));
+}
+
+} // namespace lirra

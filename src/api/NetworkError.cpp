@@ -1,0 +1,68 @@
+#include "NetworkError.h"
+
+#include <QCoreApplication>
+
+namespace lirra {
+
+NetworkError::NetworkError(QNetworkReply::NetworkError code) : lirra::Error(describe(code)), m_code(code) {}
+
+QString NetworkError::describe(QNetworkReply::NetworkError code)
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("NetworkError", text); };
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError:
+        return tr("The server refused the connection. Check the address and that the server is running.");
+    case QNetworkReply::HostNotFoundError:
+        return tr("The server's address could not be found. Check the address and your network connection.");
+    case QNetworkReply::TimeoutError:
+        return tr("The server did not answer in time.");
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return tr("The connection to the server was lost.");
+    case QNetworkReply::OperationCanceledError:
+        return tr("The request was cancelled.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return tr("A secure connection to the server could not be made.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return tr("The proxy server could not be used.");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return tr("The server redirected the request too often or to an insecure address.");
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+        return tr("The server's answer was not a valid HTTP answer.");
+    default:
+        return tr("The connection to the server failed (network error %1).").arg(int(code));
+    }
+}
+
+HTTPStatusError::HTTPStatusError(int status, const QString &action)
+    : lirra::Error(action.isEmpty() ? describe(status) : action + QLatin1Char(' ') + describe(status)), m_status(status)
+{
+}
+
+QString HTTPStatusError::describe(int status)
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("HTTPStatusError", text); };
+    if (status == 400)
+        return tr("The server rejected the request (status 400). The library may have changed; reload and try again.");
+    if (status == 401)
+        return tr("The server no longer accepts this sign-in (status 401). Sign in again.");
+    if (status == 403)
+        return tr("The server does not allow this (status 403).");
+    if (status == 404)
+        return tr("The server could not find it (status 404). It may have been removed.");
+    if (status >= 500)
+        return tr("The server had a problem (status %1). Try again later.").arg(status);
+    return tr("The server answered with an error (status %1).").arg(status);
+}
+
+} // namespace lirra
