@@ -1,0 +1,382 @@
+#include "HlsRelay.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace lirra::platform::audio {
+
+Q_LOGGING_CATEGORY(lcRelay, "lirra.audio.relay")
+
+namespace {
+
+struct Stream {
+    QUrl origin; // scheme, host and port of the server
+    HttpHeaders headers;
+    int timeoutMs = 15000;
+};
+
+QByteArray randomSecret()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
+    return bytes.toHex();
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+class RelayServer;
+
+// One client connection: reads one request, relays it, closes.
+class RelayConnection : public QObject
+{
+public:
+    RelayConnection(RelayServer *server, QTcpSocket *socket);
+
+private:
+    void onClientData();
+    void startUpstream(const QByteArray &method, const QByteArray &target, const QByteArray &range);
+    void onHeaders();
+    void pump();
+    void onFinished();
+    void fail(int status);
+    void finish();
+
+    RelayServer *m_server;
+    QTcpSocket *m_socket;
+    QByteArray m_request;
+    QPointer<QNetworkReply> m_reply;
+    bool m_headSent = false;
+    bool m_rewrite = false;
+    bool m_head = false;
+    bool m_finished = false;
+    QByteArray m_playlist;
+    QByteArray m_relayBase; // "http://127.0.0.1:<port>/<secret>/<n>"
+    QUrl m_origin;
+};
+
+class RelayServer : public QObject
+{
+public:
+    RelayServer() : m_secret(randomSecret()) {}
+
+    bool listen()
+    {
+        m_tcp = new QTcpServer(this);
+        if (!m_tcp->listen(QHostAddress::LocalHost, 0)) {
+            qCWarning(lcRelay) << "the HLS relay could not listen on loopback";
+            return false;
+        }
+        m_port = m_tcp->serverPort();
+        m_nam = new QNetworkAccessManager(this);
+        m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        connect(m_tcp, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_tcp->nextPendingConnection())
+                new RelayConnection(this, s);
+        });
+        return true;
+    }
+
+    QByteArray secret() const { return m_secret; }
+    quint16 port() const { return m_port; }
+    QNetworkAccessManager *nam() const { return m_nam; }
+
+    QMutex mutex;
+    QHash<int, Stream> streams;
+
+private:
+    QByteArray m_secret;
+    QTcpServer *m_tcp = nullptr;
+    QNetworkAccessManager *m_nam = nullptr;
+    quint16 m_port = 0;
+};
+
+RelayConnection::RelayConnection(RelayServer *server, QTcpSocket *socket)
+    : QObject(socket), m_server(server), m_socket(socket)
+{
+    connect(socket, &QTcpSocket::readyRead, this, &RelayConnection::onClientData);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::disconnected, this, [this] {
+        if (m_reply)
+            m_reply->abort();
+    });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+}
+
+void RelayConnection::onClientData()
+{
+    if (m_reply || m_headSent)
+        return;
+    m_request += m_socket->readAll();
+    if (m_request.size() > 64 * 1024) {
+        m_socket->abort();
+        return;
+    }
+    const int end = m_request.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QList<QByteArray> lines = m_request.left(end).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    if (first.size() < 3) {
+        fail(400);
+        return;
+    }
+    QByteArray range;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("Range", Qt::CaseInsensitive) == 0)
+            range = line.mid(colon + 1).trimmed();
+    }
+    const QByteArray method = first[0];
+    if (method != "GET" && method != "HEAD") {
+        fail(405);
+        return;
+    }
+    startUpstream(method, first[1], range);
+}
+
+void RelayConnection::startUpstream(const QByteArray &method, const QByteArray &target, const QByteArray &range)
+{
+    // "/<secret>/<n>/<upstream path>?<query>"
+    const QByteArray prefix = '/' + m_server->secret() + '/';
+    if (!target.startsWith(prefix)) {
+        fail(404);
+        return;
+    }
+    const QByteArray rest = target.mid(prefix.size());
+    const int slash = rest.indexOf('/');
+    bool ok = false;
+    const int n = rest.left(slash).toInt(&ok);
+    Stream stream;
+    {
+        QMutexLocker lock(&m_server->mutex);
+        if (!ok || slash < 0 || !m_server->streams.contains(n)) {
+            lock.unlock();
+            fail(404);
+            return;
+        }
+        stream = m_server->streams.value(n);
+    }
+    m_origin = stream.origin;
+    m_relayBase = "http://127.0.0.1:" + QByteArray::number(m_server->port()) + prefix + QByteArray::number(n);
+    QUrl url = QUrl::fromEncoded(stream.origin.toEncoded(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                                 + rest.mid(slash));
+    QNetworkRequest request(url);
+    for (const auto &h : stream.headers)
+        request.setRawHeader(h.first, h.second);
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (!range.isEmpty())
+        request.setRawHeader("Range", range);
+    request.setTransferTimeout(stream.timeoutMs);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    m_head = method == "HEAD";
+    m_rewrite = url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+    m_reply = m_head ? m_server->nam()->head(request) : m_server->nam()->get(request);
+    m_reply->setReadBufferSize(512 * 1024);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &RelayConnection::onHeaders);
+    connect(m_reply, &QNetworkReply::readyRead, this, &RelayConnection::pump);
+    connect(m_reply, &QNetworkReply::finished, this, &RelayConnection::onFinished);
+}
+
+void RelayConnection::onHeaders()
+{
+    if (m_headSent || !m_reply)
+        return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return;
+    const int code = status.toInt();
+    if (code >= 300 && code < 400)
+        return; // followed by the access manager
+    if (m_rewrite && code == 200)
+        return; // the rewritten playlist is sent whole at the end
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(code) + " "
+                      + m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray() + "\r\n";
+    for (const char *name : {"Content-Type", "Content-Length", "Content-Range", "Accept-Ranges"}) {
+        if (m_reply->hasRawHeader(name))
+            head += QByteArray(name) + ": " + m_reply->rawHeader(name) + "\r\n";
+    }
+    if (!m_reply->hasRawHeader("Content-Length") && !m_head) {
+        // Length unknown: the end of the connection ends the body.
+    }
+    head += "Connection: close\r\n\r\n";
+    m_socket->write(head);
+    m_headSent = true;
+    pump();
+}
+
+void RelayConnection::pump()
+{
+    if (!m_reply)
+        return;
+    if (m_rewrite && !m_headSent) {
+        m_playlist += m_reply->readAll();
+        if (m_playlist.size() > 8 * 1024 * 1024)
+            fail(502);
+        return;
+    }
+    if (!m_headSent)
+        return;
+    while (m_reply && m_reply->bytesAvailable() > 0 && m_socket->bytesToWrite() < 1024 * 1024)
+        m_socket->write(m_reply->read(256 * 1024));
+    if (m_finished)
+        finish();
+}
+
+void RelayConnection::onFinished()
+{
+    if (!m_reply)
+        return;
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const bool transportError = error != QNetworkReply::NoError && int(error) < 200;
+    if (!m_headSent) {
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (m_rewrite && status.toInt() == 200 && !transportError) {
+            m_playlist += m_reply->readAll();
+            // Absolute addresses on the same server go through the relay as well.
+            static const QRegularExpression abs(QStringLiteral("(https?://[^\\s\"]+)"));
+            QString text = QString::fromUtf8(m_playlist);
+            QString out;
+            qsizetype last = 0;
+            auto it = abs.globalMatch(text);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                out += text.mid(last, m.capturedStart() - last);
+                const QUrl u(m.captured(1));
+                if (sameOrigin(u, m_origin))
+                    out += QString::fromUtf8(m_relayBase) + u.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
+                else
+                    out += m.captured(1);
+                last = m.capturedEnd();
+            }
+            out += text.mid(last);
+            const QByteArray body = out.toUtf8();
+            m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\nContent-Length: "
+                            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+            if (!m_head)
+                m_socket->write(body);
+            m_headSent = true;
+            finish();
+            return;
+        }
+        if (status.isValid() && !transportError) {
+            onHeaders();
+        } else {
+            qCInfo(lcRelay) << "upstream request failed:" << int(error);
+            fail(error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError ? 504 : 502);
+            return;
+        }
+    }
+    if (transportError) {
+        // The server broke off mid-body: break the client's body too, so it sees the fault.
+        m_reply->deleteLater();
+        m_reply = nullptr;
+        m_socket->abort();
+        return;
+    }
+    m_finished = true;
+    pump();
+}
+
+void RelayConnection::fail(int status)
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    if (!m_headSent) {
+        m_socket->write("HTTP/1.1 " + QByteArray::number(status) + " Relay\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        m_headSent = true;
+    }
+    m_socket->disconnectFromHost();
+}
+
+void RelayConnection::finish()
+{
+    if (m_reply && m_reply->bytesAvailable() > 0)
+        return; // pump() drains the rest as the socket empties
+    if (m_reply) {
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    m_socket->disconnectFromHost();
+}
+
+class Relay final : public HlsRelay
+{
+public:
+    Relay()
+    {
+        m_thread.setObjectName(QStringLiteral("lirra-hls-relay"));
+        m_thread.start();
+        QSemaphore started;
+        m_server = new RelayServer;
+        m_server->moveToThread(&m_thread);
+        QMetaObject::invokeMethod(m_server, [this, &started] {
+            m_listening = m_server->listen();
+            started.release();
+        });
+        started.acquire();
+    }
+
+    QUrl registerStream(const QUrl &upstream, const HttpHeaders &headers, int timeoutMs) override
+    {
+        if (!m_listening)
+            return {};
+        QUrl origin;
+        origin.setScheme(upstream.scheme());
+        origin.setHost(upstream.host());
+        origin.setPort(upstream.port());
+        int n;
+        {
+            QMutexLocker lock(&m_server->mutex);
+            n = ++m_next;
+            m_server->streams.insert(n, {origin, headers, timeoutMs});
+        }
+        return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(m_server->port()) + '/' + m_server->secret()
+                                 + '/' + QByteArray::number(n)
+                                 + upstream.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment));
+    }
+
+    void unregisterStream(const QUrl &relayUrl) override
+    {
+        const QStringList parts = relayUrl.path().split(QLatin1Char('/'));
+        if (parts.size() < 3)
+            return;
+        QMutexLocker lock(&m_server->mutex);
+        m_server->streams.remove(parts.at(2).toInt());
+    }
+
+private:
+    QThread m_thread;
+    RelayServer *m_server = nullptr;
+    bool m_listening = false;
+    int m_next = 0;
+};
+
+} // namespace
+
+HlsRelay &HlsRelay::instance()
+{
+    // Lives for the whole process, like the streams that may still use it at exit.
+    static Relay *relay = new Relay;
+    return *relay;
+}
+
+} // namespace lirra::platform::audio

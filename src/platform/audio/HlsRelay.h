@@ -1,0 +1,30 @@
+#pragma once
+
+// A loopback relay for HLS streams. GStreamer's HLS demuxer sends no custom headers on segment
+// requests, so an HLS item is played through this relay: it listens on 127.0.0.1 only, answers
+// only paths under a random secret, and fetches each playlist, init segment and media segment
+// from the server with the item's headers. Relative segment addresses resolve through it by
+// themselves; absolute ones to the same server are rewritten to go through it too.
+
+#include "PlayerItem.h"
+
+#include <QUrl>
+
+namespace lirra::platform::audio {
+
+class HlsRelay
+{
+public:
+    // The process-wide relay; started on first use, on a thread of its own.
+    static HlsRelay &instance();
+
+    // The relay address standing for `upstream`; valid until unregisterStream. Empty when the
+    // relay could not listen.
+    virtual QUrl registerStream(const QUrl &upstream, const HttpHeaders &headers, int timeoutMs) = 0;
+    virtual void unregisterStream(const QUrl &relayUrl) = 0;
+
+protected:
+    virtual ~HlsRelay() = default;
+};
+
+} // namespace lirra::platform::audio
