@@ -1,4 +1,9 @@
+// The stand-in server's core: routing, scripted answers, recorded requests, fault injection,
+// raw socket writes (streamed bodies, drops, silence) and request authentication.
+
 #include "StandinServer.h"
+
+#include "MediaRoutes.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -188,8 +193,9 @@ void Exchange::drop()
 
 StandinServer::StandinServer(QObject *parent) : QAbstractHttpServer(parent)
 {
-    registerMediaRoutes(*this);
+    // API routes first: their patterns are exact, while media routes may hold wider ones.
     registerApiRoutes(*this);
+    registerMediaRoutes(*this);
 }
 
 StandinServer::~StandinServer() = default;
@@ -384,6 +390,99 @@ void StandinServer::dispatch(const ExchangePtr &exchange)
         }
     }
     exchange->send(Response::empty(404));
+}
+
+QString StandinServer::issueToken(const QString &userId)
+{
+    const QString token = m_library.issueToken(userId);
+    syncMediaTokens();
+    Q_EMIT tokensChanged();
+    return token;
+}
+
+void StandinServer::syncMediaTokens()
+{
+    setMediaAccessTokens(*this, m_library.tokens());
+}
+
+QHash<QString, QString> StandinServer::parseAuthorization(const QByteArray &value)
+{
+    QHash<QString, QString> fields;
+    const QString text = QString::fromUtf8(value);
+    // A custom Authorization header may come first, joined with a comma.
+    qsizetype at = -1;
+    for (const char *scheme : {"MediaBrowser ", "Emby "}) {
+        at = text.indexOf(QLatin1String(scheme), 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            at += qsizetype(qstrlen(scheme));
+            break;
+        }
+    }
+    if (at < 0)
+        return fields;
+    const qsizetype n = text.size();
+    while (at < n) {
+        while (at < n && (text[at] == QLatin1Char(' ') || text[at] == QLatin1Char(',')))
+            ++at;
+        const qsizetype eq = text.indexOf(QLatin1Char('='), at);
+        if (eq < 0)
+            break;
+        const QString key = text.mid(at, eq - at).trimmed();
+        at = eq + 1;
+        QString val;
+        if (at < n && text[at] == QLatin1Char('"')) {
+            const qsizetype close = text.indexOf(QLatin1Char('"'), at + 1);
+            const qsizetype end = close < 0 ? n : close;
+            val = text.mid(at + 1, end - at - 1);
+            at = end + 1;
+        } else {
+            qsizetype comma = text.indexOf(QLatin1Char(','), at);
+            if (comma < 0)
+                comma = n;
+            val = text.mid(at, comma - at).trimmed();
+            at = comma;
+        }
+        if (!key.isEmpty() && !fields.contains(key))
+            fields.insert(key, val);
+    }
+    return fields;
+}
+
+QString StandinServer::requestToken(const RecordedRequest &request)
+{
+    for (const char *name : {"Authorization", "X-Emby-Authorization"}) {
+        const QByteArray value = request.header(name);
+        if (value.isEmpty())
+            continue;
+        const auto fields = parseAuthorization(value);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            if (it.key().compare(QLatin1String("Token"), Qt::CaseInsensitive) == 0 && !it.value().isEmpty())
+                return it.value();
+        }
+    }
+    for (const char *name : {"X-Emby-Token", "X-MediaBrowser-Token"}) {
+        const QByteArray value = request.header(name);
+        if (!value.isEmpty())
+            return QString::fromUtf8(value);
+    }
+    for (const auto &item : request.queryItems()) {
+        if (item.first.compare(QLatin1String("ApiKey"), Qt::CaseInsensitive) == 0
+            || item.first.compare(QLatin1String("api_key"), Qt::CaseInsensitive) == 0)
+            return item.second;
+    }
+    return {};
+}
+
+std::optional<QString> StandinServer::authenticatedUserId(const RecordedRequest &request)
+{
+    const QString token = requestToken(request);
+    auto userId = m_library.userForToken(token);
+    if (userId && !m_library.tokens().contains(token)) {
+        // A token from an earlier run of the demo: known again in the clear from now on.
+        m_library.adoptToken(token, *userId);
+        syncMediaTokens();
+    }
+    return userId;
 }
 
 } // namespace lirra::standin

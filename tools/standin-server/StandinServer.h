@@ -2,6 +2,9 @@
 
 // A stand-in Jellyfin server for tests and the demo: scripted answers, recorded requests,
 // fault injection, and raw access to each connection so faults can be real (silence, drops).
+// It speaks plain HTTP on 127.0.0.1 only (no TLS): a client that offers "https://" first and
+// falls back to "http://" sees the https attempt fail, as with an http-only server.
+// The library behind the API routes is `library()` (StandinLibrary.h).
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
@@ -14,6 +17,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
+#include "StandinLibrary.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +59,48 @@ struct Fault {
     qint64 dropAfterBytes = 0; // DropMidBody: close after this many body bytes
     QByteArray body;        // Status: the body sent with the status
     QByteArray contentType = "text/plain";
+
+    static Fault withStatus(int status, const QByteArray &body = {}, const QByteArray &contentType = "text/plain")
+    {
+        Fault f;
+        f.kind = Kind::Status;
+        f.status = status;
+        f.body = body;
+        f.contentType = contentType;
+        return f;
+    }
+    static Fault delay(int ms)
+    {
+        Fault f;
+        f.kind = Kind::Delay;
+        f.delayMs = ms;
+        return f;
+    }
+    static Fault silence()
+    {
+        Fault f;
+        f.kind = Kind::Silence;
+        return f;
+    }
+    static Fault drop()
+    {
+        Fault f;
+        f.kind = Kind::Drop;
+        return f;
+    }
+    static Fault nonJson()
+    {
+        Fault f;
+        f.kind = Kind::NonJson;
+        return f;
+    }
+    static Fault dropMidBody(qint64 afterBytes)
+    {
+        Fault f;
+        f.kind = Kind::DropMidBody;
+        f.dropAfterBytes = afterBytes;
+        return f;
+    }
 };
 
 class StandinServer;
@@ -127,8 +173,27 @@ public:
 
     static std::optional<QHash<QString, QString>> matchPattern(const QString &pattern, const QString &path);
 
+    // The library the API routes answer from: users, tokens, items, Quick Connect.
+    StandinLibrary &library() { return m_library; }
+    const StandinLibrary &library() const { return m_library; }
+    // Issues an access token for the user and lets the media routes accept it too.
+    QString issueToken(const QString &userId);
+    // Makes the media routes accept exactly the tokens the library knows.
+    void syncMediaTokens();
+    // The signed-in user of a request: the token of the "Authorization" (or
+    // "X-Emby-Authorization") header's MediaBrowser value, an "X-Emby-Token" header, or the
+    // "ApiKey"/"api_key" query item. Absent for no token, an unknown one or a disabled user.
+    std::optional<QString> authenticatedUserId(const RecordedRequest &request);
+    static QString requestToken(const RecordedRequest &request);
+    // The fields of a "MediaBrowser Client=\"..\",Device=\"..\",..." value (names as sent).
+    static QHash<QString, QString> parseAuthorization(const QByteArray &value);
+
 Q_SIGNALS:
     void requestReceived(const lirra::standin::RecordedRequest &request);
+    // A client started Quick Connect; the code is what the user would type elsewhere.
+    void quickConnectInitiated(const QString &code);
+    // An access token was issued through `issueToken`.
+    void tokensChanged();
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -165,6 +230,7 @@ private:
     quint16 m_port = 0;
     QList<std::shared_ptr<QObject>> m_pending;
     qint64 m_pendingDropAfter = -1;
+    StandinLibrary m_library;
     friend class Exchange;
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+
+// The demo library of `lirra-standin-server --demo`: a user, two music libraries, a few albums
+// by a few artists with short real audio files, a playlist, a collection, favourites and timed
+// lyrics. Item ids come from the names, so they are the same at every start.
+
+#include <QString>
+
+namespace lirra::standin {
+
+class StandinServer;
+
+struct DemoOptions {
+    QString dataDir;                    // generated audio goes to <dataDir>/media, once
+    QString userName = QStringLiteral("demo");
+    QString password = QStringLiteral("demo");
+};
+
+// Fills the server's library and registers each track's audio file with the server, rendering
+// the files that the data folder does not hold yet (a few seconds at the first start only).
+// Returns false with a message when a file cannot be made.
+bool buildDemoLibrary(StandinServer &server, const DemoOptions &options, QString *error = nullptr);
+
+} // namespace lirra::standin
