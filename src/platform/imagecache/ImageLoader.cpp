@@ -1,0 +1,106 @@
+#include "ImageLoader.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcImageLoader, "lirra.ImageLoader")
+
+namespace lirra {
+
+namespace {
+constexpr qint64 kMaxCacheBytes = 200LL * 1024 * 1024;
+
+bool isImage(const QNetworkCacheMetaData &metaData)
+{
+    for (const auto &h : metaData.rawHeaders()) {
+        if (h.first.compare("content-type", Qt::CaseInsensitive) == 0)
+            return h.second.trimmed().toLower().startsWith("image/");
+    }
+    return false;
+}
+} // namespace
+
+ImageDiskCache::ImageDiskCache(const QString &directory, QObject *parent)
+    : QNetworkDiskCache(parent)
+{
+    setCacheDirectory(directory);
+    setMaximumCacheSize(kMaxCacheBytes);
+}
+
+QNetworkCacheMetaData ImageDiskCache::metaData(const QUrl &url)
+{
+    QNetworkCacheMetaData meta = QNetworkDiskCache::metaData(url);
+    if (!meta.isValid())
+        return meta;
+    const QDateTime expires = meta.expirationDate();
+    if (!expires.isValid() || expires <= QDateTime::currentDateTimeUtc()) {
+        remove(url);
+        return {};
+    }
+    return meta;
+}
+
+QIODevice *ImageDiskCache::prepare(const QNetworkCacheMetaData &metaData)
+{
+    const int status = metaData.attributes().value(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200 || !isImage(metaData))
+        return QNetworkDiskCache::prepare(metaData);
+
+    QNetworkCacheMetaData kept = metaData;
+    QNetworkCacheMetaData::RawHeaderList headers;
+    for (const auto &h : metaData.rawHeaders()) {
+        const QByteArray name = h.first.toLower();
+        // The entry's lifetime is ours; the server's freshness rules would make the loader
+        // revalidate or skip the cache.
+        if (name == "cache-control" || name == "expires" || name == "pragma" || name == "age")
+            continue;
+        headers.append(h);
+    }
+    kept.setRawHeaders(headers);
+    kept.setSaveToDisk(true);
+    kept.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(m_maxAge.count()));
+    return QNetworkDiskCache::prepare(kept);
+}
+
+ImageNetworkAccessManager::ImageNetworkAccessManager(HeaderProvider headers, QObject *parent)
+    : QNetworkAccessManager(parent)
+    , m_headers(std::move(headers))
+{
+}
+
+QNetworkReply *ImageNetworkAccessManager::createRequest(Operation op, const QNetworkRequest &request,
+                                                        QIODevice *outgoingData)
+{
+    QNetworkRequest req(request);
+    if (m_headers) {
+        for (const auto &[name, value] : m_headers(req.url()))
+            req.setRawHeader(name, value);
+    }
+    // A stored image is used as it stands until it expires; no revalidation round trip.
+    if (op == GetOperation && !request.attribute(QNetworkRequest::CacheLoadControlAttribute).isValid())
+        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    return QNetworkAccessManager::createRequest(op, req, outgoingData);
+}
+
+ImageNetworkAccessManagerFactory::ImageNetworkAccessManagerFactory(QString cacheDirectory, HeaderProvider headers)
+    : m_directory(cacheDirectory.isEmpty() ? defaultCacheDirectory() : std::move(cacheDirectory))
+    , m_headers(std::move(headers))
+{
+}
+
+QString ImageNetworkAccessManagerFactory::defaultCacheDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+}
+
+QNetworkAccessManager *ImageNetworkAccessManagerFactory::create(QObject *parent)
+{
+    auto *nam = new ImageNetworkAccessManager(m_headers, parent);
+    nam->setCache(new ImageDiskCache(m_directory, nam));
+    nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    return nam;
+}
+
+} // namespace lirra

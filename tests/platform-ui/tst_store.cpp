@@ -1,0 +1,100 @@
+#include "common/TestMain.h"
+#include "common/TestSupport.h"
+
+#include "platform/store/StoreService.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <stdexcept>
+
+using lirra::StoreService;
+using lirra::StoreTransaction;
+
+namespace {
+struct Flags : lirra::DonationFlags {
+    bool restored = false;
+    std::optional<bool> hasDonated;
+    bool donationStateRestored() const override { return restored; }
+    void setDonationStateRestored(bool v) override { restored = v; }
+    void setHasDonated(bool v) override { hasDonated = v; }
+};
+
+// A store with a history of its own; the real one on this platform never has one.
+class ScriptedStore : public StoreService
+{
+public:
+    QList<StoreTransaction> history;
+    bool fail = false;
+    int reads = 0;
+    QCoro::Task<QList<StoreTransaction>> transactionHistory() override
+    {
+        ++reads;
+        if (fail)
+            throw std::runtime_error("store went away");
+        co_return history;
+    }
+};
+} // namespace
+
+class StoreServiceTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void noStoreBehindIt()
+    {
+        StoreService store;
+        QVERIFY(lirra::test::await(store.transactionHistory()).isEmpty());
+        QVERIFY(lirra::test::await(store.products(QStringList(StoreService::donationProductIDs().values()))).isEmpty());
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("review request")));
+        store.requestReview();
+    }
+
+    void firstLaunchWithTheRealStoreMarksRestoredOnly()
+    {
+        StoreService store;
+        Flags flags;
+        lirra::test::await(store.restoreDonationState(flags));
+        QVERIFY(flags.restored);
+        QVERIFY(!flags.hasDonated.has_value());
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<QList<StoreTransaction>>("history");
+        QTest::addColumn<bool>("restoredBefore");
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<bool>("donated");
+        QTest::addColumn<int>("reads");
+        const StoreTransaction d2{QStringLiteral("com.orvane_works.lirra_player.donation_2"), true};
+        const StoreTransaction other{QStringLiteral("com.example.other"), true};
+        const StoreTransaction unverified{QStringLiteral("com.orvane_works.lirra_player.donation_1"), false};
+        QTest::newRow("no purchases") << QList<StoreTransaction>{} << false << false << false << 1;
+        QTest::newRow("verified donation") << QList<StoreTransaction>{other, d2} << false << false << true << 1;
+        QTest::newRow("only unverified donation") << QList<StoreTransaction>{unverified} << false << false << false << 1;
+        QTest::newRow("other products only") << QList<StoreTransaction>{other} << false << false << false << 1;
+        QTest::newRow("already restored") << QList<StoreTransaction>{d2} << true << false << false << 0;
+        QTest::newRow("history fails") << QList<StoreTransaction>{d2} << false << true << false << 1;
+    }
+    void restore()
+    {
+        QFETCH(QList<StoreTransaction>, history);
+        QFETCH(bool, restoredBefore);
+        QFETCH(bool, fail);
+        QFETCH(bool, donated);
+        QFETCH(int, reads);
+        ScriptedStore store;
+        store.history = history;
+        store.fail = fail;
+        Flags flags;
+        flags.restored = restoredBefore;
+        if (fail)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("purchase history could not be read")));
+        lirra::test::await(store.restoreDonationState(flags));
+        QVERIFY(flags.restored);
+        QCOMPARE(flags.hasDonated.value_or(false), donated);
+        QCOMPARE(store.reads, reads);
+    }
+};
+
+LIRRA_TEST_CLASS(StoreServiceTest)
+#include "tst_store.moc"
