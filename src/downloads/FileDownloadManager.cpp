@@ -1,0 +1,346 @@
+#include "FileDownloadManager.h"
+
+#include "StoreFileNames.h"
+#include "api/CustomHeaders.h"
+#include "api/NetworkError.h"
+
+#include <QCoroNetworkReply>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcFileDownload, "com.orvane-works.lirra-player.FileDownloadManager")
+
+namespace lirra {
+
+using downloads::childPath;
+using downloads::isPlainExtension;
+using downloads::isPlainFileName;
+using downloads::urlForLog;
+
+namespace {
+
+QString defaultDirectory()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("FileDownloads"));
+}
+
+qint64 sizeOfTree(const QString &dir)
+{
+    qint64 total = 0;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+} // namespace
+
+// ---- errors
+
+FileDownloadManager::FileDownloadError::FileDownloadError(Case c, QString message, QString underlying)
+    : lirra::Error(std::move(message)), m_case(c), m_underlying(std::move(underlying))
+{
+}
+
+FileDownloadManager::FileDownloadError FileDownloadManager::FileDownloadError::downloadFailed(const QString &underlying)
+{
+    return FileDownloadError(Case::downloadFailed, QStringLiteral("Download failed: ") + underlying, underlying);
+}
+
+FileDownloadManager::FileDownloadError FileDownloadManager::FileDownloadError::downloadNotFound()
+{
+    return FileDownloadError(Case::downloadNotFound, QStringLiteral("Downloaded file not found"));
+}
+
+FileDownloadManager::FileDownloadError FileDownloadManager::FileDownloadError::fileSystemError(const QString &detail)
+{
+    QString message = QStringLiteral("File system error occurred");
+    if (!detail.isEmpty())
+        message += QStringLiteral(": ") + detail;
+    return FileDownloadError(Case::fileSystemError, message);
+}
+
+FileDownloadManager::FileDownloadError FileDownloadManager::FileDownloadError::cancelled()
+{
+    FileDownloadError e = downloadFailed(QStringLiteral("The download was cancelled"));
+    e.m_cancelled = true;
+    return e;
+}
+
+// ---- one running download
+
+struct FileDownloadManager::Job {
+    QPointer<QNetworkReply> reply;
+    QFile file;
+    qint64 written = 0;
+    bool started = false;
+    bool cancelled = false;
+    std::optional<FileDownloadError> failure;
+    QString extension;
+};
+
+FileDownloadManager::FileDownloadManager(std::optional<QString> directory, QObject *parent)
+    : QObject(parent), m_directory(directory ? *directory : defaultDirectory()),
+      m_nam(std::make_unique<QNetworkAccessManager>())
+{
+    QDir().mkpath(m_directory);
+}
+
+FileDownloadManager::~FileDownloadManager()
+{
+    cancelAll();
+}
+
+QString FileDownloadManager::partialDirectory() const
+{
+    return QDir(m_directory).filePath(QString::fromLatin1(kPartialFolder));
+}
+
+QString FileDownloadManager::extensionFor(const QByteArray &contentDisposition, const QByteArray &contentType)
+{
+    if (!contentDisposition.isEmpty()) {
+        const QString header = QString::fromUtf8(contentDisposition);
+        for (const QString &rawPart : header.split(QLatin1Char(';'))) {
+            const QString part = rawPart.trimmed();
+            if (!part.toLower().startsWith(QLatin1String("filename=")))
+                continue;
+            QString name = part.mid(9);
+            while (!name.isEmpty() && (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('\'')))
+                name.remove(0, 1);
+            while (!name.isEmpty() && (name.back() == QLatin1Char('"') || name.back() == QLatin1Char('\'')))
+                name.chop(1);
+            const QString last = name.section(QLatin1Char('/'), -1);
+            const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+            const QString ext = dot >= 0 ? last.mid(dot + 1) : QString();
+            // The server's name is outside input: only a short alphanumeric extension is kept.
+            if (isPlainExtension(ext))
+                return ext;
+        }
+    }
+    static const QHash<QByteArray, QString> table{
+        {"audio/flac", QStringLiteral("flac")}, {"audio/x-wav", QStringLiteral("wav")},
+        {"audio/wav", QStringLiteral("wav")},   {"audio/mpeg", QStringLiteral("mp3")},
+        {"audio/aac", QStringLiteral("aac")},   {"audio/x-m4a", QStringLiteral("m4a")},
+        {"audio/mp4", QStringLiteral("m4a")},   {"audio/ogg", QStringLiteral("ogg")},
+    };
+    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+    const auto it = table.find(mime);
+    return it != table.end() ? *it : QStringLiteral("audio");
+}
+
+bool FileDownloadManager::isNonAudioContentType(const QByteArray &contentType)
+{
+    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+    return mime.startsWith("text/") || mime == "application/json" || mime.endsWith("+json")
+        || mime.endsWith("/xml") || mime.endsWith("+xml") || mime == "application/xhtml+xml";
+}
+
+QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
+{
+    qCInfo(lcFileDownload, "Starting download: id=%s url=%s", qPrintable(id), qPrintable(urlForLog(url)));
+    if (!isPlainFileName(id))
+        throw FileDownloadError::downloadFailed(QStringLiteral("The item id cannot be used as a file name"));
+    if (m_active.contains(id))
+        throw FileDownloadError::downloadFailed(QStringLiteral("A download of this item is already running"));
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto &[name, value] : CustomHeaders::headersFor(url))
+        request.setRawHeader(name, value);
+
+    auto job = std::make_shared<Job>();
+    m_active.insert(id, job);
+    QPointer<FileDownloadManager> self(this);
+    const QString partialDir = partialDirectory();
+    const QString partialPath = QDir(partialDir).filePath(id);
+    const qint64 writeLimit = m_writeLimit;
+
+    QNetworkReply *reply = m_nam->get(request);
+    job->reply = reply;
+    // Keep only a bounded amount in memory when the disk is slower than the network.
+    reply->setReadBufferSize(4 * 1024 * 1024);
+
+    auto fail = [job](FileDownloadError error) {
+        if (!job->failure)
+            job->failure = std::move(error);
+        if (job->reply)
+            job->reply->abort();
+    };
+
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [job, reply, partialDir, partialPath, writeLimit, fail] {
+        if (job->failure)
+            return;
+        if (!job->started) {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 200 || status > 299) {
+                fail(FileDownloadError::downloadFailed(QStringLiteral("Unexpected server response")));
+                return;
+            }
+            const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            if (isNonAudioContentType(type)) {
+                fail(FileDownloadError::downloadFailed(QStringLiteral("The server did not send an audio file")));
+                return;
+            }
+            job->extension = extensionFor(reply->rawHeader("Content-Disposition"), type);
+            QDir().mkpath(partialDir);
+            QFile::remove(partialPath);
+            job->file.setFileName(partialPath);
+            if (!job->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                fail(FileDownloadError::fileSystemError(job->file.errorString()));
+                return;
+            }
+            job->started = true;
+        }
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty())
+            return;
+        if (writeLimit >= 0 && job->written + chunk.size() > writeLimit) {
+            fail(FileDownloadError::fileSystemError(QStringLiteral("No space left on device")));
+            return;
+        }
+        if (job->file.write(chunk) != chunk.size()) {
+            fail(FileDownloadError::fileSystemError(job->file.errorString()));
+            return;
+        }
+        job->written += chunk.size();
+    });
+
+    co_await reply;
+
+    // Whatever the outcome, the reply and the job end here.
+    const auto cleanup = [&] {
+        if (self)
+            self->m_active.remove(id);
+        reply->deleteLater();
+    };
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!job->failure && job->cancelled)
+        job->failure = FileDownloadError::cancelled();
+    if (!job->failure && reply->error() != QNetworkReply::NoError && (status < 200 || status > 299)) {
+        if (status == 0) {
+            qCWarning(lcFileDownload, "Download task failed for id=%s: %s", qPrintable(id),
+                      qPrintable(NetworkError::describe(reply->error())));
+            job->file.close();
+            QFile::remove(partialPath);
+            cleanup();
+            throw NetworkError(reply->error());
+        }
+    }
+    if (!job->failure && (status < 200 || status > 299)) {
+        qCWarning(lcFileDownload, "Download failed for id=%s: unexpected status code %d", qPrintable(id),
+                  status ? status : -1);
+        job->failure = FileDownloadError::downloadFailed(QStringLiteral("Unexpected server response"));
+    }
+    if (!job->failure && reply->error() != QNetworkReply::NoError) {
+        // A 2xx answer whose body broke off.
+        qCWarning(lcFileDownload, "Download task failed for id=%s: %s", qPrintable(id),
+                  qPrintable(NetworkError::describe(reply->error())));
+        job->file.close();
+        QFile::remove(partialPath);
+        cleanup();
+        throw NetworkError(reply->error());
+    }
+    if (!job->failure) {
+        // A 2xx answer with an empty body never opened the file.
+        if (!job->started) {
+            const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            if (isNonAudioContentType(type))
+                job->failure = FileDownloadError::downloadFailed(QStringLiteral("The server did not send an audio file"));
+            else
+                job->failure = FileDownloadError::downloadFailed(QStringLiteral("The server sent an empty file"));
+        } else {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() != job->written)
+                job->failure = FileDownloadError::downloadFailed(QStringLiteral("The connection was lost before the file was complete"));
+        }
+    }
+    if (job->failure) {
+        if (!job->failure->isCancellation() && job->failure->errorCase() == FileDownloadError::Case::fileSystemError)
+            qCWarning(lcFileDownload, "Failed to save download id=%s: %s", qPrintable(id), qPrintable(job->failure->message()));
+        else if (job->failure->isCancellation())
+            qCInfo(lcFileDownload, "Download cancelled: id=%s", qPrintable(id));
+        job->file.close();
+        QFile::remove(partialPath);
+        cleanup();
+        throw *job->failure;
+    }
+
+    // Complete: make the bytes durable before the final name can point at them.
+    bool ok = job->file.flush() && ::fsync(job->file.handle()) == 0;
+    job->file.close();
+    cleanup();
+    if (!ok || !self) {
+        QFile::remove(partialPath);
+        throw FileDownloadError::fileSystemError(ok ? QString() : job->file.errorString());
+    }
+    if (m_beforeRename)
+        m_beforeRename(id);
+
+    const QString fileName = id + QLatin1Char('.') + job->extension;
+    const QString destination = childPath(m_directory, fileName);
+    QDir().mkpath(m_directory);
+    if (QFileInfo::exists(destination))
+        QFile::remove(destination);
+    if (destination.isEmpty() || !QFile::rename(partialPath, destination)) {
+        qCWarning(lcFileDownload, "Failed to save download id=%s: cannot move the file into place", qPrintable(id));
+        QFile::remove(partialPath);
+        throw FileDownloadError::fileSystemError(QStringLiteral("The file could not be moved into place"));
+    }
+    qCInfo(lcFileDownload, "Download complete: id=%s saved as %s", qPrintable(id), qPrintable(fileName));
+    co_return fileName;
+}
+
+void FileDownloadManager::deleteFile(const QString &fileName)
+{
+    qCInfo(lcFileDownload, "Deleting download: filename=%s", qPrintable(fileName));
+    const QString path = childPath(m_directory, fileName);
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.remove()) {
+        qCWarning(lcFileDownload, "Failed to delete %s: %s", qPrintable(fileName),
+                  qPrintable(path.isEmpty() ? QStringLiteral("not a plain file name") : file.errorString()));
+        throw FileDownloadError::fileSystemError();
+    }
+}
+
+qint64 FileDownloadManager::totalSize() const
+{
+    return sizeOfTree(m_directory);
+}
+
+void FileDownloadManager::cancelAll()
+{
+    const auto jobs = m_active.values();
+    for (const auto &job : jobs) {
+        job->cancelled = true;
+        if (job->reply)
+            job->reply->abort();
+    }
+}
+
+void FileDownloadManager::discardPartials()
+{
+    QDir partial(partialDirectory());
+    if (!partial.exists())
+        return;
+    for (const QString &name : partial.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!m_active.contains(name))
+            partial.remove(name);
+    }
+}
+
+} // namespace lirra
