@@ -1,5 +1,6 @@
 #include "HTTPClient.h"
 
+#include "CustomHeaders.h"
 #include "NetworkError.h"
 
 #include <QCoroNetworkReply>
@@ -8,23 +9,10 @@
 #include <QPointer>
 #include <QTimer>
 
-#if __has_include("api/CustomHeaders.h")
-#include "api/CustomHeaders.h"
-#define LIRRA_HAVE_CUSTOM_HEADERS 1
-#endif
 
 namespace lirra {
 
 namespace {
-
-void applyCustomHeaders(QNetworkRequest &request)
-{
-#ifdef LIRRA_HAVE_CUSTOM_HEADERS
-    CustomHeaders::apply(request);
-#else
-    Q_UNUSED(request);
-#endif
-}
 
 QByteArray encodeQueryPart(const QString &text)
 {
@@ -89,7 +77,7 @@ QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryI
 {
     QNetworkRequest request(makeURL(m_baseURL, path, query));
     request.setTransferTimeout(0);
-    applyCustomHeaders(request);
+    CustomHeaders::apply(request);
     if (m_beforeSend)
         m_beforeSend(request);
 

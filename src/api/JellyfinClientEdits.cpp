@@ -72,8 +72,10 @@ QCoro::Task<void> JellyfinClient::createPlaylist(QString name, bool isPublic, QS
     dto.UserId = d->user.Id;
     dto.MediaType = QStringLiteral("Audio");
     dto.IsPublic = isPublic;
-    return write(d, "POST", QStringLiteral("/Playlists"), {}, json::encode(dto),
-                 tr("The playlist could not be created."));
+    const auto d = this->d;
+    QByteArray body = json::encode(dto);
+    QString path = QStringLiteral("/Playlists");
+    co_await write(d, "POST", std::move(path), QueryItems{}, std::move(body), tr("The playlist could not be created."));
 }
 
 QCoro::Task<void> JellyfinClient::addToPlaylist(QString playlistId, QStringList itemIds) const
@@ -95,8 +97,9 @@ QCoro::Task<PlaylistDto> JellyfinClient::getPlaylist(QString playlistId) const
 
 QCoro::Task<void> JellyfinClient::updatePlaylist(QString playlistId, QString name, bool isPublic) const
 {
-    return write(d, "POST", playlistPath(playlistId), {}, json::encode(UpdatePlaylistDto{name, isPublic}),
-                 tr("The playlist could not be saved."));
+    const auto d = this->d;
+    QByteArray body = json::encode(UpdatePlaylistDto{name, isPublic});
+    co_await write(d, "POST", playlistPath(playlistId), QueryItems{}, std::move(body), tr("The playlist could not be saved."));
 }
 
 QCoro::Task<void> JellyfinClient::movePlaylistItem(QString playlistId, QString entryId, int newIndex) const
@@ -140,21 +143,31 @@ QCoro::Task<void> JellyfinClient::unmarkFavorite(QString itemId) const
 }
 
 // ---- playback reports ------------------------------------------------------------------------
-// Encoded before anything is sent: a record the codec refuses (a non-finite number) throws here.
+// Encoded before anything is sent: a record the codec refuses (a non-finite number) fails the
+// task and no request goes out.
 
 QCoro::Task<void> JellyfinClient::reportPlaybackStart(PlaybackStartInfo info) const
 {
-    return report(d, QStringLiteral("/Sessions/Playing"), json::encode(info));
+    const auto d = this->d;
+    QByteArray body = json::encode(info);
+    QString path = QStringLiteral("/Sessions/Playing");
+    co_await report(d, std::move(path), std::move(body));
 }
 
 QCoro::Task<void> JellyfinClient::reportPlaybackProgress(PlaybackProgressInfo info) const
 {
-    return report(d, QStringLiteral("/Sessions/Playing/Progress"), json::encode(info));
+    const auto d = this->d;
+    QByteArray body = json::encode(info);
+    QString path = QStringLiteral("/Sessions/Playing/Progress");
+    co_await report(d, std::move(path), std::move(body));
 }
 
 QCoro::Task<void> JellyfinClient::reportPlaybackStopped(PlaybackStopInfo info) const
 {
-    return report(d, QStringLiteral("/Sessions/Playing/Stopped"), json::encode(info));
+    const auto d = this->d;
+    QByteArray body = json::encode(info);
+    QString path = QStringLiteral("/Sessions/Playing/Stopped");
+    co_await report(d, std::move(path), std::move(body));
 }
 
 } // namespace lirra

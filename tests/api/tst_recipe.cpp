@@ -1,0 +1,348 @@
+// The request recipe over real HTTP: headers and their order, the "Authorization" value, custom
+// headers, URL and query forming, time-outs and transport failures.
+
+#include "ClientFixture.h"
+#include "api/CustomHeaders.h"
+#include "common/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <cmath>
+
+using namespace lirra;
+using namespace lirra::test;
+using standin::Fault;
+using standin::Response;
+
+namespace {
+
+enum class Call { signedIn, signedInNoToken, byName, quickConnectEnabled, tokenCheck, publicInfo, probe };
+
+QString authValue(const QString &token, bool withToken)
+{
+    QString v = QStringLiteral("MediaBrowser Client=\"Lirra Player\",Device=\"Test-Box\","
+                               "DeviceId=\"6F1B0C0E-2D63-4C3B-9E0A-3A5F2E4D1C7B\",Version=\"1.2.3\"");
+    if (withToken)
+        v += QStringLiteral(",Token=\"%1\"").arg(token);
+    return v;
+}
+
+// The recipe's own headers, in the order they arrived.
+QStringList recipeHeaders(const standin::RecordedRequest &r)
+{
+    QStringList out;
+    for (const auto &h : r.headers) {
+        const QByteArray n = h.first.toLower();
+        if (n == "accept" || n == "content-type" || n == "authorization")
+            out.append(QString::fromUtf8(h.first.toLower() + ": " + h.second));
+    }
+    return out;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class RecipeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void authorizationValue_data()
+    {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("token") << std::optional<QString>(kToken) << authValue(kToken, true);
+        QTest::newRow("empty token keeps the field") << std::optional<QString>(QString()) << authValue({}, true);
+        QTest::newRow("no token") << std::optional<QString>() << authValue({}, false);
+    }
+    void authorizationValue()
+    {
+        QFETCH(std::optional<QString>, token);
+        QFETCH(QString, expected);
+        const QString value = JellyfinClient::authorizationHeader(configFor(QUrl("http://h")), token);
+        QCOMPARE(value, expected);
+        // the one space is the one after the scheme, and the one inside the client's name
+        QCOMPARE(value.count(QLatin1Char(' ')), 2);
+    }
+
+    void headersOnTheWire_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("expected");
+        const QString json = QStringLiteral("application/json");
+        QTest::newRow("signed-in client")
+            << Call::signedIn << "/Items/abc"
+            << QStringList{"accept: " + json, "content-type: " + json, "authorization: " + authValue(kToken, true)};
+        QTest::newRow("offline client sends an empty token")
+            << Call::signedInNoToken << "/Items/abc"
+            << QStringList{"accept: " + json, "content-type: " + json, "authorization: " + authValue({}, true)};
+        QTest::newRow("sign-in by name")
+            << Call::byName << "/Users/AuthenticateByName"
+            << QStringList{"accept: " + json, "content-type: " + json, "authorization: " + authValue({}, false)};
+        QTest::newRow("quick connect")
+            << Call::quickConnectEnabled << "/QuickConnect/Enabled"
+            << QStringList{"accept: " + json, "authorization: " + authValue({}, false)};
+        QTest::newRow("token check") << Call::tokenCheck << "/System/Info"
+                                     << QStringList{"accept: " + json, "authorization: " + authValue(kToken, true)};
+        QTest::newRow("public information") << Call::publicInfo << "/System/Info/Public"
+                                            << QStringList{"accept: " + json};
+        QTest::newRow("probe") << Call::probe << "/System/Info/Public" << QStringList{};
+    }
+    void headersOnTheWire()
+    {
+        QFETCH(Call, call);
+        QFETCH(QString, path);
+        QFETCH(QStringList, expected);
+        ClientFixture f;
+        f.start(QStringLiteral("10.10.7"), call == Call::signedInNoToken ? QString() : kToken);
+        const auto config = configFor(f.server.url());
+        f.server.script("GET", "/Items/abc", Response::json(itemJson("abc", "x")));
+        f.server.script("POST", "/Users/AuthenticateByName", Response::text("no", 401));
+        f.server.script("GET", "/QuickConnect/Enabled", Response::json(true));
+        f.server.script("GET", "/System/Info", Response::json(QJsonObject{}));
+        f.server.script("GET", "/System/Info/Public", Response::json(QJsonObject{{"Version", "10.10.7"}}));
+        switch (call) {
+        case Call::signedIn:
+        case Call::signedInNoToken:
+            await(f.client->getItem("abc"));
+            break;
+        case Call::byName:
+            QVERIFY(awaitError<JellyfinClientErrors>(
+                JellyfinClient::authenticateByName(config, "ada", "pw", std::nullopt)));
+            break;
+        case Call::quickConnectEnabled:
+            QVERIFY(await(JellyfinClient::isQuickConnectEnabled(config)));
+            break;
+        case Call::tokenCheck:
+            QVERIFY(await(JellyfinClient::validateAccessToken(config, kToken)));
+            break;
+        case Call::publicInfo:
+            await(JellyfinClient::getPublicSystemInfo(f.server.url()));
+            break;
+        case Call::probe:
+            QVERIFY(await(JellyfinClient::probeServer(f.server.url())));
+            break;
+        }
+        QCOMPARE(f.server.requests().size(), 1);
+        const auto r = f.last();
+        QCOMPARE(r.path, path);
+        QCOMPARE(recipeHeaders(r), expected);
+    }
+
+    void customHeadersComeFirst()
+    {
+        ClientFixture f;
+        f.start();
+        const QUrl url = f.server.url();
+        auto header = [](const char *n, const char *v) {
+            CustomHeaders::Header h;
+            h.name = QString::fromUtf8(n);
+            h.value = QString::fromUtf8(v);
+            return h;
+        };
+        await(CustomHeaders::setHeaders({header("Accept", "text/html"), header("Authorization", "Basic cHJveHk6cHc="),
+                                         header("X-Proxy-Key", "k1")},
+                                        url));
+        f.server.script("GET", "/Items/abc", Response::json(itemJson("abc", "x")));
+        await(f.client->getItem("abc"));
+        // the probe carries the custom headers too, and nothing of its own
+        f.server.script("GET", "/System/Info/Public", Response::json(QJsonObject{}));
+        await(JellyfinClient::probeServer(url));
+        await(CustomHeaders::setHeaders({}, url));
+
+        const auto requests = f.server.requests();
+        QCOMPARE(requests.size(), 2);
+        const auto &r = requests.at(0);
+        QCOMPARE(r.header("X-Proxy-Key"), QByteArray("k1"));
+        QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(QString::fromUtf8(r.header("Authorization")), "Basic cHJveHk6cHc=," + authValue(kToken, true));
+        int accepts = 0;
+        for (const auto &h : r.headers)
+            accepts += h.first.compare("Accept", Qt::CaseInsensitive) == 0;
+        QCOMPARE(accepts, 1);
+        const auto &probe = requests.at(1);
+        QCOMPARE(probe.header("Accept"), QByteArray("text/html"));
+        QCOMPARE(probe.header("Authorization"), QByteArray("Basic cHJveHk6cHc="));
+    }
+
+    void queryValuesKeepTheirMeaning()
+    {
+        ClientFixture f;
+        f.start();
+        f.server.script("GET", "/Items", Response::json(pageJson({})));
+        await(f.client->getItems({{"SearchTerm", "C++ & co=1 #2"}, {"Ids", "a,b"}, {"Bare", std::nullopt}, {"Empty", ""}}));
+        const auto r = f.last();
+        QCOMPARE(r.rawQuery, QByteArray("userId=" + kUserId.toLatin1() +
+                                        "&SearchTerm=C%2B%2B%20%26%20co%3D1%20%232&Ids=a,b&Bare&Empty="));
+        QCOMPARE(r.query.queryItemValue("SearchTerm", QUrl::FullyDecoded), QString("C++ & co=1 #2"));
+    }
+
+    void baseAddressWithSubPath_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("sub-path") << "/jellyfin";
+        QTest::newRow("sub-path with trailing slash") << "/jellyfin/";
+    }
+    void baseAddressWithSubPath()
+    {
+        QFETCH(QString, base);
+        standin::StandinServer server;
+        QVERIFY(server.start());
+        QUrl url = server.url();
+        url.setPath(base);
+        JellyfinClient client(configFor(url), testUser(), kToken, std::nullopt);
+        server.script("GET", "/jellyfin/Items/a1", Response::json(itemJson("a1", "x")));
+        QCOMPARE(await(client.getItem("a1")).Id, QString("a1"));
+        QCOMPARE(server.requests().last().path, QString("/jellyfin/Items/a1"));
+        QVERIFY(server.requests().last().rawQuery.isEmpty());
+    }
+
+    void idsStayOnePathSegment()
+    {
+        ClientFixture f;
+        f.start();
+        f.server.script("GET", "/Items/../Users", Response::json(itemJson("x", "x")));
+        const auto error = awaitError<HTTPStatusError>(f.client->getItem("../Users?x=1"));
+        QVERIFY(error);
+        QCOMPARE(error->status(), 404);
+        QCOMPARE(f.last().path, QString("/Items/../Users?x=1"));
+        QVERIFY(f.last().rawQuery.isEmpty());
+    }
+
+    void idleTimeouts_data()
+    {
+        QTest::addColumn<bool>("probe");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("request, 10 s") << false << 10;
+        QTest::newRow("probe, 2 s") << true << 2;
+    }
+    void idleTimeouts()
+    {
+        QFETCH(bool, probe);
+        QFETCH(int, seconds);
+        ClientFixture f;
+        f.start();
+        Fault silence;
+        silence.kind = Fault::Kind::Silence;
+        f.server.injectFault("/", silence);
+        QElapsedTimer clock;
+        clock.start();
+        if (probe) {
+            QVERIFY(!await(JellyfinClient::probeServer(f.server.url()), 8000));
+        } else {
+            const auto error = awaitError<NetworkError>(f.client->getItem("abc"), 16000);
+            QVERIFY(error);
+            QVERIFY(error->isTimeout());
+            QCOMPARE(error->message(), QString("The server did not answer in time."));
+        }
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms >= seconds * 1000 - 100 && ms < seconds * 1000 + 3000, QByteArray::number(ms));
+    }
+
+    void transportFailures_data()
+    {
+        QTest::addColumn<int>("fault"); // -1: nothing listens
+        QTest::addColumn<QNetworkReply::NetworkError>("code");
+        QTest::newRow("refused") << -1 << QNetworkReply::ConnectionRefusedError;
+        QTest::newRow("dropped") << int(Fault::Kind::Drop) << QNetworkReply::RemoteHostClosedError;
+    }
+    void transportFailures()
+    {
+        QFETCH(int, fault);
+        QFETCH(QNetworkReply::NetworkError, code);
+        ClientFixture f;
+        f.start();
+        std::optional<JellyfinClient> client = f.client;
+        if (fault < 0) {
+            QUrl dead(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+            client.emplace(configFor(dead), testUser(), kToken, std::nullopt);
+        } else {
+            Fault ft;
+            ft.kind = Fault::Kind(fault);
+            f.server.injectFault("/", ft);
+        }
+        const auto error = awaitError<NetworkError>(client->getItem("abc"));
+        QVERIFY(error);
+        QCOMPARE(error->code(), code);
+        QVERIFY(!error->message().contains(kToken));
+        QVERIFY(!error->message().contains("127.0.0.1"));
+        QVERIFY(!error->message().isEmpty());
+    }
+
+    void handleOutlivesItsCaller()
+    {
+        ClientFixture f;
+        f.start();
+        Fault delay;
+        delay.kind = Fault::Kind::Delay;
+        delay.delayMs = 200;
+        f.server.injectFault("/Items", delay);
+        f.server.script("GET", "/Items/abc", Response::json(itemJson("abc", "kept")));
+        QCoro::Task<BaseItemDto> task = [&] {
+            JellyfinClient shortLived = *f.client;
+            f.client.reset();
+            return shortLived.getItem("abc");
+        }();
+        QCOMPARE(await(std::move(task)).Name, std::optional<QString>("kept"));
+    }
+
+    void nonFiniteNumbersSendNothing()
+    {
+        ClientFixture f;
+        f.start();
+        PlaybackProgressInfo info;
+        info.ItemId = "abc";
+        BaseItemDto item;
+        item.Id = "abc";
+        item.NormalizationGain = std::nan("");
+        info.Item = item;
+        QVERIFY(awaitError<json::JsonError>(f.client->reportPlaybackProgress(info)));
+        QVERIFY(f.server.requests().isEmpty());
+    }
+
+    void serverMajorVersion_data()
+    {
+        QTest::addColumn<std::optional<QString>>("version");
+        QTest::addColumn<std::optional<int>>("major");
+        QTest::newRow("10.10.7") << std::optional<QString>("10.10.7") << std::optional<int>(10);
+        QTest::newRow("12") << std::optional<QString>("12") << std::optional<int>(12);
+        QTest::newRow(".12.1") << std::optional<QString>(".12.1") << std::optional<int>(12);
+        QTest::newRow("letters") << std::optional<QString>("beta") << std::optional<int>();
+        QTest::newRow("signed") << std::optional<QString>("+10.1") << std::optional<int>();
+        QTest::newRow("empty") << std::optional<QString>("") << std::optional<int>();
+        QTest::newRow("dots only") << std::optional<QString>("..") << std::optional<int>();
+        QTest::newRow("none") << std::optional<QString>() << std::optional<int>();
+    }
+    void serverMajorVersion()
+    {
+        QFETCH(std::optional<QString>, version);
+        QFETCH(std::optional<int>, major);
+        JellyfinClient client(configFor(QUrl("http://h")), testUser(), kToken, version);
+        QCOMPARE(client.serverMajorVersion(), major);
+        QCOMPARE(client.serverVersion(), version);
+    }
+
+    void connectionsAreReused()
+    {
+        ClientFixture f;
+        f.start();
+        f.server.script("GET", "/Items/abc", Response::json(itemJson("abc", "x")));
+        for (int i = 0; i < 5; ++i)
+            await(f.client->getItem("abc"));
+        QCOMPARE(f.server.connectionCount(), 1);
+    }
+};
+
+LIRRA_TEST_CLASS(RecipeTest)
+#include "tst_recipe.moc"
