@@ -139,8 +139,11 @@ void serveFile(const ExchangePtr &ex, const QString &path, const QByteArray &con
             ex->send(Response::text("cannot read media", 500));
             return;
         }
+        // The file's bytes up to `stallAfter` are all this server ever sends, retries included.
         ex->writeHead(status, headers, length);
-        ex->writeBody(f.read(qMin(length, stallAfter)));
+        const qint64 n = qBound<qint64>(0, stallAfter - offset, length);
+        if (n > 0)
+            ex->writeBody(f.read(n));
         return;
     }
     ex->streamFile(path, offset, length, status, headers, server.pendingDropAfter());

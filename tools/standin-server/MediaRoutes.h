@@ -18,7 +18,8 @@ void setMediaAccessTokens(StandinServer &server, const QStringList &tokens);
 void setMediaCacheDir(StandinServer &server, const QString &dir);
 
 // Simulates a server that stops answering mid-stream: for this item's direct file, send the head
-// and this many body bytes, then keep the connection open without sending more. Negative clears it.
+// and the file's bytes before offset `bytes`, then keep the connection open without sending more
+// (a retry from a later offset gets the head only). Negative clears it.
 void setMediaStallAfter(StandinServer &server, const QString &itemId, qint64 bytes);
 
 } // namespace lirra::standin

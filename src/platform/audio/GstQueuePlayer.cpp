@@ -107,7 +107,12 @@ QString describeMessage(GstMessage *message, bool local, QString *logText)
     gchar *debug = nullptr;
     gst_message_parse_error(message, &error, &debug);
     const int status = httpStatusOf(message, debug);
-    const QString text = describeError(error, status, local);
+    QString text = describeError(error, status, local);
+    // A network source that gives up mid-stream reports a flow error: the connection broke.
+    GstObject *src = GST_MESSAGE_SRC(message);
+    if (!local && status == 0 && src && GST_IS_ELEMENT(src) && GST_OBJECT_FLAG_IS_SET(src, GST_ELEMENT_FLAG_SOURCE)
+        && error && error->domain == GST_STREAM_ERROR)
+        text = QStringLiteral("The connection to the server broke off while loading this track.");
     if (logText) {
         *logText = QStringLiteral("%1 error %2 from %3 (HTTP %4)")
                        .arg(error ? QString::fromUtf8(g_quark_to_string(error->domain)) : QStringLiteral("unknown"))
@@ -564,7 +569,7 @@ void GstQueuePlayer::loadCurrent()
         return;
     }
     if (item->url().isLocalFile() && !QFileInfo::exists(item->playableUrl().toLocalFile())) {
-        const bool package = item->playableUrl() != item->url();
+        const bool package = item->url().path().endsWith(QLatin1String(kStreamPackageSuffix));
         QTimer::singleShot(0, this, [this, weak = item.toWeakRef(), package] {
             if (const auto it = weak.toStrongRef(); it && m_items.contains(it))
                 failItem(it, package ? QStringLiteral("The downloaded copy of this track is incomplete.")
@@ -809,7 +814,7 @@ void GstQueuePlayer::probe(const PlayerItemPtr &item)
         return;
     m_probed.insert(item.data());
     if (item->url().isLocalFile() && !QFileInfo::exists(item->playableUrl().toLocalFile())) {
-        const bool package = item->playableUrl() != item->url();
+        const bool package = item->url().path().endsWith(QLatin1String(kStreamPackageSuffix));
         QTimer::singleShot(0, this, [this, weak = item.toWeakRef(), package] {
             if (const auto it = weak.toStrongRef(); it && m_items.contains(it))
                 onProbeResult(it, false,

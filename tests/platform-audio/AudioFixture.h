@@ -1,0 +1,90 @@
+#pragma once
+
+// Shared media for the audio tests: short generated tones, cached in the build folder, and a
+// stand-in server that serves them.
+
+#include "MediaGenerator.h"
+#include "MediaRoutes.h"
+#include "StandinServer.h"
+#include "platform/audio/GstQueuePlayer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTest>
+
+#include <functional>
+
+namespace lirra::test::audio {
+
+using namespace lirra::platform::audio;
+using lirra::standin::AudioFormat;
+
+inline QString mediaDir()
+{
+    const QString dir = QStringLiteral(LIRRA_BINARY_DIR "/test-media/platform-audio");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+inline QString tone(AudioFormat format, double seconds, double hz)
+{
+    QString error;
+    const QString path = lirra::standin::cachedAudioFile(mediaDir(), format, seconds, hz, &error);
+    if (path.isEmpty())
+        qFatal("could not generate a tone: %s", qPrintable(error));
+    return path;
+}
+
+// Spins the event loop until `done` holds or the time runs out; returns whether it held.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+inline constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
+inline const HttpHeaders kHeaders{{"X-Lirra-Check", "on-every-request"}, {"X-Emby-Authorization", "MediaBrowser Client=\"Lirra\""}};
+
+inline QUrl fileUrl(const lirra::standin::StandinServer &server, const QString &id, const QString &token = kToken)
+{
+    QUrl url = server.url();
+    url.setPath(QStringLiteral("/Items/%1/File").arg(id));
+    url.setQuery(QStringLiteral("ApiKey=") + token);
+    return url;
+}
+
+inline QUrl hlsUrl(const lirra::standin::StandinServer &server, const QString &id, const QString &token = kToken)
+{
+    QUrl url = server.url();
+    url.setPath(QStringLiteral("/Audio/%1/main.m3u8").arg(id));
+    url.setQuery(QStringLiteral("ApiKey=%1&audioCodec=aac&audioBitRate=320000&audioSampleRate=44100"
+                                "&deviceId=test&playSessionId=ABC&segmentContainer=mp4")
+                     .arg(token));
+    return url;
+}
+
+// Records what a player reports.
+struct Recorder {
+    QList<PlayerItem *> ended;
+    QList<QPair<PlayerItem *, QString>> failed;
+    QList<double> rates;
+    QStringList notices;
+
+    explicit Recorder(QueuePlayer &player)
+    {
+        QObject::connect(&player, &QueuePlayer::itemDidPlayToEnd, &player,
+                         [this](const PlayerItemPtr &item) { ended.append(item.data()); });
+        QObject::connect(&player, &QueuePlayer::itemFailed, &player,
+                         [this](const PlayerItemPtr &item, const QString &m) { failed.append({item.data(), m}); });
+        QObject::connect(&player, &QueuePlayer::rateChanged, &player, [this](double r) { rates.append(r); });
+        QObject::connect(&player, &QueuePlayer::outputNotice, &player, [this](const QString &m) { notices.append(m); });
+    }
+};
+
+} // namespace lirra::test::audio
