@@ -85,7 +85,7 @@ QCoro::Task<SecretResult> KeychainSecretStore::read(QString service, QString acc
 QCoro::Task<SecretResult> KeychainSecretStore::write(QString service, QString account, QByteArray secret)
 {
     auto job = makeJob<QKeychain::WritePasswordJob>(service, account);
-    job->setBinaryData(secret);
+    job->setTextData(QString::fromUtf8(secret)); // stored as plain text: the item stays readable to other Secret Service clients
     co_await run(job.get());
     co_return resultOf(*job);
 }

@@ -20,8 +20,8 @@ struct SecretResult {
     bool failed() const { return status == Status::failed; }
 };
 
-// The desktop keyring: secrets stored by (service, account). Never falls back to a plain file: a
-// write the keyring refuses is a failed result for the caller to report.
+// The desktop keyring: secrets (UTF-8 text) stored by (service, account). Never falls back to a
+// plain file: a write the keyring refuses is a failed result for the caller to report.
 class SecretStore
 {
 public:
