@@ -151,6 +151,8 @@ public:
     void clearScripts();
 
     // Faults apply to requests whose path starts with the prefix; times < 0 means for ever.
+    // Qt's network access resends a request whose connection closes before any answer byte, so
+    // a Drop meant to fail a QNetworkAccessManager request must last for several requests.
     void injectFault(const QString &pathPrefix, const Fault &fault, int times = -1);
     void clearFaults();
 
