@@ -40,7 +40,14 @@ std::function<GstElement *()> CountingSink::factory() const
                     s.total += frames;
                     ++s.buffers;
                 } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START) {
-                    s.perStream.append(0);
+                    // A stream start is resent on reconfiguration; only a new stream id counts.
+                    const gchar *id = nullptr;
+                    gst_event_parse_stream_start(GST_PAD_PROBE_INFO_EVENT(info), &id);
+                    const QByteArray streamId(id ? id : "");
+                    if (streamId != s.lastStreamId || streamId.isEmpty()) {
+                        s.lastStreamId = streamId;
+                        s.perStream.append(0);
+                    }
                 }
                 return GST_PAD_PROBE_OK;
             },
@@ -87,6 +94,7 @@ void CountingSink::reset()
     m_state->total = 0;
     m_state->buffers = 0;
     m_state->firstBuffer = -1;
+    m_state->lastStreamId.clear();
 }
 
 } // namespace lirra::platform::audio

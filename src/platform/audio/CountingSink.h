@@ -3,6 +3,7 @@
 // An audio sink for tests and benches: converts to 44.1 kHz stereo S16 and counts what arrives,
 // frame by frame and per stream (each stream start begins a new count).
 
+#include <QByteArray>
 #include <QList>
 #include <QMutex>
 
@@ -36,6 +37,7 @@ private:
         qint64 total = 0;
         int buffers = 0;
         qint64 firstBuffer = -1;
+        QByteArray lastStreamId;
     };
     bool m_sync;
     std::shared_ptr<State> m_state;

@@ -1,0 +1,140 @@
+#include "AudioFixture.h"
+#include "common/TestMain.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace lirra::test::audio;
+
+namespace {
+
+QString pactl(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), args);
+    if (!p.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The sink name our own stream plays on, from `pactl`, or empty.
+QString sinkOfThisProcess()
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QString sinkIndex;
+    for (const QString &block : pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).split(QStringLiteral("Sink Input #"))) {
+        if (!block.contains(QStringLiteral("application.process.id = \"%1\"").arg(pid)))
+            continue;
+        for (const QString &line : block.split(QLatin1Char('\n'))) {
+            const QString l = line.trimmed();
+            if (l.startsWith(QLatin1String("Sink: ")))
+                sinkIndex = l.mid(6).trimmed();
+        }
+    }
+    if (sinkIndex.isEmpty())
+        return {};
+    for (const QString &line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).split(QLatin1Char('\n'))) {
+        const QStringList cols = line.split(QLatin1Char('\t'));
+        if (cols.size() > 1 && cols[0] == sinkIndex)
+            return cols[1];
+    }
+    return {};
+}
+
+QString deviceNamed(const QueuePlayer &player, const QString &displayName)
+{
+    for (const auto &d : player.outputDevices()) {
+        if (d.displayName == displayName)
+            return d.id;
+    }
+    return {};
+}
+
+} // namespace
+
+class OutputDeviceTest : public QObject
+{
+    Q_OBJECT
+
+    bool soundServer() const
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()
+               && pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).contains(QLatin1String("lirra_a"));
+    }
+
+private Q_SLOTS:
+    // The stream moves between the two null sinks as the device is chosen, while playing.
+    void selectionMovesTheStream()
+    {
+        if (!soundServer())
+            QSKIP("needs the PulseAudio with the null sinks lirra_a and lirra_b that scripts/test starts");
+        GstQueuePlayer player;
+        QVERIFY(waitUntil([&] { return !deviceNamed(player, QStringLiteral("Lirra-B")).isEmpty(); }, 3000));
+        QVERIFY(player.hasAudioOutput());
+        const QString a = deviceNamed(player, QStringLiteral("Lirra-A"));
+        const QString b = deviceNamed(player, QStringLiteral("Lirra-B"));
+        QVERIFY(!a.isEmpty());
+        QVERIFY(!player.setOutputDevice(QStringLiteral("pulse:no-such-sink")));
+
+        QSignalSpy changed(&player, &QueuePlayer::outputDeviceChanged);
+        QVERIFY(player.setOutputDevice(b));
+        QCOMPARE(player.outputDeviceId(), b);
+        QCOMPARE(changed.size(), 1);
+        auto item = PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Flac, 8.0, 220)));
+        player.insertItem(item);
+        player.play();
+        QVERIFY(waitUntil([&] { return sinkOfThisProcess() == QLatin1String("lirra_b"); }, 5000));
+
+        QVERIFY(player.setOutputDevice(a));
+        QVERIFY2(waitUntil([&] { return sinkOfThisProcess() == QLatin1String("lirra_a"); }, 5000),
+                 qPrintable(sinkOfThisProcess()));
+        QCOMPARE(player.rate(), 1.0);
+        QVERIFY(player.setOutputDevice(b));
+        QVERIFY(waitUntil([&] { return sinkOfThisProcess() == QLatin1String("lirra_b"); }, 5000));
+        const double before = player.currentTime();
+        QVERIFY(waitUntil([&] { return player.currentTime() > before + 0.3; }, 3000)); // still playing
+    }
+
+    // A chosen device that disappears: back to the default, with a notice, still playing.
+    void vanishedDeviceFallsBackToDefault()
+    {
+        if (!soundServer())
+            QSKIP("needs the PulseAudio that scripts/test starts");
+        const QString name = QStringLiteral("lirra_t%1").arg(QCoreApplication::applicationPid());
+        const QString module = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                      QStringLiteral("sink_name=") + name,
+                                      QStringLiteral("sink_properties=device.description=Lirra-T%1").arg(QCoreApplication::applicationPid())})
+                                   .trimmed();
+        QVERIFY(!module.isEmpty());
+        auto unload = qScopeGuard([&] { pactl({QStringLiteral("unload-module"), module}); });
+
+        GstQueuePlayer player;
+        Recorder rec(player);
+        const QString display = QStringLiteral("Lirra-T%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(waitUntil([&] { return !deviceNamed(player, display).isEmpty(); }, 5000));
+        QVERIFY(player.setOutputDevice(deviceNamed(player, display)));
+        auto item = PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Flac, 8.0, 220)));
+        player.insertItem(item);
+        player.play();
+        QVERIFY(waitUntil([&] { return sinkOfThisProcess() == name; }, 5000));
+
+        QSignalSpy devices(&player, &QueuePlayer::outputDevicesChanged);
+        pactl({QStringLiteral("unload-module"), module});
+        unload.dismiss();
+        QVERIFY(waitUntil([&] { return player.outputDeviceId().isEmpty(); }, 5000));
+        QVERIFY(!devices.isEmpty());
+        QVERIFY(deviceNamed(player, display).isEmpty());
+        QCOMPARE(rec.notices.size(), 1);
+        QVERIFY(rec.notices.first().contains(QLatin1String("default")));
+        QVERIFY(waitUntil([&] { return sinkOfThisProcess().startsWith(QLatin1String("lirra_")) && sinkOfThisProcess() != name; }, 5000));
+        QCOMPARE(player.rate(), 1.0);
+        const double before = player.currentTime();
+        QVERIFY(waitUntil([&] { return player.currentTime() > before + 0.3; }, 3000));
+        QVERIFY(rec.failed.isEmpty());
+    }
+};
+
+LIRRA_TEST_CLASS(OutputDeviceTest)
+#include "OutputDeviceTest.moc"
