@@ -61,7 +61,8 @@ public:
     static QCoro::Task<void> setHeaders(QList<Header> headers, QUrl url);
 
     // Fills the in-memory copy from the keyring once (later calls return at once). Call it at
-    // start-up; a lookup before that reads the keyring synchronously on first use.
+    // start-up; a lookup before that reads the keyring synchronously on first use (on another
+    // thread than the main one it waits for the main thread to read it).
     static QCoro::Task<void> load();
 
     // True when the header may be put on the wire (after trimming).
