@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QTest>
 #include <QThread>
+#include <atomic>
+#include <vector>
 
 using namespace lirra;
 using namespace lirra::test;
@@ -195,6 +197,33 @@ private Q_SLOTS:
         worker->start();
         QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
         QCOMPARE(seen, QStringLiteral("1"));
+    }
+
+    void lookupsFromManyThreadsDuringChanges()
+    {
+        const QUrl a(QStringLiteral("https://many.test"));
+        await(CustomHeaders::setHeaders(makeHeaders({{"X-N", "0"}}), a));
+        std::atomic<bool> stop{false};
+        std::atomic<int> bad{0};
+        std::vector<std::unique_ptr<QThread>> workers;
+        for (int t = 0; t < 4; ++t) {
+            workers.emplace_back(QThread::create([&] {
+                while (!stop) {
+                    bool ok = false;
+                    const int n = CustomHeaders::resolvedHeaders(a).value("X-N").toInt(&ok);
+                    if (!ok || n < 0 || n > 5)
+                        ++bad;
+                }
+            }));
+            workers.back()->start();
+        }
+        for (int i = 1; i <= 5; ++i)
+            await(CustomHeaders::setHeaders(makeHeaders({{"X-N", QString::number(i)}}), a));
+        stop = true;
+        for (auto &w : workers)
+            QVERIFY(w->wait(10000));
+        QCOMPARE(bad.load(), 0);
+        QCOMPARE(CustomHeaders::resolvedHeaders(a).value("X-N"), QStringLiteral("5"));
     }
 
     void undecodableItemIsReplaced()
