@@ -18,6 +18,7 @@ const json::Fields<ArtistRef> &ArtistRef::jsonFields()
 
 QString DownloadedTrack::albumArtFileName(const QString &albumId)
 {
+    checkedFileName(albumId);
     return checkedFileName(albumId + QStringLiteral(".jpg"));
 }
 
