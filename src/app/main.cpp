@@ -1,3 +1,7 @@
+#include "api/CustomHeaders.h"
+#include "platform/icons/Fonts.h"
+#include "platform/imagecache/ImageLoader.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -14,8 +18,15 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QStringLiteral(LIRRA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lirra"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    lirra::installFonts();
 
+    // Every QML image request carries its server's custom headers and goes through the disk
+    // cache. The factory must outlive the engine.
+    lirra::ImageNetworkAccessManagerFactory imageLoader({}, &lirra::CustomHeaders::headersFor);
     QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&imageLoader);
+    // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));

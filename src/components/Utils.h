@@ -1,0 +1,45 @@
+#pragma once
+
+// Small helpers for the views: time texts, grid columns, the ordering of optional values and
+// the stock artwork of "HIDE_IMAGE".
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace lirra {
+
+class Utils : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit Utils(QObject *parent = nullptr);
+
+    // lirra::formatTime for QML.
+    Q_INVOKABLE QString formatTime(double seconds) const;
+
+    // The grid's column descriptions: a list of {kind: "flexible"|"adaptive", minimum,
+    // maximum (absent: unbounded), spacing (absent: default)}.
+    Q_INVOKABLE QVariantList gridColumns(bool narrow) const;
+    // {columns, itemWidth, spacing} for a grid of the given width.
+    Q_INVOKABLE QVariantMap gridMetrics(bool narrow, double availableWidth) const;
+
+    // Ordering with absent values (undefined or null) first: -1, 0 or 1.
+    Q_INVOKABLE int compareOptional(const QVariant &left, const QVariant &right) const;
+
+    // True when the environment variable "HIDE_IMAGE" is "1"; read on every call.
+    Q_INVOKABLE bool hideImages() const;
+    // One of the thirteen stock album images, drawn at random on every call.
+    Q_INVOKABLE QUrl mockedAlbumImageUrl() const;
+
+    static QString mockedAlbumImageBase();
+};
+
+} // namespace lirra
