@@ -1,4 +1,4 @@
-// Decodes one page of 10,000 audio items shaped like a real server's answer (about 40 keys per
+// Decodes one page of 10,000 audio items shaped like a real server's answer (about fifty keys per
 // item, media streams, user data, image tags and the many fields the client ignores) and prints
 // the items per second next to the cost of Qt's bare parse of the same bytes.
 
