@@ -303,6 +303,20 @@ private Q_SLOTS:
         QCOMPARE(send("POST", QStringLiteral("/UserFavoriteItems/0123456789abcdef0123456789abcdef")).status, 404);
     }
 
+    void laterPagesSeeChangesMadeMeanwhile()
+    {
+        const QList<QPair<QString, QString>> query = {{QStringLiteral("userId"), userId}, {QStringLiteral("IncludeItemTypes"), QStringLiteral("Audio")},
+                                                      {QStringLiteral("Recursive"), QStringLiteral("true")}, {QStringLiteral("Filters"), QStringLiteral("IsFavorite")},
+                                                      {QStringLiteral("SortBy"), QStringLiteral("SortName")}, {QStringLiteral("Limit"), QStringLiteral("1")}};
+        QCOMPARE(get(QStringLiteral("/Items"), query).json().object().value(QStringLiteral("TotalRecordCount")).toInt(), 0);
+        QCOMPARE(send("POST", QStringLiteral("/UserFavoriteItems/") + tracks.at(0)).status, 200);
+        QCOMPARE(get(QStringLiteral("/Items"), query).json().object().value(QStringLiteral("TotalRecordCount")).toInt(), 1);
+        QCOMPARE(get(QStringLiteral("/Items"), {{QStringLiteral("ParentId"), albumA1}}).json().object().value(QStringLiteral("TotalRecordCount")).toInt(), 2);
+        server->library().addTrack({.albumId = albumA1, .name = QStringLiteral("Three"), .indexNumber = 3});
+        const QJsonObject all = get(QStringLiteral("/Items"), {{QStringLiteral("ParentId"), albumA1}}).json().object();
+        QCOMPARE(namesOf(all), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
+    }
+
     void lyricsAnswerTimedLinesOr404()
     {
         server->library().setTimedLyrics(tracks.at(0), {{0, QStringLiteral("first")}, {1500, QStringLiteral("second")}});

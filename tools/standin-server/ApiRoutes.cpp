@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <array>
 
 namespace lirra::standin {
 
@@ -107,10 +108,7 @@ QString pathPart(const ExchangePtr &ex, const QString &pattern, const char *name
 
 // --- item queries ---
 
-struct Row {
-    const StandinItem *item = nullptr;
-    const PlaylistEntry *entry = nullptr;
-};
+using Row = ItemRow;
 
 std::optional<ItemKind> kindFromTypeName(const QString &name)
 {
@@ -146,67 +144,73 @@ QString firstName(const StandinLibrary &lib, const QStringList &ids)
 }
 
 // Sorts by the "SortBy" keys with the "SortOrder" directions; one direction applies to all keys.
+// Each row's keys are worked out once (text or number), so pages of a big library stay quick.
 void sortRows(const StandinLibrary &lib, std::vector<Row> &rows, const QStringList &keys, const QStringList &orders,
               const QString &userId)
 {
-    if (keys.isEmpty())
+    constexpr qsizetype maxKeys = 4;
+    const qsizetype count = std::min(keys.size(), maxKeys);
+    if (count == 0)
         return;
     const quint64 seed = QRandomGenerator::global()->generate64();
     struct Keyed {
         Row row;
-        std::vector<QVariant> values;
+        std::array<qint64, maxKeys> number{};
+        std::array<QString, maxKeys> text;
     };
+    std::array<bool, maxKeys> isText{};
+    std::array<bool, maxKeys> descending{};
+    std::array<QString, maxKeys> lower;
+    for (qsizetype k = 0; k < count; ++k) {
+        lower[k] = keys.at(k).toLower();
+        isText[k] = QStringList{s("sortname"), s("name"), s("album"), s("albumartist"), s("artist"), s("dateplayed")}.contains(lower[k]);
+        const QString o = orders.isEmpty() ? QString() : orders.at(std::min(k, orders.size() - 1));
+        descending[k] = o.compare(QLatin1String("Descending"), Qt::CaseInsensitive) == 0;
+    }
     std::vector<Keyed> keyed;
     keyed.reserve(rows.size());
     for (const Row &r : rows) {
-        Keyed k{r, {}};
-        k.values.reserve(size_t(keys.size()));
+        Keyed e{r, {}, {}};
         const StandinItem &i = *r.item;
-        for (const QString &key : keys) {
-            const QString lk = key.toLower();
-            if (lk == QLatin1String("sortname") || lk == QLatin1String("name"))
-                k.values.emplace_back(i.sortKey);
-            else if (lk == QLatin1String("album"))
-                k.values.emplace_back(i.kind == ItemKind::Track ? firstName(lib, {i.albumId}) : i.sortKey);
-            else if (lk == QLatin1String("albumartist"))
-                k.values.emplace_back(firstName(lib, i.albumArtistIds));
-            else if (lk == QLatin1String("artist"))
-                k.values.emplace_back(firstName(lib, i.artistIds));
-            else if (lk == QLatin1String("datecreated"))
-                k.values.emplace_back(i.dateCreated);
-            else if (lk == QLatin1String("premieredate") || lk == QLatin1String("productionyear"))
-                k.values.emplace_back(i.productionYear);
-            else if (lk == QLatin1String("playcount"))
-                k.values.emplace_back(lib.playCount(userId, i.id));
-            else if (lk == QLatin1String("dateplayed"))
-                k.values.emplace_back(lib.lastPlayedDate(userId, i.id));
-            else if (lk == QLatin1String("runtime"))
-                k.values.emplace_back(i.runTimeTicks);
-            else if (lk == QLatin1String("random"))
-                k.values.emplace_back(quint64(qHash(i.id, size_t(seed))));
-            else if (lk == QLatin1String("indexnumber"))
-                k.values.emplace_back(i.indexNumber);
-            else if (lk == QLatin1String("parentindexnumber"))
-                k.values.emplace_back(i.discNumber);
-            else if (lk == QLatin1String("isfolder"))
-                k.values.emplace_back(i.kind == ItemKind::Track ? 0 : 1);
-            else
-                k.values.emplace_back(0); // keys without meaning here keep the order
+        for (qsizetype k = 0; k < count; ++k) {
+            const QString &key = lower[k];
+            if (key == QLatin1String("sortname"))
+                e.text[k] = i.sortKey;
+            else if (key == QLatin1String("name"))
+                e.text[k] = i.name.toLower();
+            else if (key == QLatin1String("album"))
+                e.text[k] = i.kind == ItemKind::Track ? firstName(lib, {i.albumId}) : i.sortKey;
+            else if (key == QLatin1String("albumartist"))
+                e.text[k] = firstName(lib, i.albumArtistIds);
+            else if (key == QLatin1String("artist"))
+                e.text[k] = firstName(lib, i.artistIds);
+            else if (key == QLatin1String("datecreated"))
+                e.number[k] = i.created;
+            else if (key == QLatin1String("dateplayed"))
+                e.text[k] = lib.lastPlayedDate(userId, i.id);
+            else if (key == QLatin1String("premieredate") || key == QLatin1String("productionyear"))
+                e.number[k] = i.productionYear;
+            else if (key == QLatin1String("playcount"))
+                e.number[k] = lib.playCount(userId, i.id);
+            else if (key == QLatin1String("runtime"))
+                e.number[k] = i.runTimeTicks;
+            else if (key == QLatin1String("random"))
+                e.number[k] = qint64(qHash(i.id, size_t(seed)) >> 1);
+            else if (key == QLatin1String("indexnumber"))
+                e.number[k] = i.indexNumber;
+            else if (key == QLatin1String("parentindexnumber"))
+                e.number[k] = i.discNumber;
+            else if (key == QLatin1String("isfolder"))
+                e.number[k] = i.kind == ItemKind::Track ? 0 : 1;
+            // Keys without meaning here ("CommunityRating", ...) compare equal.
         }
-        keyed.push_back(std::move(k));
-    }
-    std::vector<bool> descending;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QString o = orders.isEmpty() ? QString() : orders.at(std::min(i, orders.size() - 1));
-        descending.push_back(o.compare(QLatin1String("Descending"), Qt::CaseInsensitive) == 0);
+        keyed.push_back(std::move(e));
     }
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        for (size_t i = 0; i < a.values.size(); ++i) {
-            const auto c = QVariant::compare(a.values[i], b.values[i]);
-            if (c == QPartialOrdering::Equivalent || c == QPartialOrdering::Unordered)
-                continue;
-            const bool less = c == QPartialOrdering::Less;
-            return descending[i] ? !less : less;
+        for (qsizetype k = 0; k < count; ++k) {
+            const int c = isText[k] ? a.text[k].compare(b.text[k]) : (a.number[k] < b.number[k] ? -1 : a.number[k] > b.number[k] ? 1 : 0);
+            if (c != 0)
+                return descending[k] ? c > 0 : c < 0;
         }
         return false;
     });
@@ -223,7 +227,24 @@ void sortAlbumOrder(std::vector<Row> &rows)
     });
 }
 
-Response pageOf(const StandinServer &server, std::vector<Row> rows, const RecordedRequest &r, const QString &userId)
+// The key under which a query's full answer is kept for its further pages; empty for random
+// orders, which change with every request.
+QString cacheKeyFor(const RecordedRequest &r, const QString &userId)
+{
+    QString key = r.path + QLatin1Char('\n') + userId;
+    for (const auto &item : r.queryItems()) {
+        const QString name = item.first.toLower();
+        if (name == QLatin1String("startindex") || name == QLatin1String("limit") || name == QLatin1String("fields")
+            || name == QLatin1String("enableimagetypes") || name == QLatin1String("imagetypelimit"))
+            continue;
+        if (name == QLatin1String("sortby") && item.second.contains(QLatin1String("random"), Qt::CaseInsensitive))
+            return {};
+        key += QLatin1Char('\n') + name + QLatin1Char('=') + item.second;
+    }
+    return key;
+}
+
+Response pageOf(const StandinServer &server, const std::vector<Row> &rows, const RecordedRequest &r, const QString &userId)
 {
     const StandinLibrary &lib = server.library();
     const int total = int(rows.size());
@@ -245,80 +266,105 @@ Response pageOf(const StandinServer &server, std::vector<Row> rows, const Record
     });
 }
 
-// The filters of "/Items" and the artist and genre lists that are cheap to honour.
-bool passesFilters(const StandinLibrary &lib, const StandinItem &i, const RecordedRequest &r, const QString &userId)
-{
-    if (!visibleTo(i, userId))
-        return false;
-    const QStringList include = queryList(r, "IncludeItemTypes");
-    if (!include.isEmpty()) {
-        bool any = false;
-        for (const QString &t : include)
-            any = any || kindFromTypeName(t) == i.kind;
-        if (!any)
-            return false;
+// The filters of "/Items" and the artist and genre lists that are cheap to honour, read once
+// per request.
+struct ItemFilter {
+    QList<ItemKind> include, exclude;
+    QStringList mediaTypes;
+    bool favoritesOnly = false, playedOnly = false, unplayedOnly = false;
+    std::optional<bool> isFavorite;
+    QString searchTerm, nameStartsWith;
+    QStringList genreIds, genres, artistIds, albumArtistIds, contributingIds, albumIds, years;
+
+    static QStringList ids(const RecordedRequest &r, const char *name)
+    {
+        // Id lists come comma- or pipe-separated.
+        return queryList(r, name, QLatin1Char('|')).join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
-    for (const QString &t : queryList(r, "ExcludeItemTypes")) {
-        if (kindFromTypeName(t) == i.kind)
-            return false;
+
+    explicit ItemFilter(const RecordedRequest &r)
+    {
+        for (const QString &t : queryList(r, "IncludeItemTypes")) {
+            // An unknown type matches nothing, as on the server.
+            include.append(kindFromTypeName(t).value_or(ItemKind(255)));
+        }
+        for (const QString &t : queryList(r, "ExcludeItemTypes")) {
+            if (const auto k = kindFromTypeName(t))
+                exclude.append(*k);
+        }
+        mediaTypes = queryList(r, "MediaTypes");
+        const QStringList filters = queryList(r, "Filters");
+        favoritesOnly = filters.contains(s("IsFavorite"), Qt::CaseInsensitive) || filters.contains(s("IsFavoriteOrLikes"), Qt::CaseInsensitive);
+        playedOnly = filters.contains(s("IsPlayed"), Qt::CaseInsensitive);
+        unplayedOnly = filters.contains(s("IsUnplayed"), Qt::CaseInsensitive);
+        isFavorite = queryBool(r, "IsFavorite");
+        searchTerm = queryValue(r, "SearchTerm").value_or(QString());
+        nameStartsWith = queryValue(r, "NameStartsWith").value_or(QString()).toLower();
+        genreIds = ids(r, "GenreIds");
+        genres = queryList(r, "Genres", QLatin1Char('|'));
+        artistIds = ids(r, "ArtistIds");
+        albumArtistIds = ids(r, "AlbumArtistIds");
+        contributingIds = ids(r, "ContributingArtistIds");
+        albumIds = ids(r, "AlbumIds");
+        years = queryList(r, "Years");
     }
-    const QStringList mediaTypes = queryList(r, "MediaTypes");
-    if (!mediaTypes.isEmpty() && !mediaTypes.contains(mediaTypeOf(i), Qt::CaseInsensitive))
-        return false;
-    const QStringList filters = queryList(r, "Filters");
-    const bool favorite = lib.isFavorite(userId, i.id);
-    if ((filters.contains(s("IsFavorite"), Qt::CaseInsensitive) || filters.contains(s("IsFavoriteOrLikes"), Qt::CaseInsensitive))
-        && !favorite)
-        return false;
-    if (const auto f = queryBool(r, "IsFavorite"); f && *f != favorite)
-        return false;
-    const int plays = lib.playCount(userId, i.id);
-    if (filters.contains(s("IsPlayed"), Qt::CaseInsensitive) && plays == 0)
-        return false;
-    if (filters.contains(s("IsUnplayed"), Qt::CaseInsensitive) && plays > 0)
-        return false;
-    if (const auto term = queryValue(r, "SearchTerm"); term && !term->isEmpty()
-        && !i.name.contains(*term, Qt::CaseInsensitive))
-        return false;
-    if (const auto prefix = queryValue(r, "NameStartsWith"); prefix && !prefix->isEmpty()
-        && !i.sortKey.startsWith(prefix->toLower()))
-        return false;
-    const QStringList genreIds = queryList(r, "GenreIds", QLatin1Char('|')).join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (!genreIds.isEmpty()) {
-        bool any = false;
-        for (const QString &g : i.genres)
-            any = any || genreIds.contains(lib.genreId(g));
-        if (!any)
-            return false;
+
+    bool narrows() const
+    {
+        return !include.isEmpty() || favoritesOnly || isFavorite || !searchTerm.isEmpty() || !genreIds.isEmpty()
+               || !genres.isEmpty() || !artistIds.isEmpty() || !albumArtistIds.isEmpty() || !contributingIds.isEmpty();
     }
-    const QStringList genres = queryList(r, "Genres", QLatin1Char('|'));
-    if (!genres.isEmpty()) {
-        bool any = false;
-        for (const QString &g : i.genres)
-            any = any || genres.contains(g, Qt::CaseInsensitive);
-        if (!any)
+
+    bool passes(const StandinLibrary &lib, const StandinItem &i, const QString &userId) const
+    {
+        if (!visibleTo(i, userId))
             return false;
+        if (!include.isEmpty() && !include.contains(i.kind))
+            return false;
+        if (exclude.contains(i.kind))
+            return false;
+        if (!mediaTypes.isEmpty() && !mediaTypes.contains(mediaTypeOf(i), Qt::CaseInsensitive))
+            return false;
+        if (favoritesOnly || isFavorite) {
+            const bool favorite = lib.isFavorite(userId, i.id);
+            if ((favoritesOnly && !favorite) || (isFavorite && *isFavorite != favorite))
+                return false;
+        }
+        if (playedOnly || unplayedOnly) {
+            const bool played = lib.playCount(userId, i.id) > 0;
+            if ((playedOnly && !played) || (unplayedOnly && played))
+                return false;
+        }
+        if (!searchTerm.isEmpty() && !i.name.contains(searchTerm, Qt::CaseInsensitive))
+            return false;
+        if (!nameStartsWith.isEmpty() && !i.name.toLower().startsWith(nameStartsWith))
+            return false;
+        const auto anyOf = [](const QStringList &have, const QStringList &want) {
+            return std::any_of(want.cbegin(), want.cend(), [&](const QString &w) { return have.contains(w); });
+        };
+        if (!genreIds.isEmpty()) {
+            const bool any = std::any_of(i.genres.cbegin(), i.genres.cend(), [&](const QString &g) { return genreIds.contains(lib.genreId(g)); });
+            if (!any)
+                return false;
+        }
+        if (!genres.isEmpty()) {
+            const bool any = std::any_of(i.genres.cbegin(), i.genres.cend(), [&](const QString &g) { return genres.contains(g, Qt::CaseInsensitive); });
+            if (!any)
+                return false;
+        }
+        if (!artistIds.isEmpty() && !anyOf(i.artistIds, artistIds) && !anyOf(i.albumArtistIds, artistIds))
+            return false;
+        if (!albumArtistIds.isEmpty() && !anyOf(i.albumArtistIds, albumArtistIds))
+            return false;
+        if (!contributingIds.isEmpty() && (!anyOf(i.artistIds, contributingIds) || anyOf(i.albumArtistIds, contributingIds)))
+            return false;
+        if (!albumIds.isEmpty() && !albumIds.contains(i.albumId))
+            return false;
+        if (!years.isEmpty() && !years.contains(QString::number(i.productionYear)))
+            return false;
+        return true;
     }
-    const auto anyOf = [](const QStringList &have, const QStringList &want) {
-        return std::any_of(want.cbegin(), want.cend(), [&](const QString &w) { return have.contains(w); });
-    };
-    const QStringList artistIds = queryList(r, "ArtistIds", QLatin1Char('|')).join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (!artistIds.isEmpty() && !anyOf(i.artistIds, artistIds) && !anyOf(i.albumArtistIds, artistIds))
-        return false;
-    const QStringList albumArtistIds = queryList(r, "AlbumArtistIds", QLatin1Char('|')).join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (!albumArtistIds.isEmpty() && !anyOf(i.albumArtistIds, albumArtistIds))
-        return false;
-    const QStringList contributing = queryList(r, "ContributingArtistIds", QLatin1Char('|')).join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (!contributing.isEmpty() && (!anyOf(i.artistIds, contributing) || anyOf(i.albumArtistIds, contributing)))
-        return false;
-    const QStringList albumIds = queryList(r, "AlbumIds");
-    if (!albumIds.isEmpty() && !albumIds.contains(i.albumId))
-        return false;
-    const QStringList years = queryList(r, "Years");
-    if (!years.isEmpty() && !years.contains(QString::number(i.productionYear)))
-        return false;
-    return true;
-}
+};
 
 void appendTracksOf(const StandinLibrary &lib, const QString &albumId, std::vector<Row> &rows)
 {
@@ -348,9 +394,7 @@ std::optional<std::vector<Row>> candidates(const StandinServer &server, const Re
     const bool hasTypes = !queryList(r, "IncludeItemTypes").isEmpty();
     const QString parentId = queryValue(r, "ParentId").value_or(QString());
     if (parentId.isEmpty()) {
-        const bool narrowed = recursive || hasTypes || queryValue(r, "SearchTerm") || queryValue(r, "Filters")
-                              || queryValue(r, "ArtistIds") || queryValue(r, "AlbumArtistIds")
-                              || queryValue(r, "ContributingArtistIds") || queryValue(r, "GenreIds");
+        const bool narrowed = recursive || ItemFilter(r).narrows();
         for (const auto &i : lib.items()) {
             if (!narrowed ? i.kind == ItemKind::View : (i.kind != ItemKind::View && i.kind != ItemKind::Genre))
                 rows.push_back({&i, nullptr});
@@ -422,20 +466,28 @@ std::optional<std::vector<Row>> candidates(const StandinServer &server, const Re
 void handleItems(StandinServer &server, const ExchangePtr &ex, const QString &userId)
 {
     const RecordedRequest &r = ex->request();
+    const QString cacheKey = cacheKeyFor(r, userId);
+    if (const ItemRows *cached = cacheKey.isEmpty() ? nullptr : server.library().cachedRows(cacheKey)) {
+        ex->send(pageOf(server, *cached, r, userId));
+        return;
+    }
     bool albumOrder = false;
     auto rows = candidates(server, r, &albumOrder);
     if (!rows) {
         ex->send(badRequest("Error processing request."));
         return;
     }
+    const ItemFilter filter(r);
     std::vector<Row> kept;
     kept.reserve(rows->size());
     for (const Row &row : *rows) {
-        if (passesFilters(server.library(), *row.item, r, userId))
+        if (filter.passes(server.library(), *row.item, userId))
             kept.push_back(row);
     }
     sortRows(server.library(), kept, queryList(r, "SortBy"), queryList(r, "SortOrder"), userId);
-    ex->send(pageOf(server, std::move(kept), r, userId));
+    ex->send(pageOf(server, kept, r, userId));
+    if (!cacheKey.isEmpty())
+        server.library().cacheRows(cacheKey, std::move(kept));
 }
 
 // "/Artists/AlbumArtists" and "/Artists": artists of the library below "ParentId".
@@ -448,26 +500,30 @@ void handleArtists(StandinServer &server, const ExchangePtr &ex, const QString &
         ex->send(badRequest("Error processing request."));
         return;
     }
+    ItemFilter filter(r);
+    filter.include.clear(); // "MediaTypes" and item types describe the artists' items here
+    filter.mediaTypes.clear();
+    const QString cacheKey = cacheKeyFor(r, userId);
+    if (const ItemRows *cached = cacheKey.isEmpty() ? nullptr : lib.cachedRows(cacheKey)) {
+        ex->send(pageOf(server, *cached, r, userId));
+        return;
+    }
     std::vector<Row> rows;
     for (const auto &i : lib.items()) {
         if (i.kind != ItemKind::Artist || (albumArtistsOnly && !i.isAlbumArtist))
             continue;
         if (!parentId.isEmpty() && !i.viewIds.contains(parentId))
             continue;
-        if (const auto term = queryValue(r, "SearchTerm"); term && !term->isEmpty() && !i.name.contains(*term, Qt::CaseInsensitive))
-            continue;
-        const bool favorite = lib.isFavorite(userId, i.id);
-        if (const auto f = queryBool(r, "IsFavorite"); f && *f != favorite)
-            continue;
-        if (queryList(r, "Filters").contains(s("IsFavorite"), Qt::CaseInsensitive) && !favorite)
-            continue;
-        rows.push_back({&i, nullptr});
+        if (filter.passes(lib, i, userId))
+            rows.push_back({&i, nullptr});
     }
     QStringList keys = queryList(r, "SortBy");
     if (keys.isEmpty())
         keys = {s("SortName")};
     sortRows(lib, rows, keys, queryList(r, "SortOrder"), userId);
-    ex->send(pageOf(server, std::move(rows), r, userId));
+    ex->send(pageOf(server, rows, r, userId));
+    if (!cacheKey.isEmpty())
+        lib.cacheRows(cacheKey, std::move(rows));
 }
 
 void handleGenres(StandinServer &server, const ExchangePtr &ex, const QString &userId)
@@ -479,21 +535,28 @@ void handleGenres(StandinServer &server, const ExchangePtr &ex, const QString &u
         ex->send(badRequest("Error processing request."));
         return;
     }
+    ItemFilter filter(r);
+    filter.include.clear();
+    filter.mediaTypes.clear();
+    const QString cacheKey = cacheKeyFor(r, userId);
+    if (const ItemRows *cached = cacheKey.isEmpty() ? nullptr : lib.cachedRows(cacheKey)) {
+        ex->send(pageOf(server, *cached, r, userId));
+        return;
+    }
     std::vector<Row> rows;
     for (const auto &i : lib.items()) {
         if (i.kind != ItemKind::Genre || (!parentId.isEmpty() && !i.viewIds.contains(parentId)))
             continue;
-        if (const auto term = queryValue(r, "SearchTerm"); term && !term->isEmpty() && !i.name.contains(*term, Qt::CaseInsensitive))
-            continue;
-        if (const auto f = queryBool(r, "IsFavorite"); f && *f != lib.isFavorite(userId, i.id))
-            continue;
-        rows.push_back({&i, nullptr});
+        if (filter.passes(lib, i, userId))
+            rows.push_back({&i, nullptr});
     }
     QStringList keys = queryList(r, "SortBy");
     if (keys.isEmpty())
         keys = {s("SortName")};
     sortRows(lib, rows, keys, queryList(r, "SortOrder"), userId);
-    ex->send(pageOf(server, std::move(rows), r, userId));
+    ex->send(pageOf(server, rows, r, userId));
+    if (!cacheKey.isEmpty())
+        lib.cacheRows(cacheKey, std::move(rows));
 }
 
 void handleItem(StandinServer &server, const ExchangePtr &ex, const QString &userId, const QString &itemId)
@@ -877,7 +940,7 @@ void handlePlaylistItems(StandinServer &server, const ExchangePtr &ex, const QSt
         if (const StandinItem *i = lib.item(e.itemId))
             rows.push_back({i, &e});
     }
-    ex->send(pageOf(server, std::move(rows), ex->request(), userId));
+    ex->send(pageOf(server, rows, ex->request(), userId));
 }
 
 void handleRemoveFromPlaylist(StandinServer &server, const ExchangePtr &ex, const QString &userId)

@@ -195,7 +195,7 @@ QJsonObject itemJson(const StandinLibrary &lib, const StandinItem &item, const Q
         {s("ServerId"), lib.serverId()},
         {s("Id"), item.id},
         {s("Etag"), StandinLibrary::deriveId(QStringLiteral("etag:") + item.id)},
-        {s("DateCreated"), item.dateCreated},
+        {s("DateCreated"), dateCreatedText(item)},
         {s("CanDelete"), item.kind == ItemKind::Playlist ? item.ownerUserId == userId : item.kind == ItemKind::Collection},
         {s("CanDownload"), item.kind == ItemKind::Track},
         {s("SortName"), item.sortKey},

@@ -64,14 +64,24 @@ QString StandinLibrary::addUser(const QString &name, const QString &password, bo
     u.disabled = disabled;
     u.isAdministrator = m_users.isEmpty();
     m_users.append(u);
+    changed();
     return u.id;
 }
 
 void StandinLibrary::setUserDisabled(const QString &userId, bool disabled)
 {
+    changed();
     for (auto &u : m_users) {
         if (u.id == userId)
             u.disabled = disabled;
+    }
+}
+
+void StandinLibrary::setUserImage(const QString &userId, bool hasImage)
+{
+    for (auto &u : m_users) {
+        if (u.id == userId)
+            u.hasImage = hasImage;
     }
 }
 
@@ -98,6 +108,8 @@ QString StandinLibrary::issueToken(const QString &userId)
     const QString token = randomHex(16);
     m_tokens.insert(token, userId);
     m_tokenHashes.insert(sha256Hex(token), userId);
+    if (m_tokensChanged)
+        m_tokensChanged();
     return token;
 }
 
@@ -105,12 +117,16 @@ void StandinLibrary::revokeToken(const QString &token)
 {
     m_tokens.remove(token);
     m_tokenHashes.remove(sha256Hex(token));
+    if (m_tokensChanged)
+        m_tokensChanged();
 }
 
 void StandinLibrary::revokeAllTokens()
 {
     m_tokens.clear();
     m_tokenHashes.clear();
+    if (m_tokensChanged)
+        m_tokensChanged();
 }
 
 std::optional<QString> StandinLibrary::userForToken(const QString &token) const
@@ -199,8 +215,9 @@ StandinItem &StandinLibrary::insert(StandinItem item)
 {
     if (item.sortKey.isEmpty())
         item.sortKey = sortKeyFor(item.name);
-    if (item.dateCreated.isEmpty())
-        item.dateCreated = nextDate();
+    if (item.created == 0)
+        item.created = nextDate();
+    changed();
     auto existing = m_index.constFind(item.id);
     if (existing != m_index.constEnd()) {
         m_items[*existing] = std::move(item);
@@ -211,11 +228,44 @@ StandinItem &StandinLibrary::insert(StandinItem item)
     return m_items.back();
 }
 
-QString StandinLibrary::nextDate()
+qint64 StandinLibrary::nextDate()
 {
     // Items added later count as newer, so "DateCreated" sorts are predictable.
-    static const QDateTime base(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
-    return base.addSecs(qint64(m_dateCounter++) * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.0000000Z"));
+    static const qint64 base = QDateTime(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC).toSecsSinceEpoch();
+    return base + qint64(m_dateCounter++) * 60;
+}
+
+namespace {
+qint64 parseDate(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    t.setTimeSpec(Qt::UTC);
+    return t.isValid() ? t.toSecsSinceEpoch() : 0;
+}
+} // namespace
+
+QString dateCreatedText(const StandinItem &item)
+{
+    return QDateTime::fromSecsSinceEpoch(item.created, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.0000000Z"));
+}
+
+const ItemRows *StandinLibrary::cachedRows(const QString &key) const
+{
+    auto it = m_rowCache.constFind(key);
+    if (it == m_rowCache.constEnd() || it->generation != m_generation)
+        return nullptr;
+    return &it->rows;
+}
+
+void StandinLibrary::cacheRows(const QString &key, ItemRows rows) const
+{
+    if (m_rowCache.size() >= 16)
+        m_rowCache.clear();
+    m_rowCache.insert(key, {m_generation, std::move(rows)});
 }
 
 QString StandinLibrary::addView(const QString &name, const QString &collectionType, const QString &id)
@@ -289,7 +339,7 @@ QString StandinLibrary::addAlbum(const AlbumSpec &spec)
     a.artistIds = spec.albumArtistIds;
     a.productionYear = spec.productionYear;
     a.genres = spec.genres;
-    a.dateCreated = spec.dateCreated;
+    a.created = parseDate(spec.dateCreated);
     a.normalizationGain = spec.normalizationGain;
     a.hasPrimaryImage = spec.hasPrimaryImage;
     for (const QString &artist : spec.albumArtistIds)
@@ -324,7 +374,13 @@ QString StandinLibrary::addTrack(const TrackSpec &spec)
     t.channels = spec.channels;
     t.normalizationGain = spec.normalizationGain;
     t.hasPrimaryImage = spec.hasPrimaryImage;
-    t.dateCreated = spec.dateCreated;
+    t.created = parseDate(spec.dateCreated);
+    // The server's sort name of a track leads with its disc and track numbers.
+    if (t.discNumber > 0)
+        t.sortKey += QStringLiteral("%1 - ").arg(t.discNumber, 4, 10, QLatin1Char('0'));
+    if (t.indexNumber > 0)
+        t.sortKey += QStringLiteral("%1 - ").arg(t.indexNumber, 4, 10, QLatin1Char('0'));
+    t.sortKey += sortKeyFor(t.name);
     for (const QString &artist : t.artistIds)
         noteArtist(artist, t.viewId, false);
     noteGenres(t.genres, t.viewId); // may add genre items, so look the album up again
@@ -388,6 +444,7 @@ bool StandinLibrary::removeItem(const QString &id)
     auto it = m_index.constFind(id);
     if (it == m_index.constEnd())
         return false;
+    changed();
     m_items.erase(m_items.begin() + *it);
     m_index.clear();
     for (qsizetype i = 0; i < qsizetype(m_items.size()); ++i)
@@ -404,6 +461,7 @@ const StandinItem *StandinLibrary::item(const QString &id) const
 
 StandinItem *StandinLibrary::mutableItem(const QString &id)
 {
+    changed();
     auto it = m_index.constFind(id);
     return it == m_index.constEnd() ? nullptr : &m_items[*it];
 }
@@ -538,6 +596,7 @@ std::optional<QJsonArray> StandinLibrary::lyrics(const QString &trackId) const
 
 void StandinLibrary::setFavorite(const QString &userId, const QString &itemId, bool favorite)
 {
+    changed();
     if (favorite)
         m_favorites[userId].insert(itemId);
     else
@@ -552,6 +611,7 @@ bool StandinLibrary::isFavorite(const QString &userId, const QString &itemId) co
 
 void StandinLibrary::setPlayCount(const QString &userId, const QString &itemId, int count, const QString &lastPlayed)
 {
+    changed();
     m_plays.insert(userId + QLatin1Char('/') + itemId, {count, lastPlayed});
 }
 

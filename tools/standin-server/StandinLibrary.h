@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,7 +43,7 @@ struct StandinItem {
     int discNumber = 0;
     int productionYear = 0;
     qint64 runTimeTicks = 0;
-    QString dateCreated;    // the server's text, e.g. "2024-03-01T10:00:00.0000000Z"
+    qint64 created = 0;     // "DateCreated", seconds since 1970 UTC (see dateCreatedText)
     QString codec;          // tracks: "flac", "mp3", "vorbis", "opus", "pcm_s16le", "aac"
     QString container;      // tracks: "flac", "mp3", "ogg", "wav", ...
     int bitRate = 0;
@@ -61,6 +62,16 @@ struct StandinItem {
     QStringList childIds;
 };
 
+// One row of a query answer: the item, and its playlist entry in playlist listings.
+struct ItemRow {
+    const StandinItem *item = nullptr;
+    const PlaylistEntry *entry = nullptr;
+};
+using ItemRows = std::vector<ItemRow>;
+
+// "DateCreated" as the server writes it: "2024-03-01T10:00:00.0000000Z".
+QString dateCreatedText(const StandinItem &item);
+
 struct StandinUser {
     QString id;
     QString name;
@@ -77,7 +88,7 @@ struct AlbumSpec {
     QStringList albumArtistIds;
     int productionYear = 0;
     QStringList genres;
-    QString dateCreated;      // empty: a date derived from the insertion order
+    QString dateCreated;      // ISO text; empty: a date derived from the insertion order
     std::optional<double> normalizationGain;
     bool hasPrimaryImage = true;
     QString id;
@@ -129,6 +140,7 @@ public:
     // Users and tokens.
     QString addUser(const QString &name, const QString &password, bool disabled = false, const QString &id = {});
     void setUserDisabled(const QString &userId, bool disabled);
+    void setUserImage(const QString &userId, bool hasImage); // gives the user a "PrimaryImageTag"
     const StandinUser *user(const QString &userId) const;
     const StandinUser *userByName(const QString &name) const; // case-insensitive, as the server does
     QString issueToken(const QString &userId);                 // a new 32-hex access token
@@ -138,6 +150,8 @@ public:
     std::optional<QString> userForToken(const QString &token) const;
     QStringList tokens() const;
     void adoptToken(const QString &token, const QString &userId) { m_tokens.insert(token, userId); }
+    // Called after a token is issued or revoked (the server keeps its media routes in step).
+    void setTokensChangedCallback(std::function<void()> callback) { m_tokensChanged = std::move(callback); }
     // Restores tokens kept by a previous run (SHA-256 hex of the token -> user id).
     void setTokenHashes(const QHash<QString, QString> &hashes);
     QHash<QString, QString> tokenHashes() const { return m_tokenHashes; }
@@ -194,6 +208,12 @@ public:
     // Returns the view's id.
     QString generateLargeLibrary(int tracks, int albums, int albumArtists);
 
+    // Query answers kept for paging: valid until the library next changes. Every change
+    // (adding, editing through mutableItem, favourites, play counts, users) drops them.
+    const ItemRows *cachedRows(const QString &key) const;
+    void cacheRows(const QString &key, ItemRows rows) const;
+    quint64 generation() const { return m_generation; }
+
     // Ids derived from text: 32 lower-case hex digits, stable across runs.
     static QString deriveId(const QString &text);
 
@@ -201,7 +221,7 @@ private:
     StandinItem &insert(StandinItem item);
     void noteGenres(const QStringList &genres, const QString &viewId);
     void noteArtist(const QString &artistId, const QString &viewId, bool asAlbumArtist);
-    QString nextDate();
+    qint64 nextDate();
     QString newEntryId(const QString &playlistId);
 
     QString m_version = QStringLiteral("10.10.7");
@@ -210,6 +230,7 @@ private:
     QList<StandinUser> m_users;
     QHash<QString, QString> m_tokens;      // token -> user id
     QHash<QString, QString> m_tokenHashes; // sha256(token) -> user id, from an earlier run
+    std::function<void()> m_tokensChanged;
     bool m_quickConnectEnabled = true;
     QList<QuickConnectRequest> m_quickConnect;
     std::vector<StandinItem> m_items;
@@ -222,6 +243,13 @@ private:
     };
     QHash<QString, PlayData> m_plays; // user id + '/' + item id
     int m_dateCounter = 0;
+    quint64 m_generation = 0;
+    struct CachedRows {
+        quint64 generation = 0;
+        ItemRows rows;
+    };
+    mutable QHash<QString, CachedRows> m_rowCache;
+    void changed() { ++m_generation; }
     quint64 m_entryCounter = 0;
 };
 

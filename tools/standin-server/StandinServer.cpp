@@ -196,6 +196,10 @@ StandinServer::StandinServer(QObject *parent) : QAbstractHttpServer(parent)
     // API routes first: their patterns are exact, while media routes may hold wider ones.
     registerApiRoutes(*this);
     registerMediaRoutes(*this);
+    m_library.setTokensChangedCallback([this] {
+        syncMediaTokens();
+        Q_EMIT tokensChanged();
+    });
 }
 
 StandinServer::~StandinServer() = default;
@@ -394,10 +398,7 @@ void StandinServer::dispatch(const ExchangePtr &exchange)
 
 QString StandinServer::issueToken(const QString &userId)
 {
-    const QString token = m_library.issueToken(userId);
-    syncMediaTokens();
-    Q_EMIT tokensChanged();
-    return token;
+    return m_library.issueToken(userId);
 }
 
 void StandinServer::syncMediaTokens()

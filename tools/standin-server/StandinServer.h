@@ -178,7 +178,8 @@ public:
     // The library the API routes answer from: users, tokens, items, Quick Connect.
     StandinLibrary &library() { return m_library; }
     const StandinLibrary &library() const { return m_library; }
-    // Issues an access token for the user and lets the media routes accept it too.
+    // Issues an access token for the user (as library().issueToken; the media routes accept
+    // every token the library issued).
     QString issueToken(const QString &userId);
     // Makes the media routes accept exactly the tokens the library knows.
     void syncMediaTokens();
@@ -194,7 +195,7 @@ Q_SIGNALS:
     void requestReceived(const lirra::standin::RecordedRequest &request);
     // A client started Quick Connect; the code is what the user would type elsewhere.
     void quickConnectInitiated(const QString &code);
-    // An access token was issued through `issueToken`.
+    // An access token was issued or revoked.
     void tokensChanged();
 
 protected:
