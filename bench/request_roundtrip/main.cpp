@@ -1,0 +1,123 @@
+// A signed-in client fetching 1,000 small pages from the in-process stand-in over loopback, one
+// at a time and then 8 at a time. Prints median and p99 per request and the TCP connections the
+// stand-in saw (the client keeps one transport, so they are reused).
+
+#include "StandinServer.h"
+#include "api/JellyfinClient.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace lirra;
+
+namespace {
+
+constexpr int kRequests = 1000;
+constexpr int kParallel = 8;
+
+void runUntil(const bool &done)
+{
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+QCoro::Task<void> fetch(JellyfinClient client, int count, std::vector<double> *times, QElapsedTimer *clock, bool *ok)
+{
+    for (int i = 0; i < count; ++i) {
+        const qint64 start = clock->nsecsElapsed();
+        try {
+            QueryItems query{{"ParentId", "f00d"}, {"StartIndex", QString::number(i)}, {"Limit", "5"}};
+            const auto page = co_await client.getItems(std::move(query));
+            if (page.Items.size() != 5)
+                *ok = false;
+        } catch (const lirra::Error &e) {
+            std::fprintf(stderr, "request failed: %s\n", e.what());
+            *ok = false;
+        }
+        times->push_back(double(clock->nsecsElapsed() - start) / 1e6);
+    }
+}
+
+void print(const char *label, std::vector<double> times, double wallMs, int connections)
+{
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    const double p99 = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))];
+    std::printf("%-12s requests %zu  wall %.1f ms  median %.3f ms  p99 %.3f ms  %.0f req/s  connections %d\n", label,
+                times.size(), wallMs, median, p99, double(times.size()) / (wallMs / 1000.0), connections);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    standin::StandinServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "stand-in did not start\n");
+        return 1;
+    }
+    QJsonArray items;
+    for (int i = 0; i < 5; ++i) {
+        items.append(QJsonObject{{"Id", QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0'))},
+                                 {"Name", QStringLiteral("Track %1").arg(i)},
+                                 {"Type", "Audio"},
+                                 {"ChannelId", QJsonValue::Null},
+                                 {"RunTimeTicks", 1800000000}});
+    }
+    server.script("GET", "/Items", standin::Response::json(QJsonObject{{"Items", items}, {"StartIndex", 0}, {"TotalRecordCount", 5}}));
+
+    User user;
+    user.Id = QStringLiteral("4be7c3a1d2e34f5a9b8c7d6e5f4a3b2c");
+    const ClientConfiguration config{server.url(), QStringLiteral("Lirra Player"), QStringLiteral("bench"),
+                                     QStringLiteral("6F1B0C0E-2D63-4C3B-9E0A-3A5F2E4D1C7B"), QStringLiteral("0.0.0")};
+    bool ok = true;
+
+    {
+        // Sequential: one client, one request at a time.
+        JellyfinClient client(config, user, QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90"), QStringLiteral("10.10.7"));
+        std::vector<double> times;
+        times.reserve(kRequests);
+        QElapsedTimer clock;
+        clock.start();
+        bool done = false;
+        auto task = [&]() -> QCoro::Task<void> {
+            co_await fetch(client, kRequests, &times, &clock, &ok);
+            done = true;
+        }();
+        runUntil(done);
+        print("sequential", times, double(clock.nsecsElapsed()) / 1e6, server.connectionCount());
+    }
+
+    {
+        // Eight in flight at once, on a new client: Qt opens up to six connections per host.
+        const int before = server.connectionCount();
+        JellyfinClient client(config, user, QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90"), QStringLiteral("10.10.7"));
+        std::vector<std::vector<double>> perWorker(kParallel);
+        QElapsedTimer clock;
+        clock.start();
+        int running = kParallel;
+        bool done = false;
+        std::vector<QCoro::Task<void>> tasks;
+        for (int w = 0; w < kParallel; ++w) {
+            tasks.push_back([&, w]() -> QCoro::Task<void> {
+                co_await fetch(client, kRequests / kParallel, &perWorker[size_t(w)], &clock, &ok);
+                if (--running == 0)
+                    done = true;
+            }());
+        }
+        runUntil(done);
+        std::vector<double> all;
+        for (const auto &t : perWorker)
+            all.insert(all.end(), t.begin(), t.end());
+        print("8 at a time", all, double(clock.nsecsElapsed()) / 1e6, server.connectionCount() - before);
+    }
+
+    std::printf("target: median under 2 ms sequential, one connection per client when sequential\n");
+    return ok ? 0 : 1;
+}
