@@ -167,6 +167,21 @@ private Q_SLOTS:
         QVERIFY(seen.first().header("X-Proxy-Token").isEmpty());
     }
 
+    void customHeadersNeverFollowARedirectToAnotherOrigin()
+    {
+        StandinServer elsewhere;
+        QVERIFY(elsewhere.start() != 0);
+        QUrl target = elsewhere.url();
+        target.setPath(imagePath);
+        elsewhere.script("GET", imagePath, Response{200, "image/png", pngBytes(), {}});
+        server->script("GET", imagePath, Response{302, "text/plain", "", {{"Location", target.toEncoded()}}});
+        std::unique_ptr<QNetworkAccessManager> nam(factory->create(nullptr));
+        const Fetched f = fetch(*nam, imageUrl(imagePath));
+        QVERIFY(f.body.isEmpty());
+        QCOMPARE(server->requestsTo(imagePath).size(), 1);
+        QVERIFY(elsewhere.requestsTo(imagePath).isEmpty());
+    }
+
     void failuresAndNonImagesAreNotForcedIntoTheCache_data()
     {
         QTest::addColumn<int>("status");

@@ -1,11 +1,8 @@
 #include "ImageLoader.h"
 
 #include <QDateTime>
-#include <QLoggingCategory>
 #include <QNetworkRequest>
 #include <QStandardPaths>
-
-Q_LOGGING_CATEGORY(lcImageLoader, "lirra.ImageLoader")
 
 namespace lirra {
 
@@ -99,7 +96,9 @@ QNetworkAccessManager *ImageNetworkAccessManagerFactory::create(QObject *parent)
 {
     auto *nam = new ImageNetworkAccessManager(m_headers, parent);
     nam->setCache(new ImageDiskCache(m_directory, nam));
-    nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The custom headers often carry a proxy's secret: never follow a redirect to another origin
+    // with them.
+    nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     return nam;
 }
 
