@@ -198,6 +198,11 @@ private Q_SLOTS:
         QCOMPARE(panel->property("radius").toReal(), 10.0);
         QCOMPARE(panel->property("color").value<QColor>().alphaF(), QColor::fromRgbF(1, 1, 1, 0.08f).alphaF());
         QCOMPARE(panel->size(), QSizeF(200, 36));
+        // A 1-point edge drawn inside the panel, brighter than the fill.
+        QObject *border = panel->property("border").value<QObject *>();
+        QVERIFY(border);
+        QCOMPARE(border->property("width").toReal(), 1.0);
+        QVERIFY(border->property("color").value<QColor>().alphaF() > panel->property("color").value<QColor>().alphaF());
     }
 
     void symbolImageDrawsTheTableGlyph()
