@@ -1,0 +1,449 @@
+#include "PlaybackEngine.h"
+
+#include "PersistedPlaybackState.h"
+#include "PlaybackTime.h"
+
+#include "api/CustomHeaders.h"
+#include "platform/audio/GstQueuePlayer.h"
+#include "platform/network/ManualNetworkPathMonitor.h"
+#include "platform/network/SystemNetworkPathMonitor.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcEngine, "lirra.playback.PlaybackEngine")
+
+namespace lirra {
+
+using platform::audio::PlayerItem;
+using platform::audio::QueuePlayer;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+PlaybackEngine::PlaybackEngine(Options options, QObject *parent)
+    : QObject(parent),
+      m_player(std::move(options.player)),
+      m_networkMonitor(std::move(options.networkMonitor)),
+      m_settingsFile(options.settingsFile),
+      m_settings(options.settingsFile),
+      m_storage(options.settingsFile.isEmpty() ? std::make_unique<LocalStorage>()
+                                               : std::make_unique<LocalStorage>(options.settingsFile)),
+      m_writer(options.settingsFile),
+      m_startSeekTimeoutMs(options.startSeekTimeoutMs),
+      m_reporting(std::make_shared<PlaybackReporting>()),
+      m_display(std::make_shared<NowPlayingDisplay>()),
+      m_history(std::make_shared<QueueHistoryStore>()),
+      m_duration(kNaN)
+{
+    if (!m_player)
+        m_player = std::make_unique<platform::audio::GstQueuePlayer>();
+    if (!m_networkMonitor)
+        m_networkMonitor = std::make_unique<ManualNetworkPathMonitor>(false);
+
+    // The stored volume without any loudness factor; the first load applies one.
+    m_player->setVolume(m_storage->volume());
+    m_shuffleMode = m_storage->shuffleMode();
+    m_loopMode = m_storage->loopMode();
+
+    m_isPlaying = m_player->rate() > 0;
+    connect(m_player.get(), &QueuePlayer::rateChanged, this, [this](double rate) { setIsPlaying(rate > 0); });
+    connect(m_player.get(), &QueuePlayer::itemDidPlayToEnd, this,
+            [this](const PlayerItemPtr &item) { handleTrackEnd(item); });
+    connect(m_player.get(), &QueuePlayer::itemFailed, this,
+            [this](const PlayerItemPtr &item, const QString &message) { handleItemFailure(item, message); });
+
+    m_reportTimer.setInterval(options.reportIntervalMs);
+    m_reportTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_reportTimer, &QTimer::timeout, this, &PlaybackEngine::reportTick);
+    m_reportTimer.start();
+}
+
+PlaybackEngine::~PlaybackEngine()
+{
+    m_reportTimer.stop();
+    m_player->disconnect(this);
+    m_writer.flush();
+}
+
+PlaybackEngine &PlaybackEngine::shared()
+{
+    static PlaybackEngine *engine = [] {
+        Options options;
+        options.player = std::make_unique<platform::audio::GstQueuePlayer>();
+        options.networkMonitor = std::make_unique<SystemNetworkPathMonitor>();
+        return new PlaybackEngine(std::move(options));
+    }();
+    return *engine;
+}
+
+// ---- published state --------------------------------------------------------------------------
+
+void PlaybackEngine::setPublishedPlaylist(std::shared_ptr<Playlist> playlist)
+{
+    Q_EMIT objectWillChange();
+    m_playlist = std::move(playlist);
+    Q_EMIT playlistChanged();
+}
+
+void PlaybackEngine::announceQueueChange()
+{
+    Q_EMIT objectWillChange();
+}
+
+void PlaybackEngine::queueChanged()
+{
+    Q_EMIT playlistChanged();
+}
+
+void PlaybackEngine::setDuration(double seconds)
+{
+    Q_EMIT objectWillChange();
+    m_duration = seconds;
+    Q_EMIT durationChanged();
+}
+
+void PlaybackEngine::setIsPlaying(bool playing)
+{
+    if (playing == m_isPlaying)
+        return;
+    Q_EMIT objectWillChange();
+    m_isPlaying = playing;
+    Q_EMIT isPlayingChanged();
+}
+
+void PlaybackEngine::setIsCurrentTrackLocal(bool local)
+{
+    Q_EMIT objectWillChange();
+    m_isCurrentTrackLocal = local;
+    Q_EMIT isCurrentTrackLocalChanged();
+}
+
+void PlaybackEngine::setIsSeeking(std::optional<double> target)
+{
+    m_isSeeking = target;
+    Q_EMIT isSeekingChanged();
+}
+
+// ---- session binding -------------------------------------------------------------------------
+
+bool PlaybackEngine::sameAccount(const JellyfinClient &a, const JellyfinClient &b)
+{
+    return a.config().serverURL.adjusted(QUrl::StripTrailingSlash) == b.config().serverURL.adjusted(QUrl::StripTrailingSlash)
+        && a.user().Id == b.user().Id;
+}
+
+void PlaybackEngine::configure(const JellyfinClient &client, std::shared_ptr<LocalTrackSource> downloader,
+                               const QString &libraryId)
+{
+    if (m_client && m_playlist && !sameAccount(*m_client, client)) {
+        // Another account: the old queue ends with the old client and stays saved under the old
+        // account, so that account finds it again at its next sign-in.
+        qCInfo(lcEngine) << "another account signed in: the playing queue stops";
+        reportCurrentStopped();
+        persistState();
+        stopPlayback(false);
+    }
+    m_client = client;
+    m_downloader = std::move(downloader);
+    m_libraryId = libraryId;
+    m_history->setAccount(client.config().serverURL, client.user().Id);
+}
+
+void PlaybackEngine::setReporting(std::shared_ptr<PlaybackReporting> reporting)
+{
+    m_reporting = reporting ? std::move(reporting) : std::make_shared<PlaybackReporting>();
+}
+
+void PlaybackEngine::setNowPlayingDisplay(std::shared_ptr<NowPlayingDisplay> display)
+{
+    m_display = display ? std::move(display) : std::make_shared<NowPlayingDisplay>();
+}
+
+void PlaybackEngine::setQueueHistory(std::shared_ptr<QueueHistoryStore> history)
+{
+    m_history = history ? std::move(history) : std::make_shared<QueueHistoryStore>();
+}
+
+// ---- reports ----------------------------------------------------------------------------------
+
+bool PlaybackEngine::reportedTranscoding() const
+{
+    switch (m_settings.transcodeMode()) {
+    case TranscodeMode::always:
+        return true;
+    case TranscodeMode::cellularOnly:
+        return m_networkMonitor->isCellular();
+    case TranscodeMode::never:
+        break;
+    }
+    return false;
+}
+
+int PlaybackEngine::volumeLevel() const
+{
+    return int(m_player->volume() * 100.0f);
+}
+
+void PlaybackEngine::reportCurrentStopped(const std::optional<double> &position)
+{
+    if (!m_client || !m_playlist)
+        return;
+    double seconds = 0;
+    if (position) {
+        seconds = *position;
+    } else {
+        if (!m_player->currentItem())
+            return;
+        seconds = m_player->currentTime();
+    }
+    const Playlist::Entry *entry = m_playlist->current();
+    if (!entry)
+        return;
+    m_reporting->reportStopped(*m_client, PlaybackStoppedReport{entry->metadata(), Playlist::idText(entry->id),
+                                                                m_playlist->index(), playback::secondsToTicks(seconds)});
+}
+
+void PlaybackEngine::sendStart(const Playlist &playlist)
+{
+    if (!m_client)
+        return;
+    const Playlist::Entry *entry = playlist.current();
+    if (!entry)
+        return;
+    m_reporting->reportStart(*m_client, PlaybackStartReport{entry->metadata(), reportedTranscoding(), m_shuffleMode,
+                                                            Playlist::idText(entry->id), playlist.index(), m_loopMode,
+                                                            volumeLevel()});
+}
+
+void PlaybackEngine::sendProgress(bool paused, double position)
+{
+    if (!m_client || !m_playlist || !m_player->currentItem())
+        return;
+    const Playlist::Entry *entry = m_playlist->current();
+    if (!entry)
+        return;
+    m_reporting->reportProgress(*m_client,
+                                PlaybackProgressReport{entry->metadata(), paused, reportedTranscoding(), m_shuffleMode,
+                                                       Playlist::idText(entry->id), playback::secondsToTicks(position),
+                                                       m_loopMode, volumeLevel()});
+}
+
+void PlaybackEngine::reportTick()
+{
+    if (!m_playlist || !m_isPlaying || !m_client)
+        return;
+    if (m_player->currentItem())
+        sendProgress(false, m_player->currentTime());
+    persistState();
+}
+
+void PlaybackEngine::showNowPlaying(const TrackMetadata &track)
+{
+    m_display->play(track, m_client ? track.artworkURL(*m_client, 400) : track.localArtworkUrl);
+}
+
+// ---- queue operations -------------------------------------------------------------------------
+
+void PlaybackEngine::play(const QList<TrackMetadata> &tracks, qint64 startIndex, std::optional<bool> shuffle)
+{
+    if (tracks.isEmpty())
+        return;
+    if (startIndex < 0 || startIndex >= tracks.size()) {
+        qCWarning(lcEngine) << "play ignored: start index" << startIndex << "outside a list of" << tracks.size();
+        return;
+    }
+    const bool shuffled = shuffle.value_or(m_shuffleMode == LocalStorage::ShuffleMode::on);
+    std::shared_ptr<Playlist> playlist;
+    if (shuffled) {
+        QList<TrackMetadata> rest = tracks;
+        TrackMetadata first = rest.takeAt(startIndex);
+        std::shuffle(rest.begin(), rest.end(), *QRandomGenerator::global());
+        rest.prepend(std::move(first));
+        playlist = std::make_shared<Playlist>(rest, 0);
+    } else {
+        playlist = std::make_shared<Playlist>(tracks, startIndex);
+    }
+    setPlaylist(std::move(playlist), 0);
+}
+
+void PlaybackEngine::setPlaylist(std::shared_ptr<Playlist> playlist, double startTime)
+{
+    if (!playlist || !playlist->hasCurrent())
+        return;
+    if (m_playlist) {
+        if (m_client)
+            reportCurrentStopped();
+        if (m_playlist->trackIds() != playlist->trackIds())
+            m_history->record(m_playlist->allTracks(), m_playlist->index(), m_player->currentTime());
+    }
+    setPublishedPlaylist(std::move(playlist));
+    load(false, true, startTime);
+}
+
+void PlaybackEngine::playNext(const QList<TrackMetadata> &tracks)
+{
+    if (tracks.isEmpty())
+        return;
+    if (!m_playlist) {
+        play(tracks, 0, std::nullopt);
+        return;
+    }
+    announceQueueChange();
+    const auto before = m_playlist->nextEntryId();
+    m_playlist->insert(tracks, false);
+    const auto after = m_playlist->nextEntryId();
+    queueChanged();
+    if (before != after)
+        requeueNext();
+}
+
+void PlaybackEngine::playLater(const QList<TrackMetadata> &tracks)
+{
+    if (tracks.isEmpty())
+        return;
+    if (!m_playlist) {
+        play(tracks, 0, std::nullopt);
+        return;
+    }
+    announceQueueChange();
+    const auto before = m_playlist->nextEntryId();
+    m_playlist->insert(tracks, true);
+    const auto after = m_playlist->nextEntryId();
+    queueChanged();
+    if (before != after)
+        requeueNext();
+}
+
+void PlaybackEngine::moveUpNext(const QSet<int> &offsets, int destination)
+{
+    if (!m_playlist)
+        return;
+    announceQueueChange();
+    const auto before = m_playlist->nextEntryId();
+    m_playlist->move(offsets, destination);
+    const auto after = m_playlist->nextEntryId();
+    queueChanged();
+    if (before != after)
+        requeueNext();
+    persistState();
+}
+
+void PlaybackEngine::removeUpNext(const QSet<int> &offsets)
+{
+    if (!m_playlist)
+        return;
+    announceQueueChange();
+    const auto before = m_playlist->nextEntryId();
+    m_playlist->remove(offsets);
+    const auto after = m_playlist->nextEntryId();
+    queueChanged();
+    if (before != after)
+        requeueNext();
+    persistState();
+}
+
+void PlaybackEngine::playUpNext(int offset)
+{
+    if (!m_playlist || !m_client)
+        return;
+    if (offset < 0 || offset >= m_playlist->upNextCount())
+        return;
+    reportCurrentStopped();
+    announceQueueChange();
+    m_playlist->setIndex(m_playlist->index() + 1 + offset);
+    queueChanged();
+    load(false, true, 0);
+}
+
+void PlaybackEngine::moveUpNext(const QList<QUuid> &entryIds, const std::optional<QUuid> &beforeId)
+{
+    if (!m_playlist)
+        return;
+    QSet<int> offsets;
+    for (const auto &id : entryIds) {
+        if (const auto o = m_playlist->upNextOffset(id))
+            offsets.insert(*o);
+    }
+    int destination = int(m_playlist->upNextCount());
+    if (beforeId) {
+        const auto o = m_playlist->upNextOffset(*beforeId);
+        if (!o)
+            return; // the row it was dropped on is gone
+        destination = *o;
+    }
+    if (offsets.isEmpty())
+        return;
+    moveUpNext(offsets, destination);
+}
+
+void PlaybackEngine::removeUpNext(const QList<QUuid> &entryIds)
+{
+    if (!m_playlist)
+        return;
+    QSet<int> offsets;
+    for (const auto &id : entryIds) {
+        if (const auto o = m_playlist->upNextOffset(id))
+            offsets.insert(*o);
+    }
+    if (!offsets.isEmpty())
+        removeUpNext(offsets);
+}
+
+void PlaybackEngine::playUpNext(const QUuid &entryId)
+{
+    if (!m_playlist)
+        return;
+    if (const auto o = m_playlist->upNextOffset(entryId))
+        playUpNext(*o);
+}
+
+QCoro::Task<void> PlaybackEngine::instantMix(JellyfinClient client, QString itemId)
+{
+    QPointer<PlaybackEngine> self(this);
+    try {
+        const BaseItemDtoQueryResult result = co_await client.getInstantMix(itemId);
+        if (!self)
+            co_return;
+        QList<TrackMetadata> tracks;
+        for (const auto &item : result.Items)
+            tracks.append(TrackMetadata{std::nullopt, item, std::nullopt});
+        play(tracks, 0, std::nullopt);
+    } catch (const lirra::Error &e) {
+        qCWarning(lcEngine, "Instant mix failed: %s", qUtf8Printable(e.message()));
+    } catch (const std::exception &e) {
+        qCWarning(lcEngine, "Instant mix failed: %s", e.what());
+    }
+}
+
+QCoro::Task<void> PlaybackEngine::restoreFromHistory(QUuid entryId, qint64 index, double positionSeconds)
+{
+    QPointer<PlaybackEngine> self(this);
+    const auto history = m_history;
+    std::optional<QList<TrackMetadata>> tracks;
+    try {
+        tracks = co_await history->tracks(entryId);
+    } catch (const std::exception &e) {
+        qCWarning(lcEngine) << "queue history read failed:" << e.what();
+    }
+    if (!self)
+        co_return;
+    if (tracks && index >= 0 && index < tracks->size()) {
+        history->remove(entryId);
+        setPlaylist(std::make_shared<Playlist>(*tracks, index), positionSeconds);
+    } else {
+        qCWarning(lcEngine, "Queue history entry %s could not be read", qUtf8Printable(Playlist::idText(entryId)));
+        history->remove(entryId);
+    }
+}
+
+} // namespace lirra

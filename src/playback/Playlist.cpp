@@ -1,0 +1,238 @@
+#include "Playlist.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstring>
+
+namespace lirra {
+
+namespace {
+
+// A random (version 4) UUID from the application's seeded generator: a queue of many thousand
+// entries gets its ids without one system call each.
+QUuid newEntryId()
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    uchar bytes[16];
+    std::memcpy(bytes, words, sizeof bytes);
+    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), 16));
+}
+
+} // namespace
+
+Playlist::Playlist(const QList<TrackMetadata> &tracks, qint64 startIndex) : m_index(startIndex)
+{
+    m_entries.reserve(tracks.size());
+    for (const auto &t : tracks)
+        m_entries.append(Entry{std::make_shared<const TrackMetadata>(t), newEntryId()});
+}
+
+QString Playlist::idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+const Playlist::Entry *Playlist::current() const
+{
+    return hasCurrent() ? &m_entries.at(m_index) : nullptr;
+}
+
+std::optional<TrackMetadata> Playlist::nextTrack() const
+{
+    const qint64 next = m_index + 1;
+    if (next < 0 || next >= m_entries.size())
+        return std::nullopt;
+    return m_entries.at(next).metadata();
+}
+
+bool Playlist::isSingleAlbum() const
+{
+    if (m_entries.size() < 2)
+        return false;
+    const auto &first = m_entries.first().metadata().raw.AlbumId;
+    if (!first)
+        return false;
+    return std::all_of(m_entries.cbegin(), m_entries.cend(), [&](const Entry &e) {
+        return e.metadata().raw.AlbumId && *e.metadata().raw.AlbumId == *first;
+    });
+}
+
+std::optional<QString> Playlist::nextEntryId() const
+{
+    const qint64 next = m_index + 1;
+    if (next < 0 || next >= m_entries.size())
+        return std::nullopt;
+    return idText(m_entries.at(next).id);
+}
+
+qsizetype Playlist::upNextCount() const
+{
+    if (m_index < -1 || m_index >= m_entries.size())
+        return 0;
+    return m_entries.size() - (m_index + 1);
+}
+
+QList<TrackMetadata> Playlist::upNextTracks() const
+{
+    QList<TrackMetadata> out;
+    const qsizetype n = upNextCount();
+    out.reserve(n);
+    for (qsizetype i = m_entries.size() - n; i < m_entries.size(); ++i)
+        out.append(m_entries.at(i).metadata());
+    return out;
+}
+
+QList<Playlist::UpNextEntry> Playlist::upNext() const
+{
+    QList<UpNextEntry> out;
+    const qsizetype n = upNextCount();
+    out.reserve(n);
+    for (qsizetype i = m_entries.size() - n; i < m_entries.size(); ++i)
+        out.append(UpNextEntry{m_entries.at(i).id, m_entries.at(i).metadata()});
+    return out;
+}
+
+QList<TrackMetadata> Playlist::allTracks() const
+{
+    QList<TrackMetadata> out;
+    out.reserve(m_entries.size());
+    for (const auto &e : m_entries)
+        out.append(e.metadata());
+    return out;
+}
+
+QList<std::shared_ptr<const TrackMetadata>> Playlist::sharedTracks() const
+{
+    QList<std::shared_ptr<const TrackMetadata>> out;
+    out.reserve(m_entries.size());
+    for (const auto &e : m_entries)
+        out.append(e.track);
+    return out;
+}
+
+QStringList Playlist::trackIds() const
+{
+    QStringList out;
+    out.reserve(m_entries.size());
+    for (const auto &e : m_entries)
+        out.append(e.itemId());
+    return out;
+}
+
+std::optional<int> Playlist::upNextOffset(const QUuid &id) const
+{
+    const qsizetype n = upNextCount();
+    for (qsizetype i = m_entries.size() - n; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).id == id)
+            return int(i - (m_entries.size() - n));
+    }
+    return std::nullopt;
+}
+
+void Playlist::move(const QSet<int> &offsets, int destination)
+{
+    const qsizetype n = upNextCount();
+    if (n == 0 || offsets.isEmpty())
+        return;
+    const qsizetype base = m_entries.size() - n;
+    destination = int(std::clamp<qsizetype>(destination, 0, n));
+    // Entries keep their relative order: the moved ones go, in order, in front of the entry
+    // that stood at `destination`.
+    QList<bool> moving(n, false);
+    int movingCount = 0;
+    for (int o : offsets) {
+        if (o >= 0 && o < n && !moving[o]) {
+            moving[o] = true;
+            ++movingCount;
+        }
+    }
+    if (movingCount == 0)
+        return;
+    QList<Entry> moved, before, after;
+    moved.reserve(movingCount);
+    for (qsizetype i = 0; i < n; ++i) {
+        Entry &e = m_entries[base + i];
+        if (moving[i])
+            moved.append(std::move(e));
+        else if (i < destination)
+            before.append(std::move(e));
+        else
+            after.append(std::move(e));
+    }
+    qsizetype at = base;
+    for (auto *list : {&before, &moved, &after}) {
+        for (auto &e : *list)
+            m_entries[at++] = std::move(e);
+    }
+}
+
+void Playlist::remove(const QSet<int> &offsets)
+{
+    const qsizetype n = upNextCount();
+    if (n == 0 || offsets.isEmpty())
+        return;
+    const qsizetype base = m_entries.size() - n;
+    QList<bool> drop(n, false);
+    bool any = false;
+    for (int o : offsets) {
+        if (o >= 0 && o < n) {
+            drop[o] = true;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    qsizetype out = base;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!drop[i]) {
+            if (out != base + i)
+                m_entries[out] = std::move(m_entries[base + i]);
+            ++out;
+        }
+    }
+    m_entries.resize(out);
+}
+
+void Playlist::insert(const QList<TrackMetadata> &tracks, bool atEnd)
+{
+    const Entry *cur = current();
+    if (!cur)
+        return; // no current entry: nothing to anchor the insert to
+    const QUuid currentId = cur->id;
+    const QString currentItemId = cur->itemId();
+
+    QList<TrackMetadata> fresh;
+    QSet<QString> seen;
+    for (const auto &t : tracks) {
+        if (t.raw.Id == currentItemId || seen.contains(t.raw.Id))
+            continue;
+        seen.insert(t.raw.Id);
+        fresh.append(t);
+    }
+    if (fresh.isEmpty())
+        return;
+
+    m_entries.removeIf([&](const Entry &e) { return seen.contains(e.itemId()); });
+    m_index = 0;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).id == currentId) {
+            m_index = i;
+            break;
+        }
+    }
+
+    QList<Entry> added;
+    added.reserve(fresh.size());
+    for (const auto &t : fresh)
+        added.append(Entry{std::make_shared<const TrackMetadata>(t), newEntryId()});
+    const qsizetype at = atEnd ? m_entries.size() : m_index + 1;
+    m_entries.insert(at, added.size(), Entry{});
+    for (qsizetype i = 0; i < added.size(); ++i)
+        m_entries[at + i] = std::move(added[i]);
+}
+
+} // namespace lirra
