@@ -113,6 +113,14 @@ QString StandinLibrary::issueToken(const QString &userId)
     return token;
 }
 
+void StandinLibrary::addToken(const QString &token, const QString &userId)
+{
+    m_tokens.insert(token, userId);
+    m_tokenHashes.insert(sha256Hex(token), userId);
+    if (m_tokensChanged)
+        m_tokensChanged();
+}
+
 void StandinLibrary::revokeToken(const QString &token)
 {
     m_tokens.remove(token);

@@ -144,6 +144,7 @@ public:
     const StandinUser *user(const QString &userId) const;
     const StandinUser *userByName(const QString &name) const; // case-insensitive, as the server does
     QString issueToken(const QString &userId);                 // a new 32-hex access token
+    void addToken(const QString &token, const QString &userId); // a token of the test's choosing
     void revokeToken(const QString &token);
     void revokeAllTokens();
     // The user a token belongs to, when the token is known and the user enabled.
@@ -178,6 +179,7 @@ public:
     QString addCollection(const QString &name, const QStringList &childIds, const QString &id = {});
     QString genreId(const QString &name) const; // the id of the genre item of that name
     bool removeItem(const QString &id);         // playlists and collections
+    // Pointers stay valid until the library next changes.
     const StandinItem *item(const QString &id) const;
     StandinItem *mutableItem(const QString &id);
     const std::vector<StandinItem> &items() const { return m_items; }
