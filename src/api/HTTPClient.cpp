@@ -99,6 +99,7 @@ QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryI
     bool timedOut = false;
     QTimer idle;
     idle.setSingleShot(true);
+    idle.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     idle.setInterval(timeoutMs);
     QPointer<QNetworkReply> guard(raw);
     QObject::connect(&idle, &QTimer::timeout, raw, [&timedOut, guard] {
