@@ -356,6 +356,14 @@ private Q_SLOTS:
         QCOMPARE(httpCall(*nam, "POST", url, {{"Authorization", auth({})}, {"Content-Type", "application/json"}}, body).status, 204);
         QCOMPARE(httpCall(*nam, "POST", url, {{"Content-Type", "application/json"}}, body).status, 401);
         QCOMPARE(server->requestsTo(QStringLiteral("/Sessions/Playing/Progress")).first().body, body);
+
+        // A start report counts a play, as the server does.
+        const QByteArray start = "{\"ItemId\":\"" + tracks.at(1).toUtf8() + "\",\"PositionTicks\":0}";
+        QCOMPARE(httpCall(*nam, "POST", server->url().resolved(QUrl(QStringLiteral("/Sessions/Playing"))),
+                          {{"Authorization", auth({})}, {"Content-Type", "application/json"}}, start).status, 204);
+        QCOMPARE(server->library().playCount(userId, tracks.at(1)), 1);
+        QVERIFY(!server->library().lastPlayedDate(userId, tracks.at(1)).isEmpty());
+        QCOMPARE(httpCall(*nam, "POST", url, {{"Authorization", auth({})}, {"Content-Type", "application/json"}}, "{not json").status, 400);
     }
 
     void largeLibraryPagesThroughEveryTrack()

@@ -1043,11 +1043,21 @@ void handleFavorite(StandinServer &server, const ExchangePtr &ex, const QString 
     ex->send(Response::json(userDataJson(lib, userId, id)));
 }
 
-void handlePlaybackReport(const ExchangePtr &ex)
+void handlePlaybackReport(StandinServer &server, const ExchangePtr &ex, const QString &userId)
 {
-    if (!ex->request().body.isEmpty() && !jsonBody(ex->request())) {
+    const auto body = jsonBody(ex->request());
+    if (!ex->request().body.isEmpty() && !body) {
         ex->send(badRequest("Error processing request."));
         return;
+    }
+    // As on the server, starting a track counts as playing it.
+    if (body && ex->request().path.compare(QLatin1String("/Sessions/Playing"), Qt::CaseInsensitive) == 0) {
+        StandinLibrary &lib = server.library();
+        const QString itemId = body->value(s("ItemId")).toString();
+        if (lib.item(itemId)) {
+            const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz0000Z"));
+            lib.setPlayCount(userId, itemId, lib.playCount(userId, itemId) + 1, now);
+        }
     }
     ex->send(Response::empty(204));
 }
@@ -1146,7 +1156,7 @@ void registerApiRoutes(StandinServer &server)
     S.route("DELETE", s("/Users/{user}/FavoriteItems/{id}"), signedIn(S, [srv](const ExchangePtr &ex, const QString &userId) { handleFavorite(*srv, ex, userId, false); }));
 
     for (const char *path : {"/Sessions/Playing", "/Sessions/Playing/Progress", "/Sessions/Playing/Stopped", "/Sessions/Playing/Ping"})
-        S.route("POST", s(path), signedIn(S, [](const ExchangePtr &ex, const QString &) { handlePlaybackReport(ex); }));
+        S.route("POST", s(path), signedIn(S, [srv](const ExchangePtr &ex, const QString &userId) { handlePlaybackReport(*srv, ex, userId); }));
 }
 
 } // namespace lirra::standin
