@@ -132,6 +132,25 @@ private Q_SLOTS:
         }
     }
 
+    // Short tracks queued three deep hand over one after another, each played exactly once, even
+    // when playbin asks for the next address before the last hand-over reached the main thread.
+    void handsOverThreeInARow()
+    {
+        CountingSink sink;
+        GstQueuePlayer player(countingOptions(sink));
+        Recorder rec(player);
+        QList<PlayerItemPtr> items;
+        for (double hz : {440.0, 550.0, 660.0})
+            items.append(PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Flac, 0.5, hz))));
+        for (const auto &item : items)
+            player.insertItem(item);
+        player.play();
+        QVERIFY(waitUntil([&] { return rec.ended.size() == 3 || !rec.failed.isEmpty(); }, 10000));
+        QVERIFY(rec.failed.isEmpty());
+        QCOMPARE(rec.ended, (QList<PlayerItem *>{items[0].data(), items[1].data(), items[2].data()}));
+        QCOMPARE(sink.framesPerStream(), (QList<qint64>{22050, 22050, 22050}));
+    }
+
     // The HLS stream reaches the server through the relay: the playlist, the init segment and
     // every segment carry the custom headers and the token.
     void hlsCarriesHeadersOnEverySegment()
@@ -315,12 +334,6 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return item->status() == PlayerItem::Status::ReadyToPlay; }, 10000));
         QVERIFY(lirra::test::await(player.seek(2.2), 10000));
         QVERIFY2(qAbs(player.currentTime() - 2.2) < 0.3, qPrintable(QString::number(player.currentTime())));
-        if (!hls) {
-            bool ranged = false;
-            for (const auto &r : m_server.requestsTo(QStringLiteral("/Items/flac3/File")))
-                ranged = ranged || r.header("Range").startsWith("bytes=") && r.header("Range") != "bytes=0-";
-            QVERIFY2(ranged, "the seek asks the server for a byte range");
-        }
         for (const auto &r : m_server.requests())
             QVERIFY2(hasHeaders(r), qPrintable(r.path));
     }

@@ -432,17 +432,27 @@ bool GstQueuePlayer::setOutputDevice(const QString &id)
         // pulsesink moves its running stream to the new device.
         g_object_set(m_sink, "device", pulseTarget.isEmpty() ? nullptr : pulseTarget.toUtf8().constData(), nullptr);
     } else {
-        // Another kind of sink: rebuild the output and carry on where we were.
-        const double at = currentTime();
-        stopPipeline();
-        setSink(makeSink());
-        if (!m_items.isEmpty()) {
-            m_resumeAt = std::isfinite(at) ? at : -1;
-            loadCurrent();
-        }
+        rebuildOutput();
     }
     Q_EMIT outputDeviceChanged(m_deviceId);
     return true;
+}
+
+void GstQueuePlayer::rebuildOutput()
+{
+    // A new sink, and carry on where we were.
+    double at = m_loaded ? m_loaded->m_currentTime : -1;
+    if (m_loaded && m_prerolled) {
+        gint64 pos = 0;
+        if (gst_element_query_position(m_playbin, GST_FORMAT_TIME, &pos) && pos > 0)
+            at = double(pos) / GST_SECOND;
+    }
+    stopPipeline();
+    setSink(makeSink());
+    if (!m_items.isEmpty()) {
+        m_resumeAt = at > 0 ? at : -1;
+        loadCurrent();
+    }
 }
 
 void GstQueuePlayer::onDevicesChanged()
@@ -460,7 +470,10 @@ void GstQueuePlayer::onDeviceRemoved(const QString &id)
     if (id.isEmpty() || id != m_deviceId)
         return;
     qCInfo(lcPlayer) << "the selected output device went away; using the default output";
-    setOutputDevice(QString());
+    // Its stream may be gone with it, so a live move is not enough: build the output anew.
+    m_deviceId.clear();
+    rebuildOutput();
+    Q_EMIT outputDeviceChanged(m_deviceId);
     Q_EMIT outputNotice(QStringLiteral("The selected output device is no longer available. Playing on the default output."));
 }
 
@@ -514,6 +527,9 @@ void GstQueuePlayer::onAboutToFinish(GstElement *playbin, gpointer data)
     g_object_set(playbin, "uri", self->m_next.uri.constData(), nullptr);
     self->m_armed = true;
     self->m_armedItem = self->m_next.item;
+    // Used up: the next about-to-finish may come before the main thread has seen this hand-over.
+    self->m_inFlight = self->m_next.item;
+    self->m_next = {};
 }
 
 void GstQueuePlayer::onSourceSetup(GstElement *, GstElement *source, gpointer data)
@@ -542,6 +558,8 @@ void GstQueuePlayer::stopPipeline()
         ++m_epoch; // messages of what ran before are now stale
         m_armed = false;
         m_armedItem = nullptr;
+        m_inFlight = nullptr;
+        m_next = {};
     }
     if (ReachTracker *t = trackerOf(m_playbin)) {
         QMutexLocker lock(&t->mutex);
@@ -598,16 +616,26 @@ void GstQueuePlayer::applyState()
 
 void GstQueuePlayer::updateSlot()
 {
+    QMutexLocker lock(&m_mutex);
+    // The item after the one already handed to playbin, when a hand-over is still on its way here.
+    qsizetype index = 1;
+    if (m_inFlight) {
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (m_items.at(i).data() == m_inFlight)
+                index = i + 1;
+        }
+    }
     Slot next;
-    if (m_items.size() > 1 && m_items.at(1)->status() != PlayerItem::Status::Failed) {
-        const PlayerItemPtr &item = m_items.at(1);
+    if (m_items.size() > index && m_items.at(index)->status() != PlayerItem::Status::Failed) {
+        const PlayerItemPtr &item = m_items.at(index);
         const bool missing = item->url().isLocalFile() && !QFileInfo::exists(item->playableUrl().toLocalFile());
         if (!missing) {
+            lock.unlock();
             next.uri = uriFor(item);
+            lock.relock();
             next.item = item.data();
         }
     }
-    QMutexLocker lock(&m_mutex);
     m_next = next;
 }
 
@@ -937,6 +965,23 @@ void GstQueuePlayer::onError(GstMessage *message, const Tagged &tag)
     }
     const QString text = describeMessage(message, target && target->url().isLocalFile(), &log);
     qCInfo(lcPlayer).noquote() << "pipeline error:" << log;
+    // The output broke (its device went away): not the track's fault. Rebuild on the default
+    // output once; a second failure soon after is reported on the item.
+    GstObject *src = GST_MESSAGE_SRC(message);
+    if (target && !m_options.sinkFactory && m_sink && src
+        && (src == GST_OBJECT(m_sink) || gst_object_has_as_ancestor(src, GST_OBJECT(m_sink)))
+        && (!m_lastOutputRecovery.isValid() || m_lastOutputRecovery.elapsed() > 3000)) {
+        m_lastOutputRecovery.start();
+        qCInfo(lcPlayer) << "the audio output failed; rebuilding it on the default output";
+        const bool hadChoice = !m_deviceId.isEmpty();
+        m_deviceId.clear();
+        rebuildOutput();
+        if (hadChoice) {
+            Q_EMIT outputDeviceChanged(m_deviceId);
+            Q_EMIT outputNotice(QStringLiteral("The selected output device is no longer available. Playing on the default output."));
+        }
+        return;
+    }
     if (!target) {
         stopPipeline();
         updateRate();
@@ -958,6 +1003,7 @@ void GstQueuePlayer::onError(GstMessage *message, const Tagged &tag)
 
 void GstQueuePlayer::onItemEnded(const PlayerItemPtr &item)
 {
+    qCDebug(lcPlayer) << "end of stream";
     // A track whose audio stopped well before its known length is incomplete: that is a failure.
     gint64 reached = -1;
     if (ReachTracker *t = trackerOf(m_playbin)) {
@@ -996,6 +1042,7 @@ void GstQueuePlayer::onItemEnded(const PlayerItemPtr &item)
 
 void GstQueuePlayer::onHandover(PlayerItem *to)
 {
+    qCDebug(lcPlayer) << "hand-over";
     // The queued item's audio has started: the one before it played to its end.
     PlayerItemPtr ended;
     for (const auto &item : std::as_const(m_items)) {
@@ -1023,6 +1070,11 @@ void GstQueuePlayer::onHandover(PlayerItem *to)
             Q_EMIT itemDidPlayToEnd(ended);
             Q_EMIT ended->didPlayToEnd();
         }
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_inFlight == to)
+            m_inFlight = nullptr;
     }
     if (!m_items.isEmpty() && m_items.first().data() == to) {
         m_loaded = to;

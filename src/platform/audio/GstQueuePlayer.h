@@ -6,6 +6,7 @@
 
 #include "QueuePlayer.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QTimer>
@@ -96,6 +97,7 @@ private:
     void onDevicesChanged();
     void onDeviceRemoved(const QString &id);
     void setSink(GstElement *sink);
+    void rebuildOutput();
 
     static void onAboutToFinish(GstElement *playbin, void *self);
     static void onSourceSetup(GstElement *playbin, GstElement *source, void *self);
@@ -117,6 +119,7 @@ private:
     } m_next;
     bool m_armed = false;
     PlayerItem *m_armedItem = nullptr;
+    PlayerItem *m_inFlight = nullptr; // handed to playbin, its start not yet handled here
     QHash<QByteArray, HttpHeaders> m_sourceHeaders;
     int m_timeoutSeconds = 15;
     std::atomic<quint64> m_epoch{1};
@@ -141,6 +144,7 @@ private:
     QString m_deviceId;
     bool m_fakeFallback = false;
     bool m_lastHasOutput = true;
+    QElapsedTimer m_lastOutputRecovery;
 };
 
 } // namespace lirra::platform::audio

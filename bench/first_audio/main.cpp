@@ -1,0 +1,102 @@
+// Time from the load call to the first buffer reaching the sink, for a local FLAC, a direct HTTP
+// FLAC and an HLS stream from the loopback stand-in: the queue player beside a bare playbin in
+// the same run, median of 20 each (target: within 1.2x of bare playbin).
+
+#include "MediaGenerator.h"
+#include "StandinServer.h"
+#include "platform/audio/CountingSink.h"
+#include "platform/audio/GstQueuePlayer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#include <gst/gst.h>
+
+using namespace lirra::platform::audio;
+using lirra::standin::AudioFormat;
+
+static bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    return done();
+}
+
+static double median(QList<double> v)
+{
+    if (v.isEmpty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    gst_init(nullptr, nullptr);
+    QTemporaryDir dir;
+    lirra::standin::StandinServer server;
+    server.start();
+    QString error;
+    const QString flac = lirra::standin::cachedAudioFile(dir.path(), AudioFormat::Flac, 10.0, 440, &error);
+    server.addMediaFile(QStringLiteral("flac"), flac, "audio/flac");
+    QUrl direct = server.url();
+    direct.setPath(QStringLiteral("/Items/flac/File"));
+    direct.setQuery(QStringLiteral("ApiKey=bench"));
+    QUrl hls = server.url();
+    hls.setPath(QStringLiteral("/Audio/flac/main.m3u8"));
+    hls.setQuery(QStringLiteral("ApiKey=bench&audioCodec=aac&segmentContainer=mp4"));
+    const HttpHeaders headers{{"X-Bench", "1"}};
+
+    // Package the HLS stream once before measuring.
+    {
+        CountingSink sink;
+        GstQueuePlayerOptions o;
+        o.sinkFactory = sink.factory();
+        o.monitorDevices = false;
+        GstQueuePlayer warm(o);
+        warm.insertItem(PlayerItemPtr::create(hls, headers));
+        warm.play();
+        waitUntil([&] { return sink.buffers() > 0; }, 30000);
+    }
+
+    const int runs = 20;
+    std::printf("%-12s %14s %14s %8s\n", "source", "player ms", "bare ms", "ratio");
+    for (const auto &[name, url] : QList<QPair<const char *, QUrl>>{
+             {"local flac", QUrl::fromLocalFile(flac)}, {"http flac", direct}, {"hls", hls}}) {
+        QList<double> ours, bare;
+        for (int i = 0; i < runs; ++i) {
+            {
+                CountingSink sink;
+                GstQueuePlayerOptions o;
+                o.sinkFactory = sink.factory();
+                o.monitorDevices = false;
+                GstQueuePlayer player(o);
+                const qint64 start = g_get_monotonic_time();
+                player.insertItem(PlayerItemPtr::create(url, url.isLocalFile() ? HttpHeaders() : headers));
+                player.play();
+                if (waitUntil([&] { return sink.firstBufferTime() > 0; }, 20000))
+                    ours.append((sink.firstBufferTime() - start) / 1000.0);
+            }
+            {
+                CountingSink sink;
+                GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+                g_object_set(playbin, "audio-sink", sink.factory()(), "flags", 0x2, nullptr);
+                const qint64 start = g_get_monotonic_time();
+                g_object_set(playbin, "uri", url.toEncoded().constData(), nullptr);
+                gst_element_set_state(playbin, GST_STATE_PLAYING);
+                if (waitUntil([&] { return sink.firstBufferTime() > 0; }, 20000))
+                    bare.append((sink.firstBufferTime() - start) / 1000.0);
+                gst_element_set_state(playbin, GST_STATE_NULL);
+                gst_object_unref(playbin);
+            }
+        }
+        const double o = median(ours), b = median(bare);
+        std::printf("%-12s %14.2f %14.2f %8.2f\n", name, o, b, b > 0 ? o / b : 0.0);
+    }
+    return 0;
+}
