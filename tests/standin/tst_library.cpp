@@ -81,17 +81,13 @@ private Q_SLOTS:
         artistA = lib.addArtist(QStringLiteral("The Aardvarks"));
         artistB = lib.addArtist(QStringLiteral("Beta Band"));
         guest = lib.addArtist(QStringLiteral("Guest"));
-        albumA1 = lib.addAlbum({.viewId = music, .name = QStringLiteral("Zebra"), .albumArtistIds = {artistA},
-                                .productionYear = 2001, .genres = {QStringLiteral("Rock")}});
-        albumA2 = lib.addAlbum({.viewId = music, .name = QStringLiteral("Apple"), .albumArtistIds = {artistA},
-                                .productionYear = 2010, .genres = {QStringLiteral("Jazz")}});
-        albumB1 = lib.addAlbum({.viewId = books, .name = QStringLiteral("Middle"), .albumArtistIds = {artistB},
-                                .productionYear = 2005, .genres = {QStringLiteral("Rock")}});
+        albumA1 = lib.addAlbum(music, QStringLiteral("Zebra"), {artistA}, 2001, {QStringLiteral("Rock")});
+        albumA2 = lib.addAlbum(music, QStringLiteral("Apple"), {artistA}, 2010, {QStringLiteral("Jazz")});
+        albumB1 = lib.addAlbum(books, QStringLiteral("Middle"), {artistB}, 2005, {QStringLiteral("Rock")});
         tracks.clear();
-        tracks << lib.addTrack({.albumId = albumA1, .name = QStringLiteral("Two"), .indexNumber = 2})
-               << lib.addTrack({.albumId = albumA1, .name = QStringLiteral("One"), .indexNumber = 1})
-               << lib.addTrack({.albumId = albumA2, .name = QStringLiteral("Solo"), .indexNumber = 1, .artistIds = {guest}})
-               << lib.addTrack({.albumId = albumB1, .name = QStringLiteral("Chapter"), .indexNumber = 1});
+        tracks << lib.addTrack(albumA1, QStringLiteral("Two"), 2) << lib.addTrack(albumA1, QStringLiteral("One"), 1)
+               << lib.addTrack(albumA2, QStringLiteral("Solo"), 1, 180, {guest})
+               << lib.addTrack(albumB1, QStringLiteral("Chapter"), 1);
         rock = lib.genreId(QStringLiteral("Rock"));
         jazz = lib.genreId(QStringLiteral("Jazz"));
     }
@@ -312,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(send("POST", QStringLiteral("/UserFavoriteItems/") + tracks.at(0)).status, 200);
         QCOMPARE(get(QStringLiteral("/Items"), query).json().object().value(QStringLiteral("TotalRecordCount")).toInt(), 1);
         QCOMPARE(get(QStringLiteral("/Items"), {{QStringLiteral("ParentId"), albumA1}}).json().object().value(QStringLiteral("TotalRecordCount")).toInt(), 2);
-        server->library().addTrack({.albumId = albumA1, .name = QStringLiteral("Three"), .indexNumber = 3});
+        server->library().addTrack(albumA1, QStringLiteral("Three"), 3);
         const QJsonObject all = get(QStringLiteral("/Items"), {{QStringLiteral("ParentId"), albumA1}}).json().object();
         QCOMPARE(namesOf(all), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
     }

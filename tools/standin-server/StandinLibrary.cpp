@@ -404,6 +404,30 @@ QString StandinLibrary::addTrack(const TrackSpec &spec)
     return insert(std::move(t)).id;
 }
 
+QString StandinLibrary::addAlbum(const QString &viewId, const QString &name, const QStringList &albumArtistIds,
+                                 int productionYear, const QStringList &genres)
+{
+    AlbumSpec spec;
+    spec.viewId = viewId;
+    spec.name = name;
+    spec.albumArtistIds = albumArtistIds;
+    spec.productionYear = productionYear;
+    spec.genres = genres;
+    return addAlbum(spec);
+}
+
+QString StandinLibrary::addTrack(const QString &albumId, const QString &name, int indexNumber, double seconds,
+                                 const QStringList &artistIds)
+{
+    TrackSpec spec;
+    spec.albumId = albumId;
+    spec.name = name;
+    spec.indexNumber = indexNumber;
+    spec.seconds = seconds;
+    spec.artistIds = artistIds;
+    return addTrack(spec);
+}
+
 QString StandinLibrary::addPlaylist(const QString &name, const QString &ownerUserId, const QStringList &itemIds,
                                     bool openAccess, const QString &viewId, const QString &id)
 {

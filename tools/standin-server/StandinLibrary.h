@@ -172,6 +172,11 @@ public:
     QString addArtist(const QString &name, const QString &id = {});
     QString addAlbum(const AlbumSpec &spec);
     QString addTrack(const TrackSpec &spec);
+    // Short forms for the common case; the other fields keep the specs' defaults.
+    QString addAlbum(const QString &viewId, const QString &name, const QStringList &albumArtistIds,
+                     int productionYear = 0, const QStringList &genres = {});
+    QString addTrack(const QString &albumId, const QString &name, int indexNumber, double seconds = 180,
+                     const QStringList &artistIds = {});
     // A playlist of the given items; created inside the playlists view (made when missing).
     // `viewId` is the library the playlist belongs to on servers of version 12 and later.
     QString addPlaylist(const QString &name, const QString &ownerUserId, const QStringList &itemIds,
