@@ -32,7 +32,7 @@ struct ReplyDeleter {
 } // namespace
 
 HTTPClient::HTTPClient(QUrl baseURL, BeforeSend beforeSend)
-    : m_baseURL(std::move(baseURL)), m_beforeSend(std::move(beforeSend)), m_nam(std::make_unique<QNetworkAccessManager>())
+    : m_baseURL(std::move(baseURL)), m_beforeSend(std::move(beforeSend)), m_nam(new QNetworkAccessManager)
 {
     // Transfers that die must end in an error, never in a hang: the idle time-out of send()
     // covers that, so Qt's own is left off.
@@ -40,6 +40,12 @@ HTTPClient::HTTPClient(QUrl baseURL, BeforeSend beforeSend)
 }
 
 HTTPClient::~HTTPClient() = default;
+
+void HTTPClient::LaterDeleter::operator()(QNetworkAccessManager *nam) const
+{
+    if (nam)
+        nam->deleteLater();
+}
 
 QString HTTPClient::pathSegment(const QString &text)
 {

@@ -67,7 +67,12 @@ public:
 private:
     QUrl m_baseURL;
     BeforeSend m_beforeSend;
-    std::unique_ptr<QNetworkAccessManager> m_nam;
+    struct LaterDeleter {
+        void operator()(QNetworkAccessManager *nam) const;
+    };
+    // Released with deleteLater: the last owner often goes away inside a reply's finished
+    // signal, and the replies are the manager's children.
+    std::unique_ptr<QNetworkAccessManager, LaterDeleter> m_nam;
 };
 
 } // namespace lirra

@@ -82,7 +82,9 @@ public:
     static QCoro::Task<PublicSystemInfo> getPublicSystemInfo(QUrl serverURL);
     // Is the stored token still accepted? Never throws.
     static QCoro::Task<bool> validateAccessToken(Configuration config, QString accessToken);
-    // 401 throws authorizationFailure; other undecodable answers throw the decoding error.
+    // 401 throws authorizationFailure; another error status whose body is not the result (a
+    // disabled account's 403) throws HTTPStatusError; a 2xx body that does not decode throws
+    // the decoding error. The Quick Connect calls below read their answers the same way.
     static QCoro::Task<JellyfinClient> authenticateByName(Configuration config, QString username, QString password,
                                                           std::optional<QString> serverVersion);
     // Never throws.

@@ -22,14 +22,15 @@ namespace client_detail {
 
 // Decodes an answer as T. A body that is not the record fails with the decoding error, or with
 // HTTPStatusError when the status already said the request failed (so the message says why).
+// `action` opens the message ("Signing in failed.").
 template <typename T>
-T decodeAnswer(const HTTPAnswer &answer)
+T decodeAnswer(const HTTPAnswer &answer, const QString &action = {})
 {
     try {
         return json::decode<T>(answer.body);
     } catch (const json::JsonError &) {
         if (!answer.isSuccess())
-            throw HTTPStatusError(answer.status);
+            throw HTTPStatusError(answer.status, action);
         throw;
     }
 }

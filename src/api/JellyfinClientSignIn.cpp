@@ -5,6 +5,7 @@
 
 #include "JellyfinClientPrivate.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace lirra {
@@ -19,6 +20,16 @@ std::shared_ptr<HTTPClient> transport(const QUrl &base, HTTPClient::BeforeSend h
 }
 
 const QString kPublicInfoPath = QStringLiteral("/System/Info/Public");
+
+QString signInFailed()
+{
+    return QCoreApplication::translate("JellyfinClient", "Signing in failed.");
+}
+
+QString quickConnectFailed()
+{
+    return QCoreApplication::translate("JellyfinClient", "Quick Connect failed.");
+}
 
 } // namespace
 
@@ -82,7 +93,7 @@ QCoro::Task<JellyfinClient> JellyfinClient::authenticateByName(Configuration con
     const HTTPAnswer answer = co_await http->send("POST", QStringLiteral("/Users/AuthenticateByName"), {}, body);
     if (answer.status == 401)
         throw JellyfinClientErrors::authorizationFailure();
-    auto result = json::decode<AuthenticationResult>(answer.body);
+    auto result = decodeAnswer<AuthenticationResult>(answer, signInFailed());
     co_return JellyfinClient(config, std::move(result.User), std::move(result.AccessToken), std::move(serverVersion));
 }
 
@@ -112,7 +123,7 @@ QCoro::Task<QuickConnectResult> JellyfinClient::initiateQuickConnect(Configurati
         applyPublicHeaders(request, config);
     });
     const HTTPAnswer answer = co_await http->send("POST", QStringLiteral("/QuickConnect/Initiate"));
-    co_return json::decode<QuickConnectResult>(answer.body);
+    co_return decodeAnswer<QuickConnectResult>(answer, quickConnectFailed());
 }
 
 QCoro::Task<QuickConnectResult> JellyfinClient::getQuickConnectState(Configuration config, QString secret)
@@ -122,7 +133,7 @@ QCoro::Task<QuickConnectResult> JellyfinClient::getQuickConnectState(Configurati
     });
     QueryItems query{{QStringLiteral("secret"), secret}};
     const HTTPAnswer answer = co_await http->send("GET", QStringLiteral("/QuickConnect/Connect"), std::move(query));
-    co_return json::decode<QuickConnectResult>(answer.body);
+    co_return decodeAnswer<QuickConnectResult>(answer, quickConnectFailed());
 }
 
 QCoro::Task<JellyfinClient> JellyfinClient::authenticateWithQuickConnect(Configuration config, QString secret,
@@ -134,7 +145,7 @@ QCoro::Task<JellyfinClient> JellyfinClient::authenticateWithQuickConnect(Configu
     });
     const HTTPAnswer answer =
         co_await http->send("POST", QStringLiteral("/Users/AuthenticateWithQuickConnect"), {}, body);
-    auto result = json::decode<AuthenticationResult>(answer.body);
+    auto result = decodeAnswer<AuthenticationResult>(answer, signInFailed());
     co_return JellyfinClient(config, std::move(result.User), std::move(result.AccessToken), std::move(serverVersion));
 }
 

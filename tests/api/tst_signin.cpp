@@ -159,7 +159,7 @@ private Q_SLOTS:
     void authenticateByName_data()
     {
         QTest::addColumn<Answer>("answer");
-        QTest::addColumn<QString>("failure"); // "", "authorizationFailure", "json", "network"
+        QTest::addColumn<QString>("failure"); // "", "authorizationFailure", "status", "json", "network"
         QTest::addColumn<std::optional<QString>>("version");
         QTest::newRow("200") << respond(Response::json(authResult("tok-1"))) << "" << std::optional<QString>("10.10.7");
         QTest::newRow("200, no version known") << respond(Response::json(authResult("tok-1"))) << ""
@@ -167,8 +167,8 @@ private Q_SLOTS:
         QTest::newRow("401 wrong password") << respond(Response::text("Error processing request.", 401))
                                             << "authorizationFailure" << std::optional<QString>();
         QTest::newRow("403 disabled account") << respond(Response::text("User account has been disabled.", 403))
-                                              << "json" << std::optional<QString>();
-        QTest::newRow("500 text") << respond(Response::text("boom", 500)) << "json" << std::optional<QString>();
+                                              << "status" << std::optional<QString>();
+        QTest::newRow("500 text") << respond(Response::text("boom", 500)) << "status" << std::optional<QString>();
         QTest::newRow("no token in the result") << respond(Response::json(QJsonObject{{"User", QJsonObject{{"Id", "x"}}}}))
                                                 << "json" << std::optional<QString>();
         QTest::newRow("nobody listening") << nobody << "network" << std::optional<QString>();
@@ -194,6 +194,10 @@ private Q_SLOTS:
             QVERIFY(error);
             QVERIFY(*error == JellyfinClientErrors::Case::authorizationFailure);
             QCOMPARE(error->message(), QString("Incorrect username or password"));
+        } else if (failure == "status") {
+            const auto error = awaitError<HTTPStatusError>(std::move(task));
+            QVERIFY(error);
+            QVERIFY(error->message().startsWith("Signing in failed."));
         } else if (failure == "json") {
             QVERIFY(awaitError<json::JsonError>(std::move(task)));
         } else {
@@ -280,29 +284,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<Response>("response");
+        QTest::addColumn<int>("status"); // 0: a decoding error
         QTest::newRow("initiate, 401 when disabled")
-            << "/QuickConnect/Initiate" << Response::text("Quick connect is disabled", 401);
-        QTest::newRow("state, unknown secret") << "/QuickConnect/Connect" << Response::json(QJsonValue("Unknown secret"), 404);
+            << "/QuickConnect/Initiate" << Response::text("Quick connect is disabled", 401) << 401;
+        QTest::newRow("state, unknown secret")
+            << "/QuickConnect/Connect" << Response::json(QJsonValue("Unknown secret"), 404) << 404;
         QTest::newRow("state, record without code")
-            << "/QuickConnect/Connect" << Response::json(QJsonObject{{"Authenticated", true}, {"Secret", "s"}});
-        QTest::newRow("sign-in, 400") << "/Users/AuthenticateWithQuickConnect" << Response::text("bad", 400);
+            << "/QuickConnect/Connect" << Response::json(QJsonObject{{"Authenticated", true}, {"Secret", "s"}}) << 0;
+        QTest::newRow("sign-in, 400") << "/Users/AuthenticateWithQuickConnect" << Response::text("bad", 400) << 400;
     }
     void quickConnectFailures()
     {
         QFETCH(QString, path);
         QFETCH(Response, response);
+        QFETCH(int, status);
         standin::StandinServer server;
         QVERIFY(server.start());
         const auto config = configFor(server.url());
         server.script(path == "/QuickConnect/Connect" ? "GET" : "POST", path, response);
-        std::optional<json::JsonError> error;
-        if (path == "/QuickConnect/Initiate")
-            error = awaitError<json::JsonError>(JellyfinClient::initiateQuickConnect(config));
-        else if (path == "/QuickConnect/Connect")
-            error = awaitError<json::JsonError>(JellyfinClient::getQuickConnectState(config, "s"));
-        else
-            error = awaitError<json::JsonError>(JellyfinClient::authenticateWithQuickConnect(config, "s", std::nullopt));
-        QVERIFY(error);
+        auto call = [&]() -> QCoro::Task<void> {
+            if (path == "/QuickConnect/Initiate")
+                co_await JellyfinClient::initiateQuickConnect(config);
+            else if (path == "/QuickConnect/Connect")
+                co_await JellyfinClient::getQuickConnectState(config, QStringLiteral("s"));
+            else
+                co_await JellyfinClient::authenticateWithQuickConnect(config, QStringLiteral("s"), std::nullopt);
+        };
+        if (status == 0) {
+            QVERIFY(awaitError<json::JsonError>(call()));
+        } else {
+            const auto error = awaitError<HTTPStatusError>(call());
+            QVERIFY(error);
+            QCOMPARE(error->status(), status);
+        }
     }
 };
 
