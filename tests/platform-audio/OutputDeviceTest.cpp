@@ -137,4 +137,35 @@ private Q_SLOTS:
 };
 
 LIRRA_TEST_CLASS(OutputDeviceTest)
+
+// Without any sound server or card, playback is not pretended: the player says there is no output.
+class NoOutputTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void saysSoWhenNoOutputExists()
+    {
+        const QByteArray saved = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/lirra-no-pulse");
+        auto restore = qScopeGuard([&] {
+            if (saved.isEmpty())
+                qunsetenv("PULSE_SERVER");
+            else
+                qputenv("PULSE_SERVER", saved);
+        });
+        GstQueuePlayer player;
+        if (!player.outputDevices().isEmpty())
+            QSKIP("this machine has an audio device besides the sound server");
+        Recorder rec(player);
+        QVERIFY(!player.hasAudioOutput());
+        auto item = PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Wav, 1.0, 440)));
+        player.insertItem(item);
+        player.play();
+        QVERIFY(!rec.notices.isEmpty());
+        QCOMPARE(rec.notices.first(), GstQueuePlayer::noOutputMessage());
+        QVERIFY(!player.hasAudioOutput());
+    }
+};
+
+LIRRA_TEST_CLASS(NoOutputTest)
 #include "OutputDeviceTest.moc"

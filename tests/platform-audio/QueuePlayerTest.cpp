@@ -284,6 +284,48 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return rec.ended.contains(good.data()); }, 5000));
     }
 
+    // Faults of a transcoded stream reach the item through the relay: on the playlist and on a
+    // segment in the middle.
+    void hlsFailures_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("faultPath");
+        QTest::addColumn<int>("fault");
+        const QString t = QString::fromLatin1(kToken);
+        QTest::newRow("playlist 401") << QStringLiteral("hls3") << QStringLiteral("bad") << QString() << 0;
+        QTest::newRow("unknown id") << QStringLiteral("none") << t << QString() << 0;
+        QTest::newRow("segment 500") << QStringLiteral("hls3") << t << QStringLiteral("/Audio/hls3/hls1/main/1.mp4")
+                                     << int(Fault::Kind::Status);
+        QTest::newRow("segment dropped") << QStringLiteral("hls3") << t << QStringLiteral("/Audio/hls3/hls1/main/1.mp4")
+                                         << int(Fault::Kind::Drop);
+    }
+    void hlsFailures()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, token);
+        QFETCH(QString, faultPath);
+        QFETCH(int, fault);
+        m_server.addMediaFile(QStringLiteral("hls3"), m_flac3, "audio/flac");
+        if (!faultPath.isEmpty()) {
+            Fault f;
+            f.kind = Fault::Kind(fault);
+            f.status = 500;
+            m_server.injectFault(faultPath, f);
+        }
+        CountingSink sink(true);
+        GstQueuePlayer player(countingOptions(sink, 2000));
+        Recorder rec(player);
+        auto item = PlayerItemPtr::create(hlsUrl(m_server, id, token), kHeaders);
+        player.insertItem(item);
+        player.play();
+        QVERIFY2(waitUntil([&] { return !rec.failed.isEmpty() || !rec.ended.isEmpty(); }, 15000), "a failure within 15 s");
+        QVERIFY(rec.ended.isEmpty());
+        QCOMPARE(rec.failed.first().first, item.data());
+        checkReadable(rec.failed.first().second);
+        QCOMPARE(player.rate(), 0.0);
+    }
+
     // Seeks complete: at once when refused, after the move otherwise, also before the item is
     // ready; a newer seek interrupts an older one.
     void seekCompletes()
