@@ -1,0 +1,158 @@
+#include "AppContext.h"
+
+#include "NotificationCenter.h"
+
+#include "api/AccessTokenStore.h"
+#include "api/LoginManager.h"
+#include "downloads/JellyfinDownloadManager.h"
+
+#include <QPointer>
+
+namespace lirra {
+
+AppStage AppStage::loggedIn(QString libraryId, JellyfinClient client, std::shared_ptr<JellyfinDownloadManager> downloader)
+{
+    AppStage stage(Case::loggedIn);
+    stage.m_libraryId = std::move(libraryId);
+    stage.m_client = std::move(client);
+    stage.m_downloader = std::move(downloader);
+    return stage;
+}
+
+AppContext::AppContext(QString deviceName, QObject *parent) : AppContext(std::move(deviceName), Options{}, parent) {}
+
+AppContext::AppContext(QString deviceName, Options options, QObject *parent)
+    : QObject(parent),
+      m_deviceName(std::move(deviceName)),
+      m_options(std::move(options)),
+      m_localStorage(m_options.settingsFile.isEmpty() ? std::make_unique<LocalStorage>()
+                                                      : std::make_unique<LocalStorage>(m_options.settingsFile)),
+      m_settings(new StoredSettings(m_options.settingsFile, this))
+{
+    // Gapless hand-over is always on now; the old switch must not linger.
+    m_localStorage->remove(StoredSettings::obsoleteGaplessKey);
+}
+
+AppContext::~AppContext() = default;
+
+void AppContext::setStage(AppStage stage)
+{
+    m_stage = std::move(stage);
+    Q_EMIT stageChanged();
+    stageDidChange();
+}
+
+void AppContext::stageDidChange()
+{
+    if (m_stage.kind() == AppStage::Case::pending)
+        return;
+    NotificationCenter::defaultCenter().post(loginStateChangedName);
+}
+
+void AppContext::setIsOfflineMode(bool offline)
+{
+    if (m_isOfflineMode == offline)
+        return;
+    m_isOfflineMode = offline;
+    Q_EMIT isOfflineModeChanged();
+}
+
+ClientConfiguration AppContext::makeClientConfiguration(const QUrl &serverURL)
+{
+    return LocalStorage::makeClientConfiguration(serverURL, m_deviceName, *m_localStorage);
+}
+
+std::shared_ptr<JellyfinDownloadManager> AppContext::makeDownloadStore(const JellyfinClient &client) const
+{
+    std::optional<QString> hls, files, store;
+    if (m_options.documentsFolder) {
+        hls = *m_options.documentsFolder + QStringLiteral("/HLSDownloads");
+        files = *m_options.documentsFolder + QStringLiteral("/FileDownloads");
+        store = *m_options.documentsFolder + QStringLiteral("/JellyfinDownloads");
+    }
+    auto *manager = new JellyfinDownloadManager(client, std::make_unique<HLSDownloadManager>(hls),
+                                                std::make_unique<FileDownloadManager>(files), store);
+    // The stage and the pages share it; the last holder lets the event loop delete it.
+    return std::shared_ptr<JellyfinDownloadManager>(manager, [](JellyfinDownloadManager *m) { m->deleteLater(); });
+}
+
+namespace {
+
+std::optional<QUrl> parseServerURL(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+QCoro::Task<bool> AppContext::signIn(LocalStorage::LoginConfig login)
+{
+    QPointer<AppContext> self(this);
+    const auto url = parseServerURL(login.serverURL);
+    if (!url)
+        co_return false;
+    const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login.serverURL, login.user.Id);
+    if (!self || !token)
+        co_return false;
+    const ClientConfiguration config = makeClientConfiguration(*url);
+
+    const std::optional<PublicSystemInfo> info = co_await JellyfinClient::probeServer(config.serverURL);
+    if (!self)
+        co_return false;
+
+    std::optional<JellyfinClient> client;
+    bool offline = false;
+    if (!info) {
+        client.emplace(config, login.user, QString(), std::nullopt);
+        offline = true;
+    } else {
+        const bool accepted = co_await JellyfinClient::validateAccessToken(config, *token);
+        if (!self || !accepted)
+            co_return false;
+        client.emplace(config, login.user, *token, info->Version);
+    }
+
+    auto downloader = makeDownloadStore(*client);
+    m_localStorage->setActiveLogin({login.serverURL, login.user.Id});
+    setIsOfflineMode(offline);
+    setStage(AppStage::loggedIn(login.libraryId, *client, std::move(downloader)));
+    co_return true;
+}
+
+QCoro::Task<void> AppContext::reconnect()
+{
+    QPointer<AppContext> self(this);
+    if (!m_isOfflineMode)
+        co_return;
+    const std::optional<LocalStorage::LoginConfig> login = LoginManager(*m_localStorage).currentLogin();
+    if (!login)
+        co_return;
+    const auto url = parseServerURL(login->serverURL);
+    if (!url)
+        co_return;
+    const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login->serverURL, login->user.Id);
+    if (!self || !token)
+        co_return;
+
+    const std::optional<PublicSystemInfo> info = co_await JellyfinClient::probeServer(*url);
+    if (!self || !info)
+        co_return;
+
+    const ClientConfiguration config = makeClientConfiguration(*url);
+    const bool accepted = co_await JellyfinClient::validateAccessToken(config, *token);
+    if (!self)
+        co_return;
+    if (!accepted) {
+        setStage(AppStage::anoymous());
+        co_return;
+    }
+    JellyfinClient client(config, login->user, *token, info->Version);
+    auto downloader = makeDownloadStore(client);
+    setIsOfflineMode(false);
+    setStage(AppStage::loggedIn(login->libraryId, client, std::move(downloader)));
+}
+
+} // namespace lirra

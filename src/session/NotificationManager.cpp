@@ -1,0 +1,86 @@
+#include "NotificationManager.h"
+
+#include "api/CustomHeaders.h"
+#include "model/ModelText.h"
+#include "platform/notifications/DesktopNotifications.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace lirra {
+
+struct NotificationManager::Shared {
+    explicit Shared(const QDBusConnection &connection) : notifications(connection) {}
+    DesktopNotifications notifications;
+    QNetworkAccessManager network;
+};
+
+NotificationManager::NotificationManager(QObject *parent) : NotificationManager(QDBusConnection::sessionBus(), parent) {}
+
+NotificationManager::NotificationManager(const QDBusConnection &connection, QObject *parent)
+    : QObject(parent), d(std::make_shared<Shared>(connection))
+{
+}
+
+NotificationManager::~NotificationManager() = default;
+
+NotificationManager::Content NotificationManager::contentFor(const TrackMetadata &track)
+{
+    Content content;
+    content.title = track.raw.Name ? *track.raw.Name : unknownLabel();
+    content.subtitle = track.artistName() + QStringLiteral(" - ") + track.albumName();
+    return content;
+}
+
+QCoro::Task<void> NotificationManager::notify(TrackMetadata track, std::optional<QUrl> artworkURL)
+{
+    // The shared part keeps the bus connection and the network alive if the manager goes.
+    std::shared_ptr<Shared> shared = d;
+    const Content content = contentFor(track);
+
+    QByteArray artwork;
+    if (artworkURL) {
+        if (!artworkURL->isValid() || artworkURL->scheme().isEmpty()) {
+            DesktopNotifications::printLine(QStringLiteral("Error loading notification artwork: invalid address"));
+        } else {
+            QNetworkRequest request(*artworkURL);
+            request.setTransferTimeout(ArtworkTimeoutMs);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            CustomHeaders::apply(request);
+            std::unique_ptr<QNetworkReply> reply(shared->network.get(request));
+            co_await qCoro(reply.get()).waitForFinished();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() != QNetworkReply::NoError && status == 0) {
+                const QString reason = reply->error() == QNetworkReply::OperationCanceledError
+                                           ? QStringLiteral("timed out")
+                                           : QStringLiteral("no answer from the server");
+                DesktopNotifications::printLine(QStringLiteral("Error loading notification artwork: ") + reason);
+            } else if (status < 200 || status > 299) {
+                DesktopNotifications::printLine(QStringLiteral("Error loading notification artwork: HTTP status %1")
+                                                    .arg(status));
+            } else {
+                artwork = reply->readAll();
+            }
+        }
+    }
+
+    co_await shared->notifications.notify(content.title, content.subtitle, artwork);
+}
+
+QCoro::Task<bool> NotificationManager::requestPermission()
+{
+    std::shared_ptr<Shared> shared = d;
+    co_return co_await shared->notifications.requestPermission();
+}
+
+void NotificationManager::handleAuthorizationResult(bool granted, const std::optional<QString> &error)
+{
+    if (granted)
+        DesktopNotifications::printLine(QStringLiteral("Notification permission granted"));
+    else if (error)
+        DesktopNotifications::printLine(QStringLiteral("Notification permission error: ") + *error);
+}
+
+} // namespace lirra

@@ -1,0 +1,215 @@
+#pragma once
+
+// Loads a long server list page by page for a list view: a first load from the start, further
+// pages on demand, and an eager mode that fetches the whole list in large pages. The caller
+// passes, with each load, the operation that fetches one page; the loader knows nothing about
+// the server.
+//
+// Only one fetch runs at a time. A load asked for while a fetch is in flight takes over at once
+// (state `loading`, older results will be dropped) and starts its own fetch when the running one
+// ends, so a sort or filter change is never lost and never overtaken by the answer it replaced.
+// Progress lines ("[<label>] Load Start", ...) and failures go to standard output.
+//
+// PagedListLoaderBase is the part views bind to (state, total, count); PagedListLoader<T> holds
+// the items.
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace lirra {
+
+class PagedListLoaderBase : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(qint64 total READ totalOrMinusOne NOTIFY totalChanged)
+    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+
+public:
+    enum class State { idle, loading, loadingMore, error, success };
+    Q_ENUM(State)
+
+    PagedListLoaderBase(QString label, qint64 pageSize, qint64 eagerPageSize, QObject *parent = nullptr);
+
+    State state() const { return m_state; }
+    std::optional<qint64> total() const { return m_total; }
+    qint64 totalOrMinusOne() const { return m_total.value_or(-1); }
+    virtual int count() const = 0;
+
+    const QString &label() const { return m_label; }
+    qint64 pageSize() const { return m_pageSize; }
+    qint64 eagerPageSize() const { return m_eagerPageSize; }
+    // The start index of the next further page.
+    qint64 offset() const { return m_offset; }
+    bool fetchedAllData() const { return m_fetchedAllData; }
+    qint64 generation() const { return m_generation; }
+    // A fetch is running.
+    bool isFetching() const { return m_fetching; }
+
+    // Writes one progress line to standard output: "[<label>] <event>" in quoted form.
+    static void printLine(const QString &text);
+
+Q_SIGNALS:
+    void stateChanged();
+    void totalChanged();
+    void itemsChanged();
+    // A fetch ended (either way); a waiting load may start.
+    void fetchEnded();
+
+protected:
+    void setState(State state);
+    void setTotal(qint64 total);
+    void printEvent(const char *event) const;
+    void printError(std::exception_ptr error) const;
+    // Suspends until no fetch runs.
+    QCoro::Task<void> waitForIdleFetch();
+
+    QString m_label;
+    qint64 m_pageSize;
+    qint64 m_eagerPageSize;
+    State m_state = State::idle;
+    std::optional<qint64> m_total;
+    qint64 m_offset = 0;
+    bool m_fetchedAllData = false;
+    qint64 m_generation = 0;
+    bool m_fetching = false;
+};
+
+template <typename T>
+class PagedListLoader : public PagedListLoaderBase
+{
+public:
+    struct Page {
+        QList<T> items; // at most the limit asked for
+        qint64 total = 0; // the whole list's item count
+    };
+    using Fetch = std::function<QCoro::Task<Page>(qint64 startIndex, qint64 limit)>;
+
+    using PagedListLoaderBase::PagedListLoaderBase;
+
+    const QList<T> &items() const { return m_items; }
+    int count() const override { return int(m_items.size()); }
+
+    // Loads the list from its start, replacing the items as pages arrive (the old list stays
+    // until the first page comes). Never throws.
+    QCoro::Task<void> load(bool eager, Fetch fetch)
+    {
+        QPointer<PagedListLoaderBase> guard(this);
+        const qint64 generation = ++m_generation;
+        printEvent("Load Start");
+        setState(State::loading);
+        m_fetchedAllData = false;
+
+        if (m_fetching) {
+            co_await waitForIdleFetch();
+            if (!guard || m_generation != generation)
+                co_return; // a newer load took over while this one waited
+        }
+
+        const qint64 limit = eager ? m_eagerPageSize : m_pageSize;
+        QList<T> collected;
+        bool pageArrived = false;
+        qint64 startIndex = 0;
+        for (;;) {
+            std::optional<Page> page;
+            std::exception_ptr error;
+            m_fetching = true;
+            try {
+                page = co_await fetch(startIndex, limit);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!guard)
+                co_return;
+            endFetch();
+            if (m_generation != generation)
+                co_return;
+            if (error) {
+                printError(error);
+                // The next further page continues after what is kept.
+                if (pageArrived)
+                    m_offset = m_items.size();
+                setState(State::error);
+                printEvent("Load End");
+                co_return;
+            }
+
+            const qint64 next = startIndex + page->items.size();
+            setTotal(page->total);
+            if (page->items.size() < limit)
+                m_fetchedAllData = true;
+            collected.append(page->items);
+            m_items = collected;
+            pageArrived = true;
+            Q_EMIT itemsChanged();
+
+            if (eager && !m_fetchedAllData && next < page->total) {
+                startIndex = next;
+                continue;
+            }
+            if (next >= page->total)
+                m_fetchedAllData = true;
+            m_offset = next;
+            setState(State::success);
+            printEvent("Load End");
+            co_return;
+        }
+    }
+
+    // Appends the next page unless a load or further page runs or the end is known. Never throws.
+    QCoro::Task<void> loadMore(Fetch fetch)
+    {
+        if (m_state == State::loading || m_state == State::loadingMore || m_fetchedAllData || m_fetching)
+            co_return;
+        QPointer<PagedListLoaderBase> guard(this);
+        printEvent("Load More Start");
+        setState(State::loadingMore);
+        const qint64 generation = m_generation;
+
+        std::optional<Page> page;
+        std::exception_ptr error;
+        m_fetching = true;
+        try {
+            page = co_await fetch(m_offset, m_pageSize);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!guard)
+            co_return;
+        endFetch();
+        if (m_generation != generation)
+            co_return;
+        if (error) {
+            printError(error);
+            setState(State::error);
+            printEvent("Load More End");
+            co_return;
+        }
+        m_offset += page->items.size();
+        setTotal(page->total);
+        if (page->items.size() < m_pageSize)
+            m_fetchedAllData = true;
+        m_items.append(page->items);
+        Q_EMIT itemsChanged();
+        setState(State::success);
+        printEvent("Load More End");
+    }
+
+private:
+    void endFetch()
+    {
+        m_fetching = false;
+        Q_EMIT fetchEnded();
+    }
+
+    QList<T> m_items;
+};
+
+} // namespace lirra

@@ -1,0 +1,189 @@
+#include "Router.h"
+
+#include "UserContext.h"
+
+#include "model/ModelText.h"
+
+#include <QCoreApplication>
+
+namespace lirra {
+
+std::optional<LibraryCategoryRoute> libraryCategoryRouteFromRawValue(const QString &raw)
+{
+    return json::fromWireName<LibraryCategoryRoute>(raw);
+}
+
+QString rawValue(LibraryCategoryRoute category)
+{
+    return json::wireName(category);
+}
+
+size_t qHash(const Route &route, size_t seed)
+{
+    return std::visit([&](const auto &value) { return qHashMulti(seed, route.index(), value); }, route);
+}
+
+Router::Router(QObject *parent) : QObject(parent) {}
+
+void Router::push(const Route &route)
+{
+    m_path.append(route);
+    Q_EMIT pathChanged();
+}
+
+void Router::setPath(const QList<Route> &path)
+{
+    m_path = path;
+    Q_EMIT pathChanged();
+}
+
+void Router::goBack()
+{
+    if (m_path.isEmpty())
+        return;
+    m_path.removeLast();
+    Q_EMIT pathChanged();
+}
+
+void pushToCurrentRouter(UserContext *userCtx, const Route &route)
+{
+    if (!userCtx)
+        return;
+    if (Router *router = userCtx->currentRouter())
+        router->push(route);
+}
+
+namespace {
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("Router", source);
+}
+
+QString nameOrUnknown(const BaseItemDto &item)
+{
+    return item.Name ? *item.Name : unknownLabel();
+}
+
+struct DestinationBuilder {
+    Destination operator()(const AlbumMetadata &album) const
+    {
+        return {QStringLiteral("AlbumDetailPage"), album, {{QStringLiteral("focusedTrackId"), QVariant()}},
+                nameOrUnknown(album.raw), std::nullopt, false};
+    }
+    Destination operator()(const AlbumTrackRoute &route) const
+    {
+        return {QStringLiteral("AlbumDetailPage"), route, {{QStringLiteral("focusedTrackId"), route.trackId}},
+                nameOrUnknown(route.album.raw), std::nullopt, false};
+    }
+    Destination operator()(const ArtistMetadata &artist) const
+    {
+        return {QStringLiteral("ArtistPage"), artist, {{QStringLiteral("isEmbedded"), false}},
+                nameOrUnknown(artist.raw), std::nullopt, false};
+    }
+    Destination operator()(const GenreMetadata &genre) const
+    {
+        return {QStringLiteral("GenreDetailPage"), genre, {}, nameOrUnknown(genre.raw), std::nullopt, false};
+    }
+    Destination operator()(const CollectionMetadata &collection) const
+    {
+        return {QStringLiteral("CollectionDetailPage"), collection, {}, nameOrUnknown(collection.raw), std::nullopt,
+                false};
+    }
+    Destination operator()(const FavoritesRoute &route) const
+    {
+        return {QStringLiteral("PlayListPage"), route, {{QStringLiteral("variant"), QStringLiteral("favorite")}},
+                text("Favorites"), std::nullopt, false};
+    }
+    Destination operator()(const PlaylistMetadata &playlist) const
+    {
+        return {QStringLiteral("PlayListPage"), playlist, {{QStringLiteral("variant"), QStringLiteral("playlist")}},
+                std::nullopt, std::nullopt, false};
+    }
+    Destination operator()(const OfflineAlbumDetailWrapper &wrapper) const
+    {
+        const auto &artist = wrapper.album.raw.AlbumArtist;
+        return {QStringLiteral("OfflineAlbumDetailPage"), wrapper, {{QStringLiteral("albumId"), wrapper.albumId}},
+                nameOrUnknown(wrapper.album.raw), artist ? *artist : unknownLabel(), false};
+    }
+    Destination operator()(const OfflinePlaylistDetailWrapper &wrapper) const
+    {
+        return {QStringLiteral("OfflinePlaylistDetailPage"), wrapper, {}, wrapper.playlist.name, std::nullopt, false};
+    }
+    Destination operator()(LibraryCategoryRoute category) const
+    {
+        struct Page {
+            const char *component;
+            const char *title;
+        };
+        Page page{};
+        switch (category) {
+        case LibraryCategoryRoute::artists:
+            page = {"AlbumArtistsPage", QT_TRANSLATE_NOOP("Router", "Artists")};
+            break;
+        case LibraryCategoryRoute::albums:
+            page = {"AlbumsPage", QT_TRANSLATE_NOOP("Router", "Albums")};
+            break;
+        case LibraryCategoryRoute::songs:
+            page = {"SongsPage", QT_TRANSLATE_NOOP("Router", "Songs")};
+            break;
+        case LibraryCategoryRoute::playlists:
+            page = {"AllPlaylistsPage", QT_TRANSLATE_NOOP("Router", "Playlists")};
+            break;
+        case LibraryCategoryRoute::genres:
+            page = {"GenresPage", QT_TRANSLATE_NOOP("Router", "Genres")};
+            break;
+        case LibraryCategoryRoute::collections:
+            page = {"CollectionsPage", QT_TRANSLATE_NOOP("Router", "Collections")};
+            break;
+        }
+        return {QString::fromLatin1(page.component), category, {{QStringLiteral("category"), rawValue(category)}},
+                text(page.title), std::nullopt, true};
+    }
+};
+
+} // namespace
+
+Destination destinationFor(const Route &route)
+{
+    return std::visit(DestinationBuilder{}, route);
+}
+
+SessionEndedError::SessionEndedError()
+    : Error(QCoreApplication::translate("Router", "The session has ended. Open the page again."))
+{
+}
+
+namespace {
+
+QCoro::Task<BaseItemDtoQueryResult> loadFavorites(QPointer<UserContext> userCtx, qint64 startIndex)
+{
+    if (!userCtx)
+        throw SessionEndedError();
+    const JellyfinClient client = userCtx->client();
+    const QString libraryId = userCtx->libraryId();
+    co_return co_await client.getFavoriteTracks(libraryId, false, int(startIndex), 100);
+}
+
+QCoro::Task<BaseItemDtoQueryResult> loadPlaylist(QPointer<UserContext> userCtx, QString playlistId, qint64 startIndex)
+{
+    if (!userCtx)
+        throw SessionEndedError();
+    const JellyfinClient client = userCtx->client();
+    co_return co_await client.getPlaylistItems(playlistId, int(startIndex), 100);
+}
+
+} // namespace
+
+PlaylistPageLoader favoritesLoader(QPointer<UserContext> userCtx)
+{
+    return [userCtx](qint64 startIndex) { return loadFavorites(userCtx, startIndex); };
+}
+
+PlaylistPageLoader playlistLoader(QPointer<UserContext> userCtx, PlaylistMetadata playlist)
+{
+    const QString id = playlist.raw.Id;
+    return [userCtx, id](qint64 startIndex) { return loadPlaylist(userCtx, id, startIndex); };
+}
+
+} // namespace lirra
