@@ -233,6 +233,9 @@ GstQueuePlayer::GstQueuePlayer(GstQueuePlayerOptions options, QObject *parent)
     Q_ASSERT(m_playbin);
     gst_object_ref_sink(m_playbin);
     g_object_set(m_playbin, "flags", kFlagAudio | kFlagSoftVolume, nullptr);
+    // A ring buffer lets demuxers read network streams in pull mode, as they do local files:
+    // Ogg then trims its end padding exactly, which it does not in push mode.
+    g_object_set(m_playbin, "ring-buffer-max-size", guint64(8 * 1024 * 1024), nullptr);
 
     // Tracks how far each stream's audio reached, to tell a truncated track from a finished one.
     auto *tracker = new ReachTracker;
