@@ -45,17 +45,31 @@ T.AbstractButton {
         y: root.height + 6
         x: Math.round((root.width - width) / 2)
         padding: 16
+        // Kept inside the window when the button sits near an edge.
+        margins: 8
         width: 300 + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         focus: true
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
         onClosed: root.popoverPresented = false
 
-        background: Rectangle {
-            color: Theme.controlBackground
-            radius: 10
-            border.width: 1
-            border.color: Theme.fieldBorder
+        background: Item {
+            // A soft dark rim so the popover stands off whatever lies under it.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -3
+                anchors.topMargin: -1
+                anchors.bottomMargin: -6
+                radius: 13
+                color: Qt.rgba(0, 0, 0, 0.35)
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.controlBackground
+                radius: 10
+                border.width: 1
+                border.color: Theme.fieldBorder
+            }
         }
         contentItem: Text {
             objectName: "popoverText"

@@ -51,7 +51,7 @@ public:
 
     // Once per installation: marks the restore as done before reading anything, then sets
     // "hasDonated" when the history holds a verified donation purchase. A failure while reading
-    // leaves "hasDonated" as it was.
+    // leaves "hasDonated" as it was. `flags` must outlive the task.
     QCoro::Task<void> restoreDonationState(DonationFlags &flags);
 };
 
