@@ -8,7 +8,10 @@
 //
 // Failures are thrown: NetworkError (no answer, time-out), json::JsonError (a body that cannot
 // be encoded or decoded), HTTPStatusError (an error status where one is reported),
-// JellyfinClientErrors (the cases named there).
+// JellyfinClientErrors (the cases named there), PlaylistEntryError.
+//
+// GCC 12 cannot compile a braced list of string literals inside a co_await expression
+// ("array used as initializer"): build a QueryItems list in a local first, then co_await.
 
 #include "AccountRecords.h"
 #include "ClientConfiguration.h"
