@@ -1,0 +1,403 @@
+#include "QueueHistory.h"
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcHistory, "lirra.playback.QueueHistory")
+
+namespace lirra {
+
+namespace {
+
+const QString kIndexFile = QStringLiteral("index.json");
+
+QString sha256Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// A user id comes from the server and becomes part of a folder name: anything that could
+// leave the folder or is not plain is written as "%" and two hex digits. Ordinary ids (hex
+// digits) stay as they are.
+QString folderSafe(const QString &text)
+{
+    QString out;
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u == '.')
+            out += QLatin1Char(c);
+        else
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+QJsonValue entryToJson(const QueueHistory::Entry &e)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), e.idText());
+    o.insert(QStringLiteral("date"), json::toValue(e.date));
+    o.insert(QStringLiteral("track"), json::toValue(e.track));
+    o.insert(QStringLiteral("index"), json::toValue(e.index));
+    o.insert(QStringLiteral("positionSeconds"), json::toValue(e.positionSeconds));
+    o.insert(QStringLiteral("trackCount"), json::toValue(e.trackCount));
+    o.insert(QStringLiteral("contentsDigest"), e.contentsDigest);
+    return o;
+}
+
+template <typename T>
+T required(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        throw json::JsonError(QStringLiteral("required value is missing"), QString::fromLatin1(key));
+    try {
+        return json::fromValue<T>(v);
+    } catch (const json::JsonError &e) {
+        throw e.within(QString::fromLatin1(key));
+    }
+}
+
+QueueHistory::Entry entryFromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw json::JsonError(QStringLiteral("an entry is not an object"));
+    const QJsonObject o = value.toObject();
+    QueueHistory::Entry e;
+    e.id = QUuid::fromString(required<QString>(o, "id"));
+    if (e.id.isNull())
+        throw json::JsonError(QStringLiteral("not a UUID"), QStringLiteral("id"));
+    e.date = required<QDateTime>(o, "date");
+    e.track = required<TrackMetadata>(o, "track");
+    e.index = required<qint64>(o, "index");
+    e.positionSeconds = required<double>(o, "positionSeconds");
+    e.trackCount = required<qint64>(o, "trackCount");
+    e.contentsDigest = required<QString>(o, "contentsDigest");
+    return e;
+}
+
+QByteArray encodeEntries(const QList<QueueHistory::Entry> &entries)
+{
+    QJsonArray array;
+    for (const auto &e : entries)
+        array.append(entryToJson(e));
+    return json::serialize(array);
+}
+
+QByteArray encodeTracks(const QList<TrackMetadata> &tracks)
+{
+    QJsonArray array;
+    for (const auto &t : tracks)
+        array.append(json::toValue(t));
+    return json::serialize(array);
+}
+
+// The failures of the file jobs, with texts fit for the log (local paths, no secrets).
+struct FileError {
+    QString message;
+};
+
+void makeFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw FileError{QStringLiteral("the folder %1 cannot be created").arg(folder)};
+}
+
+void writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError{QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString())};
+}
+
+void saveIndex(const QList<QueueHistory::Entry> &entries, const QString &folder)
+{
+    makeFolder(folder);
+    QByteArray bytes;
+    try {
+        bytes = encodeEntries(entries);
+    } catch (const json::JsonError &e) {
+        throw FileError{QStringLiteral("the index cannot be encoded: %1").arg(e.message())};
+    }
+    writeAtomically(QDir(folder).filePath(kIndexFile), bytes);
+}
+
+// An unreadable or undecodable index is an empty history; nothing is said about it.
+QList<QueueHistory::Entry> loadIndex(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(kIndexFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    try {
+        const QJsonValue value = json::parse(bytes);
+        if (!value.isArray())
+            return {};
+        QList<QueueHistory::Entry> entries;
+        for (const QJsonValue &v : value.toArray())
+            entries.append(entryFromJson(v));
+        return entries;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+struct TrackFileRead {
+    enum class Outcome { ok, missing, undecodable, unreadable };
+    Outcome outcome = Outcome::ok;
+    QList<TrackMetadata> tracks;
+};
+
+TrackFileRead readTrackFile(const QString &path)
+{
+    TrackFileRead r;
+    QFile file(path);
+    if (!QFileInfo::exists(path)) {
+        r.outcome = TrackFileRead::Outcome::missing;
+        return r;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.outcome = TrackFileRead::Outcome::unreadable;
+        return r;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        r.outcome = TrackFileRead::Outcome::unreadable;
+        return r;
+    }
+    try {
+        r.tracks = json::decode<QList<TrackMetadata>>(bytes);
+    } catch (const std::exception &) {
+        r.outcome = TrackFileRead::Outcome::undecodable;
+    }
+    return r;
+}
+
+} // namespace
+
+bool QueueHistory::Entry::operator==(const Entry &o) const
+{
+    return id == o.id && date == o.date && track == o.track && index == o.index
+        && positionSeconds == o.positionSeconds && trackCount == o.trackCount && contentsDigest == o.contentsDigest;
+}
+
+QString QueueHistory::Entry::idText() const
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QueueHistory::QueueHistory(QObject *parent) : QObject(parent)
+{
+    m_ioQueue.setMaxThreadCount(1);
+    m_ioQueue.setObjectName(QStringLiteral("com.orvane-works.lirra-player.queue-history"));
+}
+
+QueueHistory::~QueueHistory()
+{
+    waitForFileWork();
+}
+
+std::optional<QString> QueueHistory::directoryURL(const QUrl &serverURL, const QString &userId)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (base.isEmpty())
+        return std::nullopt;
+    const QString digest = sha256Hex(serverURL.toString(QUrl::FullyEncoded).toUtf8());
+    return QDir(base).filePath(QStringLiteral("QueueHistory/") + digest + u'.' + folderSafe(userId));
+}
+
+QString QueueHistory::contentsDigest(const QList<TrackMetadata> &tracks)
+{
+    QStringList ids;
+    ids.reserve(tracks.size());
+    for (const auto &t : tracks)
+        ids.append(t.raw.Id);
+    // Code-point order. QString compares UTF-16 units, which agrees unless a surrogate pair
+    // meets a character from U+E000 to U+FFFF; only then compare code points.
+    const bool surrogates = std::any_of(ids.cbegin(), ids.cend(), [](const QString &id) {
+        return std::any_of(id.cbegin(), id.cend(), [](QChar c) { return c.isSurrogate(); });
+    });
+    if (surrogates)
+        std::sort(ids.begin(), ids.end(), [](const QString &a, const QString &b) {
+            return QStringView(a).toUcs4() < QStringView(b).toUcs4();
+        });
+    else
+        std::sort(ids.begin(), ids.end());
+    return sha256Hex(ids.join(QLatin1Char('\n')).toUtf8());
+}
+
+QString QueueHistory::trackFileName(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+}
+
+void QueueHistory::schedule(std::function<void()> job)
+{
+    // QtConcurrent on a one-thread pool keeps the jobs in the order they were asked for.
+    QFuture<void> queued = QtConcurrent::run(&m_ioQueue, std::move(job));
+    Q_UNUSED(queued)
+}
+
+void QueueHistory::waitForFileWork()
+{
+    m_ioQueue.waitForDone();
+}
+
+void QueueHistory::setEntries(QList<Entry> entries)
+{
+    m_entries = std::move(entries);
+    Q_EMIT entriesChanged();
+}
+
+void QueueHistory::setDirectory(const QString &folder)
+{
+    m_directory = folder;
+    m_failureLoggedFor.clear();
+    QFuture<QList<Entry>> loaded = QtConcurrent::run(&m_ioQueue, loadIndex, folder);
+    // Behind every file job still queued; waiting on the pool (not the future) keeps the load
+    // on the history's thread and in order.
+    m_ioQueue.waitForDone();
+    setEntries(loaded.result());
+}
+
+void QueueHistory::setAccount(const QUrl &serverURL, const QString &userId)
+{
+    const auto folder = directoryURL(serverURL, userId);
+    if (!folder) {
+        qCWarning(lcHistory) << "no application data folder: the queue history stays as it was";
+        return;
+    }
+    setDirectory(*folder);
+}
+
+void QueueHistory::archiveFailed(const QString &folder, const QString &message)
+{
+    // A folder that cannot be written fails every time; once in the log is enough.
+    if (m_failureLoggedFor == folder) {
+        qCDebug(lcHistory, "Failed to archive queue: %s", qUtf8Printable(message));
+        return;
+    }
+    m_failureLoggedFor = folder;
+    qCCritical(lcHistory, "Failed to archive queue: %s", qUtf8Printable(message));
+}
+
+void QueueHistory::record(const QList<TrackMetadata> &tracks, qint64 index, double positionSeconds)
+{
+    if (!m_directory)
+        return;
+    if (tracks.isEmpty() || index < 0 || index >= tracks.size())
+        return;
+
+    Entry entry;
+    entry.id = QUuid::createUuid();
+    entry.date = QDateTime::currentDateTimeUtc();
+    entry.track = tracks.at(index);
+    entry.index = index;
+    // An infinite position could never be written and would fail every later index write.
+    entry.positionSeconds = std::isfinite(positionSeconds) ? positionSeconds : 0.0;
+    entry.trackCount = tracks.size();
+    entry.contentsDigest = contentsDigest(tracks);
+
+    QList<Entry> list = m_entries;
+    QList<Entry> dropped;
+    // Only the newest entry is compared: a reshuffle of the same queue replaces it.
+    if (!list.isEmpty() && list.constFirst().contentsDigest == entry.contentsDigest)
+        dropped.append(list.takeFirst());
+    list.prepend(entry);
+    while (list.size() > kMaximumEntries)
+        dropped.append(list.takeAt(kMaximumEntries));
+    setEntries(list);
+
+    const QString folder = *m_directory;
+    QPointer<QueueHistory> self(this);
+    schedule([self, folder, tracks, entry, snapshot = m_entries, dropped] {
+        try {
+            makeFolder(folder);
+            QByteArray bytes;
+            try {
+                bytes = encodeTracks(tracks);
+            } catch (const json::JsonError &e) {
+                throw FileError{QStringLiteral("the queue cannot be encoded: %1").arg(e.message())};
+            }
+            writeAtomically(QDir(folder).filePath(trackFileName(entry.id)), bytes);
+            saveIndex(snapshot, folder);
+        } catch (const FileError &e) {
+            QMetaObject::invokeMethod(self, [self, folder, message = e.message] {
+                if (self)
+                    self->archiveFailed(folder, message);
+            }, Qt::QueuedConnection);
+            return;
+        }
+        for (const Entry &old : dropped)
+            QFile::remove(QDir(folder).filePath(trackFileName(old.id)));
+    });
+}
+
+void QueueHistory::remove(const QUuid &id)
+{
+    if (!m_directory)
+        return;
+    if (m_keepOnRemove && *m_keepOnRemove == id) {
+        m_keepOnRemove.reset();
+        qCInfo(lcHistory) << "the queue could not be read; it stays in the history for a later try";
+        return;
+    }
+    QList<Entry> list = m_entries;
+    list.removeIf([&id](const Entry &e) { return e.id == id; });
+    setEntries(list);
+
+    const QString folder = *m_directory;
+    schedule([folder, id, snapshot = m_entries] {
+        try {
+            saveIndex(snapshot, folder);
+        } catch (const FileError &e) {
+            qCCritical(lcHistory, "Failed to remove queue from history: %s", qUtf8Printable(e.message));
+            return;
+        }
+        QFile::remove(QDir(folder).filePath(trackFileName(id)));
+    });
+}
+
+QCoro::Task<std::optional<QList<TrackMetadata>>> QueueHistory::tracks(QUuid id)
+{
+    if (!m_directory)
+        co_return std::nullopt;
+    const QString path = QDir(*m_directory).filePath(trackFileName(id));
+    QPointer<QueueHistory> self(this);
+    const TrackFileRead read = co_await QtConcurrent::run(&m_ioQueue, readTrackFile, path);
+    switch (read.outcome) {
+    case TrackFileRead::Outcome::ok:
+        co_return read.tracks;
+    case TrackFileRead::Outcome::missing:
+    case TrackFileRead::Outcome::undecodable:
+        co_return std::nullopt;
+    case TrackFileRead::Outcome::unreadable:
+        break;
+    }
+    if (self) {
+        // The caller drops the entry right after a failed read; this one is kept.
+        self->m_keepOnRemove = id;
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->m_keepOnRemove.reset();
+        });
+    }
+    qCWarning(lcHistory) << "a saved queue exists but cannot be read:" << path;
+    throw QueueHistoryReadError(tr("The saved queue could not be read. Try again later."));
+}
+
+} // namespace lirra
