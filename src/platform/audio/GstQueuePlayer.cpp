@@ -233,9 +233,9 @@ GstQueuePlayer::GstQueuePlayer(GstQueuePlayerOptions options, QObject *parent)
     Q_ASSERT(m_playbin);
     gst_object_ref_sink(m_playbin);
     g_object_set(m_playbin, "flags", kFlagAudio | kFlagSoftVolume, nullptr);
-    // A ring buffer lets demuxers read network streams in pull mode, as they do local files:
-    // Ogg then trims its end padding exactly, which it does not in push mode.
-    g_object_set(m_playbin, "ring-buffer-max-size", guint64(8 * 1024 * 1024), nullptr);
+    // Network streams stay in push mode (no ring buffer): pull mode would send demuxers to the
+    // end of the file first, an extra round trip before every track over a slow link. The cost:
+    // Ogg over HTTP keeps its end padding (about 10 ms) that it trims exactly from local files.
 
     // Tracks how far each stream's audio reached, to tell a truncated track from a finished one.
     auto *tracker = new ReachTracker;
@@ -861,7 +861,13 @@ void GstQueuePlayer::probe(const PlayerItemPtr &item)
     const int timeoutMs = m_options.networkTimeoutMs;
     QPointer<GstQueuePlayer> guard(this);
     QWeakPointer<PlayerItem> weak = item.toWeakRef();
-    QThreadPool::globalInstance()->start([uri, headers, local, timeoutMs, guard, weak] {
+    // Probes wait on the network: keep them off the global pool that other work shares.
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    pool->start([uri, headers, local, timeoutMs, guard, weak] {
         const ProbeResult r = runProbe(uri, headers, timeoutMs, local);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
