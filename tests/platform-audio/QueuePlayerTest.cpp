@@ -272,6 +272,8 @@ private Q_SLOTS:
         QCOMPARE(item->status(), PlayerItem::Status::Failed);
         QCOMPARE(item->errorMessage(), message);
         QCOMPARE(player.rate(), 0.0);
+        // Waiting on the network never flipped the rate; only the failure ends playing.
+        QCOMPARE(rec.rates, (QList<double>{1.0, 0.0}));
         if (stall) // what arrived was played: the item keeps the position it failed at
             QVERIFY2(item->currentTime() > 0.5, qPrintable(QString::number(item->currentTime())));
 
