@@ -1,5 +1,7 @@
 #include "StoreFileNames.h"
 
+#include "model/PlainFileName.h"
+
 #include <QDir>
 #include <QUrl>
 
@@ -7,15 +9,7 @@ namespace lirra::downloads {
 
 bool isPlainFileName(const QString &name)
 {
-    if (name.isEmpty() || name.size() > kMaxFileNameLength || name == QLatin1String("."))
-        return false;
-    if (name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return true;
+    return lirra::isPlainFileName(name);
 }
 
 bool isPlainExtension(const QString &extension)

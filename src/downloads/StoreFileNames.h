@@ -9,10 +9,7 @@
 
 namespace lirra::downloads {
 
-inline constexpr int kMaxFileNameLength = 200;
-
-// Non-empty, at most kMaxFileNameLength characters, no "/", "\\", "..", NUL or control
-// characters, and not "." itself.
+// The model's rule for names built from server data (see model/PlainFileName.h).
 bool isPlainFileName(const QString &name);
 
 // A file-name extension the store keeps: 1 to 16 letters or digits.

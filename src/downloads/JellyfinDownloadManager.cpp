@@ -1,0 +1,312 @@
+#include "JellyfinDownloadManager.h"
+
+#include "StoreFileNames.h"
+#include "model/PlainFileName.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcStore, "com.orvane-works.lirra-player.JellyfinDownloadManager")
+
+namespace lirra {
+
+using DownloadError = JellyfinDownloadManager::DownloadError;
+
+namespace {
+
+QString describe(const std::exception_ptr &error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const lirra::Error &e) {
+        return e.message();
+    } catch (...) {
+        return QStringLiteral("An unexpected error occurred");
+    }
+}
+
+qint64 sizeOfTree(const QString &dir)
+{
+    qint64 total = 0;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// One live store per folder in the process.
+QHash<QString, QPointer<JellyfinDownloadManager>> &owners()
+{
+    static QHash<QString, QPointer<JellyfinDownloadManager>> map;
+    return map;
+}
+
+QString ownerKey(const QString &dir)
+{
+    return QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+}
+
+} // namespace
+
+// ---- errors
+
+DownloadError::DownloadError(Case c, QString message, std::exception_ptr underlying)
+    : lirra::Error(std::move(message)), m_case(c), m_underlying(std::move(underlying))
+{
+}
+
+DownloadError DownloadError::metadataFetchFailed(std::exception_ptr u)
+{
+    return DownloadError(Case::metadataFetchFailed, QStringLiteral("Failed to fetch track metadata: ") + describe(u), u);
+}
+DownloadError DownloadError::artworkDownloadFailed(std::exception_ptr u)
+{
+    return DownloadError(Case::artworkDownloadFailed, QStringLiteral("Failed to download album artwork: ") + describe(u), u);
+}
+DownloadError DownloadError::hlsDownloadFailed(std::exception_ptr u)
+{
+    return DownloadError(Case::hlsDownloadFailed, QStringLiteral("Failed to download HLS stream: ") + describe(u), u);
+}
+DownloadError DownloadError::originalDownloadFailed(std::exception_ptr u)
+{
+    return DownloadError(Case::originalDownloadFailed, QStringLiteral("Failed to download original file: ") + describe(u), u);
+}
+DownloadError DownloadError::trackNotFound()
+{
+    return DownloadError(Case::trackNotFound, QStringLiteral("Track not found in downloads"));
+}
+DownloadError DownloadError::fileSystemError(const QString &detail)
+{
+    QString message = QStringLiteral("File system operation failed");
+    if (!detail.isEmpty())
+        message += QStringLiteral(": ") + detail;
+    return DownloadError(Case::fileSystemError, message);
+}
+DownloadError DownloadError::invalidMetadata()
+{
+    return DownloadError(Case::invalidMetadata, QStringLiteral("Invalid or missing track metadata"));
+}
+DownloadError DownloadError::trackAlreadyDownloaded()
+{
+    return DownloadError(Case::trackAlreadyDownloaded, QStringLiteral("Track is already downloaded"));
+}
+DownloadError DownloadError::trackCurrentlyDownloading()
+{
+    return DownloadError(Case::trackCurrentlyDownloading, QStringLiteral("Track is currently being downloaded"));
+}
+DownloadError DownloadError::indexSaveFailed(const QString &detail)
+{
+    return DownloadError(Case::indexSaveFailed, QStringLiteral("Failed to save the download index: ") + detail);
+}
+DownloadError DownloadError::downloadCancelled()
+{
+    return DownloadError(Case::downloadCancelled, QStringLiteral("The download was cancelled"));
+}
+
+// ---- construction
+
+JellyfinDownloadManager::JellyfinDownloadManager(JellyfinClient client, std::unique_ptr<HLSDownloadManager> hls,
+                                                 std::unique_ptr<FileDownloadManager> file,
+                                                 std::optional<QString> directory, QObject *parent)
+    : QObject(parent), m_client(std::move(client)), m_hlsDownloadManager(std::move(hls)),
+      m_fileDownloadManager(std::move(file)), m_downloadDirectory(directory ? *directory : downloadsFolder()),
+      m_artworkDirectory(QDir(m_downloadDirectory).filePath(QStringLiteral("artwork"))),
+      m_metadataFilePath(QDir(m_downloadDirectory).filePath(QStringLiteral("metadata.json"))),
+      m_lyricsStore(QDir(m_downloadDirectory).filePath(QStringLiteral("lyrics"))),
+      m_statusPublisher(new DownloadStatusPublisher(this)), m_imageNetwork(std::make_unique<QNetworkAccessManager>())
+{
+    // An older store over the same folder (an earlier sign-in) stops before this one reads.
+    const QString key = ownerKey(m_downloadDirectory);
+    if (auto previous = owners().value(key); previous && previous != this)
+        previous->retire();
+    owners().insert(key, this);
+
+    QDir().mkpath(m_downloadDirectory);
+    QDir().mkpath(m_artworkDirectory);
+    m_fileDownloadManager->discardPartials();
+    m_hlsDownloadManager->discardPartials();
+    loadIndex();
+}
+
+JellyfinDownloadManager::~JellyfinDownloadManager()
+{
+    const QString key = ownerKey(m_downloadDirectory);
+    if (owners().value(key) == this)
+        owners().remove(key);
+}
+
+void JellyfinDownloadManager::retire()
+{
+    if (m_retired)
+        return;
+    m_retired = true;
+    qCInfo(lcStore, "A newer store took over %s; this one stops writing", qPrintable(m_downloadDirectory));
+    m_fileDownloadManager->cancelAll();
+    m_hlsDownloadManager->cancelAll();
+}
+
+void JellyfinDownloadManager::loadIndex()
+{
+    QFile file(m_metadataFilePath);
+    if (!file.exists())
+        return;
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        try {
+            m_index = json::decode<DownloadMetadataIndex>(bytes);
+            return;
+        } catch (const lirra::Error &e) {
+            problem = e.message();
+        }
+    }
+    // Kept for the user (and for recovery) instead of being overwritten by the next save.
+    m_index = DownloadMetadataIndex{};
+    const QString aside = m_metadataFilePath + QStringLiteral(".corrupt-")
+        + QString::number(QDateTime::currentSecsSinceEpoch());
+    if (QFile::rename(m_metadataFilePath, aside) || (QFile::copy(m_metadataFilePath, aside) && QFile::remove(m_metadataFilePath)))
+        qCWarning(lcStore, "The download index could not be read (%s); moved aside as %s, starting empty",
+                  qPrintable(problem), qPrintable(QFileInfo(aside).fileName()));
+    else
+        qCCritical(lcStore, "The download index could not be read (%s) and could not be moved aside", qPrintable(problem));
+}
+
+bool JellyfinDownloadManager::saveIndex(QString *error)
+{
+    auto fail = [&](const QString &why) {
+        qCWarning(lcStore, "Failed to save metadata index: %s", qPrintable(why));
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (m_retired)
+        return fail(QStringLiteral("a newer sign-in owns the download folder"));
+    QByteArray bytes;
+    try {
+        bytes = json::encode(m_index);
+    } catch (const lirra::Error &e) {
+        return fail(e.message());
+    }
+    QDir().mkpath(m_downloadDirectory);
+    QSaveFile file(m_metadataFilePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(file.errorString());
+    Q_EMIT indexChanged();
+    return true;
+}
+
+void JellyfinDownloadManager::publish(const QString &trackId, const DownloadStatus &status)
+{
+    m_statusPublisher->publish(trackId, status);
+}
+
+// ---- queries
+
+DownloadStatus JellyfinDownloadManager::downloadStatus(const QString &trackId) const
+{
+    const auto record = m_index.tracks.constFind(trackId);
+    if (record != m_index.tracks.constEnd() && record->originalFilePath) {
+        const QString path = downloads::childPath(m_fileDownloadManager->downloadDirectory(), *record->originalFilePath);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return DownloadStatus::completed();
+        return DownloadStatus::failed(std::make_exception_ptr(DownloadError::trackNotFound()));
+    }
+    if (m_hlsDownloadManager->hasAsset(trackId)) {
+        if (record != m_index.tracks.constEnd())
+            return DownloadStatus::completed();
+        return DownloadStatus::failed(std::make_exception_ptr(
+            lirra::Error(QStringLiteral("The downloaded stream has no record in the download index"))));
+    }
+    switch (m_hlsDownloadManager->downloadState(trackId)) {
+    case HLSDownloadManager::DownloadState::downloading:
+        return DownloadStatus::downloadingTrack();
+    case HLSDownloadManager::DownloadState::completed:
+        return DownloadStatus::completed();
+    case HLSDownloadManager::DownloadState::failed:
+        return DownloadStatus::failed(std::make_exception_ptr(DownloadError::hlsDownloadFailed(
+            std::make_exception_ptr(lirra::Error(QStringLiteral("The stream download did not finish"))))));
+    case HLSDownloadManager::DownloadState::none:
+        break;
+    }
+    return isActive(trackId) ? DownloadStatus::downloadingMetadata() : DownloadStatus::notStarted();
+}
+
+QUrl JellyfinDownloadManager::localFileURL(const QString &trackId) const
+{
+    const auto record = m_index.tracks.constFind(trackId);
+    if (record == m_index.tracks.constEnd())
+        throw DownloadError::trackNotFound();
+    if (record->originalFilePath) {
+        const QString path = downloads::childPath(m_fileDownloadManager->downloadDirectory(), *record->originalFilePath);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            throw FileDownloadManager::FileDownloadError::downloadNotFound();
+        return QUrl::fromLocalFile(path);
+    }
+    return m_hlsDownloadManager->localURL(trackId);
+}
+
+QList<DownloadedTrack> JellyfinDownloadManager::downloadedTracks(const DownloadedPlaylist &playlist) const
+{
+    QList<DownloadedTrack> out;
+    for (const QString &id : playlist.trackIds) {
+        const auto it = m_index.tracks.constFind(id);
+        if (it != m_index.tracks.constEnd())
+            out.append(*it);
+    }
+    return out;
+}
+
+std::optional<QUrl> JellyfinDownloadManager::localArtworkURL(const QString &id) const
+{
+    const QString path = downloads::childPath(m_artworkDirectory, id + QStringLiteral(".jpg"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return QUrl::fromLocalFile(path);
+}
+
+QCoro::Task<QList<DownloadedTrack>> JellyfinDownloadManager::downloadedTracks(QStringList trackIds)
+{
+    DownloadedPlaylist playlist;
+    playlist.trackIds = trackIds;
+    co_return downloadedTracks(playlist);
+}
+
+QCoro::Task<std::optional<QUrl>> JellyfinDownloadManager::artworkURL(QString albumId)
+{
+    if (albumId.isEmpty())
+        co_return std::nullopt;
+    co_return localArtworkURL(albumId);
+}
+
+std::optional<JellyfinDownloadManager::ListProgress> JellyfinDownloadManager::listProgress(const QString &listId) const
+{
+    const auto it = m_listProgress.constFind(listId);
+    if (it == m_listProgress.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+JellyfinDownloadManager::StorageUsage JellyfinDownloadManager::storageUsage() const
+{
+    StorageUsage usage;
+    usage.trackBytes = m_hlsDownloadManager->totalSize() + m_fileDownloadManager->totalSize();
+    usage.artworkBytes = sizeOfTree(m_artworkDirectory);
+    const QFileInfo index(m_metadataFilePath);
+    usage.metadataBytes = (index.isFile() ? index.size() : 0) + sizeOfTree(m_lyricsStore.directory());
+    return usage;
+}
+
+} // namespace lirra

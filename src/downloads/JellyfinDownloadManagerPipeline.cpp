@@ -1,0 +1,381 @@
+// One track's download, and the list downloads built on it.
+
+#include "JellyfinDownloadManager.h"
+
+#include "StoreFileNames.h"
+#include "model/PlainFileName.h"
+
+#include <QTimer>
+#include <coroutine>
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QUuid>
+#include <list>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+
+namespace lirra {
+
+using DownloadError = JellyfinDownloadManager::DownloadError;
+
+// What the record needs, taken from the track's server item right after it is fetched.
+struct JellyfinDownloadManager::Snapshot {
+    QString name;
+    std::optional<QString> artistId;
+    QString artistName;
+    QList<ArtistRef> artists;
+    QString albumName;
+    std::optional<QString> albumId;
+    std::optional<QString> albumImageTag;
+    std::optional<double> duration;
+    std::optional<qint64> trackNumber;
+    qint64 discNumber = 1;
+    std::optional<QStringList> genres;
+    std::optional<qint64> productionYear;
+    bool isFavorite = false;
+    std::optional<double> normalizationGain;
+    std::optional<double> albumNormalizationGain;
+    std::optional<QString> audioCodec;
+    std::optional<qint64> audioSampleRate;
+    std::optional<qint64> audioChannels;
+    std::optional<qint64> audioBitRate;
+
+    static Snapshot from(const BaseItemDto &item)
+    {
+        Snapshot s;
+        s.name = item.Name.value_or(QStringLiteral("Unknown Track"));
+        if (item.ArtistItems && !item.ArtistItems->isEmpty()) {
+            s.artistId = item.ArtistItems->first().Id;
+            s.artistName = item.ArtistItems->first().Name;
+            for (const NameGuidPair &a : *item.ArtistItems)
+                s.artists.append(ArtistRef{a.Id, a.Name});
+        } else {
+            s.artistName = item.AlbumArtist.value_or(QStringLiteral("Unknown Artist"));
+        }
+        s.albumName = item.Album.value_or(QStringLiteral("Unknown Album"));
+        s.albumId = item.AlbumId;
+        s.albumImageTag = item.AlbumPrimaryImageTag;
+        if (item.RunTimeTicks)
+            s.duration = double(*item.RunTimeTicks) / 10000000.0;
+        s.trackNumber = item.IndexNumber;
+        s.discNumber = item.ParentIndexNumber.value_or(1);
+        s.genres = item.Genres;
+        s.productionYear = item.ProductionYear;
+        s.isFavorite = item.UserData ? item.UserData->IsFavorite : false;
+        s.normalizationGain = item.NormalizationGain;
+        s.albumNormalizationGain = item.AlbumNormalizationGain;
+        if (item.MediaStreams) {
+            for (const MediaStream &stream : *item.MediaStreams) {
+                if (stream.streamType && *stream.streamType == QLatin1String("Audio")) {
+                    s.audioCodec = stream.Codec;
+                    s.audioSampleRate = stream.SampleRate;
+                    s.audioChannels = stream.Channels;
+                    s.audioBitRate = stream.BitRate;
+                    break;
+                }
+            }
+        }
+        return s;
+    }
+};
+
+QCoro::Task<void> JellyfinDownloadManager::download(QString trackId, DownloadQuality quality)
+{
+    // The id names files in three folders.
+    if (!isPlainFileName(trackId) || !isPlainFileName(trackId + QStringLiteral(".movpkg")))
+        throw DownloadError::invalidMetadata();
+    if (downloadStatus(trackId).kind() == DownloadStatus::Kind::completed)
+        throw DownloadError::trackAlreadyDownloaded();
+    if (isActive(trackId))
+        throw DownloadError::trackCurrentlyDownloading();
+
+    const quint64 attempt = m_nextAttempt++;
+    m_activeDownloads.insert(trackId, attempt);
+    publish(trackId, DownloadStatus::downloadingMetadata());
+
+    QPointer<JellyfinDownloadManager> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await performDownload(trackId, quality);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
+    }
+    publish(trackId, failure ? DownloadStatus::failed(failure) : DownloadStatus::completed());
+    if (m_activeDownloads.value(trackId) == attempt)
+        m_activeDownloads.remove(trackId);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, DownloadQuality quality)
+{
+    QPointer<JellyfinDownloadManager> self(this);
+    const quint64 generation = m_generation;
+    const JellyfinClient client = m_client;
+    // After every wait: a store that was replaced or emptied meanwhile must not go on.
+    auto ensureCurrent = [&] {
+        if (!self || self->m_retired || self->m_generation != generation)
+            throw DownloadError::downloadCancelled();
+    };
+
+    BaseItemDto item;
+    try {
+        item = co_await client.getItem(trackId);
+    } catch (...) {
+        throw DownloadError::metadataFetchFailed(std::current_exception());
+    }
+    ensureCurrent();
+    const Snapshot snapshot = Snapshot::from(item);
+
+    DownloadQuality effective = quality;
+    if (quality.isOriginal() && snapshot.audioCodec && snapshot.audioCodec->toLower().startsWith(QLatin1String("dsd")))
+        effective = DownloadQuality::transcoded(TranscodeBitRate::n320kbps);
+
+    publish(trackId, DownloadStatus::downloadingArtwork());
+    std::optional<QString> albumArtPath;
+    try {
+        albumArtPath = co_await downloadArtwork(snapshot.albumId, snapshot.albumImageTag);
+    } catch (const std::exception &e) {
+        qCInfo(lcStore, "Artwork for track %s skipped: %s", qPrintable(trackId), e.what());
+    }
+    ensureCurrent();
+
+    publish(trackId, DownloadStatus::downloadingTrack());
+    DownloadedTrack record;
+    record.trackId = trackId;
+    record.hlsDownloadId = trackId;
+    if (const auto rate = effective.transcodeBitRate()) {
+        const QString playSessionId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const qint64 bits = bitRate(*rate);
+        const QUrl url = client.streamURL(trackId, true, int(bits), playSessionId);
+        HLSDownloadManager *hls = m_hlsDownloadManager.get();
+        try {
+            co_await hls->download(trackId, url, snapshot.name);
+        } catch (...) {
+            throw DownloadError::hlsDownloadFailed(std::current_exception());
+        }
+        record.playSessionId = playSessionId;
+        record.downloadedCodec = QStringLiteral("aac");
+        record.downloadedSampleRate = 44100;
+        record.downloadedChannels = 2;
+        record.downloadedBitRate = bits;
+    } else {
+        const QUrl url = client.streamURL(trackId, false, 0, QString());
+        FileDownloadManager *files = m_fileDownloadManager.get();
+        QString fileName;
+        try {
+            fileName = co_await files->download(trackId, url);
+        } catch (...) {
+            throw DownloadError::originalDownloadFailed(std::current_exception());
+        }
+        record.originalFilePath = fileName;
+        record.downloadedCodec = snapshot.audioCodec;
+        record.downloadedSampleRate = snapshot.audioSampleRate;
+        record.downloadedChannels = snapshot.audioChannels;
+        record.downloadedBitRate = snapshot.audioBitRate;
+    }
+    ensureCurrent();
+
+    record.name = snapshot.name;
+    record.artistId = snapshot.artistId;
+    record.artistName = snapshot.artistName;
+    record.artists = snapshot.artists;
+    record.albumName = snapshot.albumName;
+    record.albumId = snapshot.albumId;
+    record.duration = snapshot.duration;
+    record.trackNumber = snapshot.trackNumber;
+    record.discNumber = snapshot.discNumber;
+    record.genres = snapshot.genres;
+    record.productionYear = snapshot.productionYear;
+    record.albumArtPath = albumArtPath;
+    record.downloadDate = QDateTime::currentDateTimeUtc();
+    record.isFavorite = snapshot.isFavorite;
+    record.normalizationGain = snapshot.normalizationGain;
+    record.albumNormalizationGain = snapshot.albumNormalizationGain;
+
+    try {
+        const LyricDto lyrics = co_await client.getLyrics(trackId);
+        if (self)
+            self->m_lyricsStore.save(lyrics.Lyrics, trackId);
+    } catch (const std::exception &e) {
+        qCInfo(lcStore, "No lyrics stored for track %s: %s", qPrintable(trackId), e.what());
+    }
+    ensureCurrent();
+
+    if (m_beforeIndexSave)
+        m_beforeIndexSave(trackId);
+
+    // Record and save in one stretch; on a failed save the index goes back to what is on disk.
+    const std::optional<DownloadedTrack> previous =
+        m_index.tracks.contains(trackId) ? std::optional(m_index.tracks.value(trackId)) : std::nullopt;
+    m_index.tracks.insert(trackId, record);
+    QString why;
+    if (!saveIndex(&why)) {
+        if (previous)
+            m_index.tracks.insert(trackId, *previous);
+        else
+            m_index.tracks.remove(trackId);
+        throw DownloadError::indexSaveFailed(why);
+    }
+}
+
+// ---- lists
+
+struct JellyfinDownloadManager::ListState {
+    int running = 0;
+    int done = 0;
+    int total = 0;
+    std::coroutine_handle<> waiting; // the list body, while it waits for a child to end
+};
+
+namespace {
+using ListState = JellyfinDownloadManager::ListState;
+
+// Suspends the list body until fewer than `limit` children run.
+// Holds a plain pointer: GCC 12 mishandles non-trivial temporaries inside co_await.
+struct RunningBelow {
+    ListState *state;
+    int limit;
+    bool await_ready() const noexcept { return state->running < limit; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiting = h; }
+    void await_resume() const noexcept {}
+};
+
+void wakeListBody(ListState &state)
+{
+    // Resumed from the event loop, not from inside the ending child.
+    if (auto h = std::exchange(state.waiting, nullptr))
+        QTimer::singleShot(0, [h] { h.resume(); });
+}
+
+} // namespace
+
+QCoro::Task<void> JellyfinDownloadManager::listChild(QPointer<JellyfinDownloadManager> store, QString id,
+                                                     DownloadQuality quality, QString listId,
+                                                     std::shared_ptr<ListState> state)
+{
+    try {
+        if (!store)
+            throw DownloadError::downloadCancelled();
+        co_await store->download(id, quality);
+    } catch (const std::exception &e) {
+        qCWarning(lcStore, "Failed to download track %s: %s", qPrintable(id), e.what());
+    }
+    --state->running;
+    ++state->done;
+    if (store) {
+        store->m_listProgress.insert(listId, ListProgress{state->done, state->total});
+        Q_EMIT store->listProgressChanged(listId, state->done, state->total);
+    }
+    wakeListBody(*state);
+}
+
+QCoro::Task<void> JellyfinDownloadManager::downloadList(QStringList trackIds, DownloadQuality quality, QString listId)
+{
+    if (trackIds.isEmpty())
+        co_return;
+    QPointer<JellyfinDownloadManager> self(this);
+    auto state = std::make_shared<ListState>();
+    state->total = int(trackIds.size());
+    m_listProgress.insert(listId, ListProgress{0, state->total});
+    Q_EMIT listProgressChanged(listId, 0, state->total);
+
+    std::list<QCoro::Task<void>> children;
+    for (const QString &id : std::as_const(trackIds)) {
+        co_await RunningBelow{state.get(), kMaxConcurrentTrackDownloads};
+        ++state->running;
+        children.push_back(listChild(self, id, quality, listId, state));
+    }
+    co_await RunningBelow{state.get(), 1};
+    for (auto &c : children)
+        co_await c;
+    if (self)
+        self->m_listProgress.remove(listId);
+}
+
+QCoro::Task<void> JellyfinDownloadManager::downloadAlbumTracks(QList<BaseItemDto> tracks, DownloadQuality quality,
+                                                                QString listId)
+{
+    QStringList ids;
+    for (const BaseItemDto &t : tracks)
+        ids.append(t.Id);
+    if (listId.isEmpty() && !tracks.isEmpty())
+        listId = tracks.first().AlbumId.value_or(tracks.first().Id);
+    co_await downloadList(ids, quality, listId);
+}
+
+QCoro::Task<void> JellyfinDownloadManager::downloadItemTracks(QList<BaseItemDto> tracks, DownloadQuality quality,
+                                                               QString listId)
+{
+    QStringList ids;
+    for (const BaseItemDto &t : tracks)
+        ids.append(t.Id);
+    co_await downloadList(ids, quality, listId.isEmpty() ? QString::fromLatin1(kFavoritesListId) : listId);
+}
+
+namespace {
+constexpr int kPageSize = 500;
+} // namespace
+
+QCoro::Task<void> JellyfinDownloadManager::downloadFavorites(QString libraryId, DownloadQuality quality)
+{
+    QPointer<JellyfinDownloadManager> self(this);
+    const JellyfinClient client = m_client;
+    QList<BaseItemDto> all;
+    for (;;) {
+        const BaseItemDtoQueryResult page = co_await client.getFavoriteTracks(libraryId, false, int(all.size()), kPageSize);
+        all.append(page.Items);
+        if (page.Items.isEmpty() || all.size() >= page.TotalRecordCount)
+            break;
+    }
+    if (!self)
+        co_return;
+    co_await downloadItemTracks(all, quality);
+}
+
+QCoro::Task<void> JellyfinDownloadManager::downloadPlaylist(QString playlistId, QString name,
+                                                             std::optional<QString> imageTag, DownloadQuality quality)
+{
+    if (!isPlainFileName(playlistId) || !isPlainFileName(QStringLiteral("p_") + playlistId + QStringLiteral(".jpg")))
+        throw DownloadError::invalidMetadata();
+    QPointer<JellyfinDownloadManager> self(this);
+    const JellyfinClient client = m_client;
+
+    // Every page, not only the first: a long playlist is recorded and downloaded whole.
+    QStringList trackIds;
+    for (;;) {
+        const BaseItemDtoQueryResult page = co_await client.getPlaylistItems(playlistId, int(trackIds.size()), kPageSize);
+        for (const BaseItemDto &entry : page.Items)
+            trackIds.append(entry.Id);
+        if (page.Items.isEmpty() || trackIds.size() >= page.TotalRecordCount)
+            break;
+    }
+    if (!self)
+        co_return;
+
+    try {
+        co_await downloadPlaylistArtwork(playlistId, imageTag);
+    } catch (const std::exception &e) {
+        qCInfo(lcStore, "Playlist artwork skipped: %s", e.what());
+    }
+    if (!self)
+        co_return;
+
+    DownloadedPlaylist record;
+    record.playlistId = playlistId;
+    record.name = name;
+    record.trackIds = trackIds;
+    record.downloadDate = QDateTime::currentDateTimeUtc();
+    m_index.playlists.insert(playlistId, record);
+    saveIndex();
+
+    co_await downloadList(trackIds, quality, playlistId);
+}
+
+} // namespace lirra
+
