@@ -327,9 +327,11 @@ void PlaybackEngine::advance(bool automatic, const PlayerItemPtr &endedItem)
     if (endedItem) {
         // The player has moved on (to the next item, or to nothing): the report is about the
         // entry being left, at the point where it ended.
-        double at = endedItem->currentTime();
-        if (std::isfinite(endedItem->duration()) && !(at > endedItem->duration()))
-            at = endedItem->duration();
+        double at = endedItem->duration();
+        if (!std::isfinite(at))
+            at = m_duration; // the track's run time
+        if (!std::isfinite(at))
+            at = endedItem->currentTime();
         reportCurrentStopped(at);
     } else {
         reportCurrentStopped();
@@ -433,7 +435,12 @@ void PlaybackEngine::handleItemFailure(const PlayerItemPtr &item, const QString 
         }
         return;
     }
-    const double at = std::isfinite(item->currentTime()) ? item->currentTime() : 0;
+    // The player keeps a failed current item where it stopped.
+    double at = m_player->currentItem() == item ? m_player->currentTime() : item->currentTime();
+    if (!std::isfinite(at))
+        at = item->currentTime();
+    if (!std::isfinite(at))
+        at = 0;
     qCInfo(lcEngine) << "direct stream failed; retrying it transcoded at" << at << "s";
     load(true, autoplay, at);
 }
