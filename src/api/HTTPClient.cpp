@@ -123,7 +123,8 @@ QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryI
     idle.stop();
 
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut)
+    // An answer that completed just before the queued abort ran still counts.
+    if (timedOut && raw->error() == QNetworkReply::OperationCanceledError)
         throw NetworkError(QNetworkReply::TimeoutError);
     if (!statusAttr.isValid()) {
         const auto code = raw->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : raw->error();
