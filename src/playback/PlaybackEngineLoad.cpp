@@ -300,7 +300,9 @@ void PlaybackEngine::promoteQueuedItem()
     showNowPlaying(track);
     if (onTrackChanged)
         onTrackChanged(track);
-    requeueNext();
+    // At once, not on a later turn: the player asks for the next address as soon as it has read
+    // the new current track, which for a short track is almost at once.
+    queueNextItem(std::nullopt);
 }
 
 void PlaybackEngine::handleTrackEnd(const PlayerItemPtr &item)

@@ -1,0 +1,262 @@
+// The engine over the real audio layer (GStreamer into a counting sink) and the stand-in server
+// on loopback: gapless album playback under each repeat mode, downloaded files, and the
+// fallback from a failing direct stream to the transcoded one.
+
+#include "EngineFixture.h"
+#include "common/TestMain.h"
+
+#include "MediaGenerator.h"
+#include "MediaRoutes.h"
+#include "StandinServer.h"
+#include "platform/audio/CountingSink.h"
+#include "platform/audio/GstQueuePlayer.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QSet>
+#include <QThreadPool>
+#include <QTest>
+
+using namespace lirra;
+using namespace lirra::test::playback;
+using lirra::platform::audio::CountingSink;
+using lirra::platform::audio::GstQueuePlayer;
+using lirra::platform::audio::GstQueuePlayerOptions;
+using lirra::standin::AudioFormat;
+using lirra::standin::StandinServer;
+
+namespace {
+
+QString mediaDir()
+{
+    const QString dir = QStringLiteral(LIRRA_BINARY_DIR "/test-media/playback");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString tone(AudioFormat format, double seconds, double hz)
+{
+    QString error;
+    const QString path = lirra::standin::cachedAudioFile(mediaDir(), format, seconds, hz, &error);
+    if (path.isEmpty())
+        qFatal("could not generate a tone: %s", qPrintable(error));
+    return path;
+}
+
+} // namespace
+
+class EngineAudioTest : public QObject
+{
+    Q_OBJECT
+
+    StandinServer m_server;
+    QTemporaryDir m_tmp;
+
+    struct Rig {
+        CountingSink sink;
+        std::shared_ptr<RecordingReporter> reporter = std::make_shared<RecordingReporter>();
+        std::shared_ptr<FakeLocalSource> local = std::make_shared<FakeLocalSource>();
+        std::unique_ptr<PlaybackEngine> engine;
+        GstQueuePlayer *player = nullptr;
+        QString settingsFile;
+        QString key;
+
+        Rig(StandinServer &server, const QString &settings, LocalStorage::LoopMode loop, bool realTime,
+            int networkTimeoutMs = 3000)
+            : sink(realTime), settingsFile(settings)
+        {
+            LocalStorage storage(settings);
+            storage.setLoopMode(loop);
+            GstQueuePlayerOptions o;
+            o.sinkFactory = sink.factory();
+            o.networkTimeoutMs = networkTimeoutMs;
+            o.timeUpdateIntervalMs = 50;
+            o.monitorDevices = false;
+            auto p = std::make_unique<GstQueuePlayer>(o);
+            player = p.get();
+            PlaybackEngine::Options options;
+            options.player = std::move(p);
+            options.settingsFile = settings;
+            options.reportIntervalMs = 3600 * 1000;
+            engine = std::make_unique<PlaybackEngine>(std::move(options));
+            engine->setReporting(reporter);
+            const auto client = makeClient(server.url());
+            engine->configure(client, local, QStringLiteral("lib"));
+            key = LocalStorage::playbackStateKey(client.config().serverURL, client.user().Id);
+        }
+    };
+
+    QList<TrackMetadata> album(const QStringList &ids, double seconds)
+    {
+        QList<TrackMetadata> out;
+        for (const auto &id : ids) {
+            TrackSpec spec{id, QStringLiteral("album-1")};
+            spec.runTimeTicks = qint64(seconds * 10000000);
+            spec.codec = QStringLiteral("pcm_s16le");
+            out.append(makeTrack(spec));
+        }
+        return out;
+    }
+
+    QString settingsFile(const char *name) { return m_tmp.filePath(QString::fromLatin1(name) + QStringLiteral(".conf")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        QVERIFY(m_server.start() > 0);
+        lirra::standin::setMediaAccessTokens(m_server, {QString::fromLatin1(kToken)});
+        lirra::standin::setMediaCacheDir(m_server, mediaDir());
+        const QList<QPair<QString, double>> tones{{"a", 440}, {"b", 550}, {"c", 660}};
+        for (const auto &t : tones)
+            m_server.addMediaFile(t.first, tone(AudioFormat::Wav, 1.0, t.second), "audio/wav");
+        m_server.addMediaFile(QStringLiteral("a3"), tone(AudioFormat::Wav, 2.5, 440), "audio/wav");
+        m_server.addMediaFile(QStringLiteral("b3"), tone(AudioFormat::Wav, 2.5, 550), "audio/wav");
+        m_server.addMediaFile(QStringLiteral("c3"), tone(AudioFormat::Wav, 2.5, 660), "audio/wav");
+        m_server.addMediaFile(QStringLiteral("long"), tone(AudioFormat::Flac, 4.0, 330), "audio/flac");
+    }
+
+    void init() { m_server.clearRequests(); }
+    void cleanup()
+    {
+        // Probes of a player that is gone may still be asking the server.
+        QThreadPool::globalInstance()->waitForDone(5000);
+        spin(50);
+    }
+
+    // Three tracks of one album play back to back, each exactly once and sample-exact, and the
+    // engine stops at the end: queue gone, saved state removed.
+    void albumPlaysThroughAndStops()
+    {
+        Rig rig(m_server, settingsFile("album"), LocalStorage::LoopMode::off, true);
+        // Items the player held behind the current one; a track that starts as one of them was
+        // handed over without a gap.
+        QSet<PlayerItem *> queuedBehind;
+        connect(rig.player, &QueuePlayer::itemsChanged, this, [&] {
+            const auto items = rig.player->items();
+            for (qsizetype i = 1; i < items.size(); ++i)
+                queuedBehind.insert(items[i].data());
+        });
+        QStringList changed;
+        QList<bool> gapless;
+        rig.engine->onTrackChanged = [&](const TrackMetadata &t) {
+            changed.append(t.raw.Id);
+            gapless.append(queuedBehind.contains(rig.engine->currentPlayerItem().data()));
+        };
+        rig.engine->play(album({"a3", "b3", "c3"}, 2.5), 0, false);
+        QVERIFY(waitUntil([&] { return rig.engine->isPlaying(); }, 5000));
+        QVERIFY2(waitUntil([&] { return !rig.engine->playlist(); }, 20000), "the album ends");
+        QCOMPARE(changed, (QStringList{"a3", "b3", "c3"}));
+        QCOMPARE(gapless, (QList<bool>{false, true, true}));
+        QCOMPARE(rig.sink.framesPerStream(), (QList<qint64>{110250, 110250, 110250}));
+        QCOMPARE(rig.reporter->starts.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(rig.reporter->starts[i].queueIndex, qint64(i));
+        QCOMPARE(rig.reporter->stopped.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rig.reporter->stopped[i].queueIndex, qint64(i));
+            QCOMPARE(rig.reporter->stopped[i].positionTicks, qint64(25000000)); // each at its end
+        }
+        QVERIFY(rig.player->items().isEmpty());
+        QVERIFY(!rig.engine->isPlaying());
+        rig.engine->flushPersistedState();
+        QVERIFY(!LocalStorage(rig.settingsFile).contains(rig.key));
+        // Every media request went to the original files.
+        for (const auto &r : m_server.requests())
+            QVERIFY2(r.path.endsWith(QLatin1String("/File")), qPrintable(r.path));
+    }
+
+    void repeatAllWraps()
+    {
+        Rig rig(m_server, settingsFile("all"), LocalStorage::LoopMode::playlist, false);
+        rig.engine->play(album({"a", "b", "c"}, 1.0), 0, false);
+        QVERIFY2(waitUntil([&] { return rig.reporter->starts.size() >= 5; }, 15000), "wraps to the start");
+        QCOMPARE(rig.reporter->starts[3].queueIndex, 0);
+        QCOMPARE(rig.reporter->starts[3].track.raw.Id, QStringLiteral("a"));
+        QCOMPARE(rig.reporter->starts[4].track.raw.Id, QStringLiteral("b"));
+        QVERIFY(waitUntil([&] { return rig.sink.framesPerStream().size() >= 5; }, 5000));
+        rig.engine->stop();
+        const auto frames = rig.sink.framesPerStream();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(frames[i], 44100);
+    }
+
+    void repeatOneRepeats()
+    {
+        Rig rig(m_server, settingsFile("one"), LocalStorage::LoopMode::single, false);
+        rig.engine->play(album({"a", "b"}, 1.0), 0, false);
+        QVERIFY2(waitUntil([&] { return rig.reporter->starts.size() >= 3; }, 15000), "repeats the track");
+        QVERIFY(waitUntil([&] { return rig.sink.framesPerStream().size() >= 3; }, 5000));
+        rig.engine->stop();
+        for (const auto &s : std::as_const(rig.reporter->starts)) {
+            QCOMPARE(s.track.raw.Id, QStringLiteral("a"));
+            QCOMPARE(s.queueIndex, 0);
+        }
+        QVERIFY(rig.reporter->stopped.size() >= 2);
+        const auto frames = rig.sink.framesPerStream();
+        QVERIFY(frames.size() >= 2);
+        QCOMPARE(frames[0], 44100);
+        QCOMPARE(frames[1], 44100);
+    }
+
+    // A downloaded track plays from its file; the next one streams.
+    void downloadedTrackPlaysFromDisk()
+    {
+        Rig rig(m_server, settingsFile("local"), LocalStorage::LoopMode::off, false);
+        rig.local->files.insert(QStringLiteral("a"), QUrl::fromLocalFile(tone(AudioFormat::Wav, 1.0, 440)));
+        bool localSeen = false;
+        connect(rig.engine.get(), &PlaybackEngine::isCurrentTrackLocalChanged, this,
+                [&] { localSeen = localSeen || rig.engine->isCurrentTrackLocal(); });
+        rig.engine->play(album({"a", "b"}, 1.0), 0, false);
+        QVERIFY(waitUntil([&] { return !rig.engine->playlist(); }, 15000));
+        QVERIFY(localSeen);
+        QCOMPARE(rig.sink.framesPerStream(), (QList<qint64>{44100, 44100}));
+        QVERIFY(m_server.requestsTo(QStringLiteral("/Items/a/File")).isEmpty());
+        QVERIFY(!m_server.requestsTo(QStringLiteral("/Items/b/File")).isEmpty());
+    }
+
+    // A direct stream that stops answering is retried as the transcoded stream at the position
+    // it reached, playing or paused as it was.
+    void failingDirectStreamIsRetriedTranscoded_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("playing") << true;
+        QTest::newRow("paused") << false;
+    }
+    void failingDirectStreamIsRetriedTranscoded()
+    {
+        QFETCH(bool, playing);
+        lirra::standin::setMediaStallAfter(m_server, QStringLiteral("long"), 30000);
+        auto clear = qScopeGuard([&] { lirra::standin::setMediaStallAfter(m_server, QStringLiteral("long"), -1); });
+        Rig rig(m_server, settingsFile(playing ? "fail-playing" : "fail-paused"), LocalStorage::LoopMode::off, true, 1500);
+        TrackSpec spec{QStringLiteral("long")};
+        spec.runTimeTicks = 40000000;
+        spec.codec = QStringLiteral("flac");
+        rig.engine->play({makeTrack(spec)}, 0, false);
+        QVERIFY(waitUntil([&] { return rig.player->currentTime() > 0.3; }, 5000));
+        if (!playing)
+            rig.engine->pause();
+        const double reached = rig.player->currentTime();
+        QVERIFY2(waitUntil([&] { return rig.engine->isCurrentItemTranscoded(); }, 15000), "reloaded transcoded");
+        QVERIFY(rig.engine->currentPlayerItem()->url().path().endsWith(QLatin1String("/Audio/long/main.m3u8")));
+        QCOMPARE(rig.engine->playlist()->index(), 0);
+        QVERIFY(waitUntil([&] { return rig.engine->pendingWork() == 0; }, 10000));
+        if (playing) {
+            QVERIFY(waitUntil([&] { return rig.engine->isPlaying(); }, 5000));
+            QVERIFY2(rig.player->currentTime() >= reached - 0.05, qPrintable(QString::number(rig.player->currentTime())));
+            QCOMPARE(rig.reporter->starts.size(), 2); // the reload plays again
+        } else {
+            spin(300);
+            QVERIFY(!rig.engine->isPlaying());
+            QVERIFY2(qAbs(rig.player->currentTime() - reached) < 0.3,
+                     qPrintable(QStringLiteral("%1 vs %2").arg(rig.player->currentTime()).arg(reached)));
+            QCOMPARE(rig.reporter->starts.size(), 1);
+        }
+        QVERIFY(rig.reporter->stopped.isEmpty()); // the same entry continues
+        QVERIFY(!m_server.requestsTo(QStringLiteral("/Audio/long/main.m3u8")).isEmpty());
+        rig.engine->stop();
+    }
+};
+
+LIRRA_TEST_CLASS(EngineAudioTest)
+#include "EngineAudioTest.moc"
