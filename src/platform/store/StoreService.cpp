@@ -3,7 +3,10 @@
 #include <QLoggingCategory>
 #include <exception>
 
+namespace {
+// File-local: the offline store has a category of the same name.
 Q_LOGGING_CATEGORY(lcStore, "lirra.StoreService")
+} // namespace
 
 namespace lirra {
 
