@@ -52,12 +52,14 @@ QCoro::Task<void> NotificationManager::notify(TrackMetadata track, std::optional
             std::unique_ptr<QNetworkReply> reply(shared->network.get(request));
             co_await qCoro(reply.get()).waitForFinished();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->error() != QNetworkReply::NoError && status == 0) {
+            // A downloaded track's artwork is a local file: no status to look at.
+            const bool http = artworkURL->scheme().startsWith(QLatin1String("http"), Qt::CaseInsensitive);
+            if (reply->error() != QNetworkReply::NoError && (!http || status == 0)) {
                 const QString reason = reply->error() == QNetworkReply::OperationCanceledError
                                            ? QStringLiteral("timed out")
                                            : QStringLiteral("no answer from the server");
                 DesktopNotifications::printLine(QStringLiteral("Error loading notification artwork: ") + reason);
-            } else if (status < 200 || status > 299) {
+            } else if (http && (status < 200 || status > 299)) {
                 DesktopNotifications::printLine(QStringLiteral("Error loading notification artwork: HTTP status %1")
                                                     .arg(status));
             } else {

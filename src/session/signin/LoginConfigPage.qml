@@ -1,0 +1,228 @@
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import Lirra
+
+// The saved servers: switch to one, move it to the top, edit its server's custom headers,
+// delete it, or add a new server. Shown as a sheet of 480 by 340.
+Item {
+    id: page
+    objectName: "loginConfigPage"
+
+    property alias viewModel: vm
+    property var headersLogin: null
+    signal done()
+
+    implicitWidth: 480
+    implicitHeight: 340
+
+    LoginConfigPageViewModel {
+        id: vm
+        appContext: AppShell.context
+        onDismissRequested: page.done()
+        onFailed: (message) => errorLine.text = message
+    }
+
+    function reload() { vm.load() }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("Servers")
+                color: Theme.primary
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                textFormat: Text.PlainText
+            }
+            TouchableOpacityButton {
+                objectName: "doneButton"
+                text: qsTr("Done")
+                foregroundColor: Theme.accent
+                font.weight: Font.DemiBold
+                onClicked: page.done()
+            }
+        }
+
+        C.ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: scroll.availableWidth
+                spacing: 12
+
+                FieldCard {
+                    Layout.fillWidth: true
+                    visible: vm.rows.length > 0
+                    contentItem: ColumnLayout {
+                        spacing: 0
+                        Repeater {
+                            model: vm.rows
+                            delegate: ColumnLayout {
+                                id: row
+                                required property var modelData
+                                required property int index
+                                Layout.fillWidth: true
+                                spacing: 0
+                                Item {
+                                    Layout.fillWidth: true
+                                    implicitHeight: rowContent.implicitHeight + 16
+                                    TouchableOpacityButton {
+                                        objectName: "serverRow_" + row.modelData.id
+                                        anchors.fill: parent
+                                        onClicked: vm.switchTo(row.modelData.id)
+                                        contentItem: Item {}
+                                    }
+                                    RowLayout {
+                                        id: rowContent
+                                        anchors.left: parent.left
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        anchors.leftMargin: 12
+                                        anchors.rightMargin: 8
+                                        spacing: 12
+                                        Rectangle {
+                                            implicitWidth: 28; implicitHeight: 28
+                                            radius: 6
+                                            color: Theme.quaternary
+                                            SymbolImage {
+                                                anchors.centerIn: parent
+                                                name: "server.rack"
+                                                size: 13
+                                                color: Theme.secondary
+                                            }
+                                        }
+                                        ColumnLayout {
+                                            Layout.fillWidth: true
+                                            spacing: 2
+                                            Text {
+                                                Layout.fillWidth: true
+                                                text: row.modelData.name
+                                                color: Theme.primary
+                                                font.pixelSize: Theme.bodySize
+                                                elide: Text.ElideRight
+                                                textFormat: Text.PlainText
+                                            }
+                                            Text {
+                                                Layout.fillWidth: true
+                                                text: row.modelData.serverURL
+                                                color: Theme.secondary
+                                                font.pixelSize: Theme.captionSize
+                                                elide: Text.ElideMiddle
+                                                textFormat: Text.PlainText
+                                            }
+                                        }
+                                        C.BusyIndicator {
+                                            visible: row.modelData.switching
+                                            running: visible
+                                            implicitWidth: 18; implicitHeight: 18
+                                            palette.dark: Theme.primary
+                                        }
+                                        SymbolImage {
+                                            objectName: "activeMark"
+                                            visible: !row.modelData.switching && row.modelData.active
+                                            name: "checkmark"
+                                            size: 13
+                                            color: Theme.accent
+                                        }
+                                        TouchableOpacityButton {
+                                            objectName: "rowMenuButton_" + row.index
+                                            implicitWidth: 28; implicitHeight: 28
+                                            iconName: "ellipsis"
+                                            iconSize: 14
+                                            foregroundColor: Theme.secondary
+                                            Accessible.name: qsTr("More")
+                                            onClicked: rowMenu.popup()
+                                            C.Menu {
+                                                id: rowMenu
+                                                C.MenuItem {
+                                                    text: qsTr("Move to Top")
+                                                    onTriggered: vm.moveToTop(row.modelData.id)
+                                                }
+                                                C.MenuItem {
+                                                    text: qsTr("Custom HTTP Header")
+                                                    onTriggered: page.headersLogin = row.modelData
+                                                }
+                                                C.MenuItem {
+                                                    text: qsTr("Delete")
+                                                    palette.windowText: Theme.destructive
+                                                    onTriggered: vm.remove(row.modelData.id)
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                                Rectangle {
+                                    Layout.fillWidth: true
+                                    Layout.leftMargin: 52
+                                    implicitHeight: 1
+                                    color: Theme.withOpacity("white", 0.1)
+                                    visible: row.index < vm.rows.length - 1
+                                }
+                            }
+                        }
+                    }
+                }
+
+                FieldCard {
+                    Layout.fillWidth: true
+                    contentItem: TouchableOpacityButton {
+                        objectName: "addServerButton"
+                        leftPadding: 16; rightPadding: 12; topPadding: 12; bottomPadding: 12
+                        onClicked: vm.addServer()
+                        contentItem: RowLayout {
+                            spacing: 12
+                            SymbolImage {
+                                Layout.preferredWidth: 20
+                                name: "plus"
+                                size: 14
+                                color: Theme.accent
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: qsTr("Add Server")
+                                color: Theme.accent
+                                font.pixelSize: Theme.bodySize
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    id: errorLine
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    color: "#ff453a"
+                    font.pixelSize: Theme.captionSize
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+
+    Sheet {
+        presented: page.headersLogin !== null
+        onDismissed: page.headersLogin = null
+        sheetWidth: 480
+        sheetHeight: 400
+        Loader {
+            anchors.fill: parent
+            active: page.headersLogin !== null
+            sourceComponent: CustomHeadersPage {
+                serverURL: page.headersLogin ? page.headersLogin.serverURL : ""
+                onDone: page.headersLogin = null
+            }
+        }
+    }
+}

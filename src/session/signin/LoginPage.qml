@@ -1,0 +1,666 @@
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Lirra
+
+// The sign-in page: server address, sign-in method, Quick Connect or user name and password,
+// library choice. Every rule lives in LoginPageViewModel; this file only draws it.
+Item {
+    id: page
+    objectName: "loginPage"
+
+    property alias viewModel: vm
+    property bool showingCustomHeaders: false
+    // Set by the window: shows a sheet over the page.
+    property var presentSheet: null
+
+    LoginPageViewModel {
+        id: vm
+        appContext: AppShell.context
+        onFocusRequested: (field) => page.focusField(field)
+    }
+
+    function focusField(field) {
+        Qt.callLater(function() {
+            if (field === "serverURL" && stepLoader.item && stepLoader.item.serverField)
+                stepLoader.item.serverField.forceActiveFocus()
+            else if (field === "username" && stepLoader.item && stepLoader.item.usernameField)
+                stepLoader.item.usernameField.forceActiveFocus()
+            else if (field === "password" && stepLoader.item && stepLoader.item.passwordField)
+                stepLoader.item.passwordField.forceActiveFocus()
+        })
+    }
+
+    Component.onCompleted: vm.resume()
+    Component.onDestruction: vm.cancelPoll()
+
+    // ---- background: a near-black base under two soft glows ----
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0.04, 0.04, 0.04, 1)
+    }
+    Canvas {
+        id: glow
+        anchors.fill: parent
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d");
+            ctx.reset();
+            function blob(cx, cy, r, red, green, blue, alpha) {
+                const g = ctx.createRadialGradient(cx, cy, 0, cx, cy, r);
+                g.addColorStop(0, Qt.rgba(red, green, blue, alpha));
+                g.addColorStop(1, Qt.rgba(red, green, blue, 0));
+                ctx.fillStyle = g;
+                ctx.fillRect(0, 0, width, height);
+            }
+            blob(0.4 * width, 0.1 * height, 420, 0.75, 0.25, 0.95, 0.35);
+            blob(0.62 * width, 0.2 * height, 380, 0.15, 0.55, 1.0, 0.30);
+        }
+    }
+
+    // ---- the scrolling column ----
+    C.ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        C.ScrollBar.horizontal.policy: C.ScrollBar.AlwaysOff
+
+        Item {
+            width: scroll.availableWidth
+            implicitHeight: Math.max(scroll.availableHeight, column.implicitHeight + 80)
+
+            ColumnLayout {
+                id: column
+                width: Math.min(400, parent.width) - 48
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 20
+
+                // Header: mark, title, link.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Item {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 40
+                        Layout.bottomMargin: 28
+                        implicitWidth: mark.width
+                        implicitHeight: 56
+                        LirraMark {
+                            id: mark
+                            height: 56
+                            width: implicitWidth
+                            anchors.bottom: parent.bottom
+                        }
+                    }
+                    Text {
+                        objectName: "stepTitle"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: vm.title
+                        color: Theme.primary
+                        font.pixelSize: Theme.title2Size
+                        font.weight: Font.Medium
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 5
+                        Layout.fillWidth: true
+                        visible: vm.step === "serverEntry"
+                        text: qsTr("New to Jellyfin? Click here to learn about the open-source media server.")
+                        color: linkArea.containsMouse ? Theme.primary : Theme.secondary
+                        font.pixelSize: Theme.captionSize
+                        wrapMode: Text.WordWrap
+                        horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
+                        MouseArea {
+                            id: linkArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: Qt.openUrlExternally("https://jellyfin.org")
+                        }
+                    }
+                }
+
+                // Saved accounts, on the server step only.
+                ColumnLayout {
+                    objectName: "savedAccounts"
+                    Layout.fillWidth: true
+                    spacing: 8
+                    visible: vm.step === "serverEntry" && vm.savedAccounts.length > 0
+                    Text {
+                        text: qsTr("Saved Accounts").toUpperCase()
+                        color: Theme.secondary
+                        font.pixelSize: Theme.captionSize
+                        textFormat: Text.PlainText
+                    }
+                    FieldCard {
+                        Layout.fillWidth: true
+                        contentItem: ColumnLayout {
+                            spacing: 0
+                            Repeater {
+                                model: vm.savedAccounts
+                                delegate: ColumnLayout {
+                                    required property var modelData
+                                    required property int index
+                                    Layout.fillWidth: true
+                                    spacing: 0
+                                    TouchableOpacityButton {
+                                        objectName: "savedAccount_" + modelData.id
+                                        Layout.fillWidth: true
+                                        leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
+                                        onClicked: vm.signInWithSavedLogin(modelData.id)
+                                        contentItem: RowLayout {
+                                            spacing: 12
+                                            Item {
+                                                implicitWidth: 32; implicitHeight: 32
+                                                Rectangle {
+                                                    anchors.fill: parent
+                                                    radius: 16
+                                                    color: Theme.withOpacity("white", 0.08)
+                                                    visible: avatar.status !== Image.Ready
+                                                    SymbolImage {
+                                                        anchors.centerIn: parent
+                                                        name: "person.fill"
+                                                        size: 14
+                                                        color: Theme.secondary
+                                                    }
+                                                }
+                                                Image {
+                                                    id: avatar
+                                                    anchors.fill: parent
+                                                    source: modelData.avatarURL
+                                                    sourceSize: Qt.size(64, 64)
+                                                    fillMode: Image.PreserveAspectCrop
+                                                    asynchronous: true
+                                                    visible: status === Image.Ready
+                                                    layer.enabled: true
+                                                    layer.effect: OpacityMask {
+                                                        maskSource: Rectangle {
+                                                            width: avatar.width; height: avatar.height
+                                                            radius: width / 2
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                            ColumnLayout {
+                                                Layout.fillWidth: true
+                                                spacing: 2
+                                                Text {
+                                                    Layout.fillWidth: true
+                                                    text: modelData.name
+                                                    color: "white"
+                                                    font.pixelSize: Theme.bodySize
+                                                    elide: Text.ElideRight
+                                                    textFormat: Text.PlainText
+                                                }
+                                                Text {
+                                                    Layout.fillWidth: true
+                                                    text: modelData.serverURL
+                                                    color: Theme.secondary
+                                                    font.pixelSize: Theme.captionSize
+                                                    elide: Text.ElideMiddle
+                                                    textFormat: Text.PlainText
+                                                }
+                                            }
+                                            C.BusyIndicator {
+                                                visible: vm.quickLoginLoadingId === modelData.id
+                                                running: visible
+                                                implicitWidth: 18; implicitHeight: 18
+                                                palette.dark: "white"
+                                            }
+                                            SymbolImage {
+                                                visible: vm.quickLoginLoadingId !== modelData.id
+                                                name: "chevron.right"
+                                                size: 12
+                                                color: Theme.secondary
+                                            }
+                                        }
+                                    }
+                                    Rectangle {
+                                        Layout.fillWidth: true
+                                        implicitHeight: 1
+                                        color: Theme.withOpacity("white", 0.1)
+                                        visible: index < vm.savedAccounts.length - 1
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Loader {
+                    id: stepLoader
+                    Layout.fillWidth: true
+                    sourceComponent: {
+                        switch (vm.step) {
+                        case "authMethodSelection": return methodStep
+                        case "quickConnect": return quickConnectStep
+                        case "usernamePassword": return passwordStep
+                        case "librarySelection": return libraryStep
+                        default: return serverStep
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- pieces shared by the steps ----
+    component StatusMessages: ColumnLayout {
+        property int alignment: Text.AlignLeft
+        Layout.fillWidth: true
+        spacing: 4
+        visible: vm.sessionExpired || vm.errorMessage.length > 0
+        Text {
+            objectName: "sessionExpiredText"
+            Layout.fillWidth: true
+            visible: vm.sessionExpired
+            text: qsTr("Your session expired. Sign in again to continue.")
+            color: Theme.secondary
+            font.pixelSize: Theme.captionSize
+            wrapMode: Text.WordWrap
+            horizontalAlignment: parent.alignment
+            textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "errorText"
+            Layout.fillWidth: true
+            visible: vm.errorMessage.length > 0
+            text: vm.errorMessage
+            color: "#ff453a"
+            font.pixelSize: Theme.captionSize
+            wrapMode: Text.WordWrap
+            horizontalAlignment: parent.alignment
+            textFormat: Text.PlainText
+        }
+    }
+
+    component PrimaryButton: T.AbstractButton {
+        id: primary
+        property string iconName
+        Layout.fillWidth: true
+        opacity: vm.isLoading ? 0.7 : (enabled ? (pressed ? 0.8 : 1) : 0.5)
+        hoverEnabled: true
+        implicitHeight: 20 + 18
+        contentItem: Item {
+            implicitHeight: 18
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
+                visible: !vm.isLoading
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: primary.iconName
+                    size: 14
+                    color: "black"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: primary.text
+                    color: "black"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    textFormat: Text.PlainText
+                }
+            }
+            C.BusyIndicator {
+                anchors.centerIn: parent
+                visible: vm.isLoading
+                running: visible
+                implicitWidth: 20; implicitHeight: 20
+                palette.dark: "black"
+            }
+        }
+        background: Rectangle {
+            radius: 10
+            color: primary.hovered && primary.enabled ? "#ececec" : "white"
+        }
+    }
+
+    component BackButton: TouchableOpacityButton {
+        objectName: "backButton"
+        Layout.alignment: Qt.AlignHCenter
+        iconName: "chevron.left"
+        text: qsTr("Back")
+        foregroundColor: Theme.secondary
+        spacing: 4
+        onClicked: vm.back()
+    }
+
+    component OptionCard: TouchableOpacityButton {
+        id: option
+        property string symbol
+        Layout.fillWidth: true
+        contentItem: FieldCard {
+            padding: 12
+            contentItem: RowLayout {
+                spacing: 8
+                SymbolImage {
+                    Layout.preferredWidth: 24
+                    name: option.symbol
+                    size: 16
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: option.text
+                    color: Theme.primary
+                    font.pixelSize: Theme.bodySize
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                SymbolImage {
+                    name: "chevron.right"
+                    size: 12
+                    color: Theme.secondary
+                }
+            }
+        }
+    }
+
+    component FieldLabel: Text {
+        color: Theme.primary
+        font.pixelSize: Theme.bodySize
+        font.weight: Font.Medium
+        textFormat: Text.PlainText
+    }
+
+    // ---- steps ----
+    Component {
+        id: serverStep
+        ColumnLayout {
+            property alias serverField: serverField
+            spacing: 16
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                FieldLabel { text: qsTr("Server URL") }
+                ModernTextField {
+                    id: serverField
+                    objectName: "serverField"
+                    Layout.fillWidth: true
+                    placeholder: "https://jellyfin.example.com"
+                    text: vm.serverURL
+                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextChanged: vm.serverURL = text
+                    onAccepted: vm.submitServer()
+                    Connections {
+                        target: vm
+                        function onServerURLChanged() {
+                            if (serverField.text !== vm.serverURL)
+                                serverField.text = vm.serverURL
+                        }
+                    }
+                }
+            }
+            StatusMessages { alignment: Text.AlignLeft }
+            RowLayout {
+                objectName: "localNetworkNotice"
+                Layout.fillWidth: true
+                visible: vm.isLocalNetworkHost
+                spacing: 6
+                SymbolImage {
+                    Layout.alignment: Qt.AlignTop
+                    name: "info.circle"
+                    size: Theme.captionSize
+                    color: Theme.secondary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: qsTr("You'll be prompted to allow local network access. Please allow it to connect to your Jellyfin server on your home network, then try again.")
+                    color: Theme.secondary
+                    font.pixelSize: Theme.captionSize
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                }
+            }
+            PrimaryButton {
+                objectName: "continueButton"
+                iconName: "arrow.right"
+                text: qsTr("Continue")
+                enabled: vm.serverURL.length > 0 && !vm.isLoading
+                onClicked: vm.submitServer()
+            }
+            TouchableOpacityButton {
+                objectName: "customHeadersButton"
+                Layout.alignment: Qt.AlignHCenter
+                iconName: "list.bullet.rectangle"
+                text: qsTr("Custom HTTP Header")
+                foregroundColor: Theme.secondary
+                font.pixelSize: Theme.captionSize
+                iconSize: Theme.captionSize
+                spacing: 4
+                enabled: vm.normalizedServerURL.length > 0
+                opacity: enabled ? (pressed ? 0.2 : (hovered ? 0.7 : 1)) : 0.4
+                onClicked: page.showingCustomHeaders = true
+            }
+        }
+    }
+
+    Component {
+        id: methodStep
+        ColumnLayout {
+            spacing: 20
+            FieldCard {
+                objectName: "serverCard"
+                Layout.fillWidth: true
+                padding: 12
+                contentItem: RowLayout {
+                    spacing: 12
+                    SymbolImage {
+                        Layout.preferredWidth: 32
+                        name: "server.rack"
+                        size: 20
+                        color: Theme.secondary
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text {
+                            objectName: "serverName"
+                            Layout.fillWidth: true
+                            text: vm.serverName
+                            color: Theme.primary
+                            font.pixelSize: Theme.headlineSize
+                            font.weight: Font.DemiBold
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
+                        Text {
+                            visible: vm.serverVersion.length > 0
+                            text: qsTr("Version ") + vm.serverVersion
+                            color: Theme.secondary
+                            font.pixelSize: Theme.captionSize
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+            }
+            StatusMessages { alignment: Text.AlignHCenter }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTr("Choose how to sign in")
+                color: Theme.secondary
+                font.pixelSize: Theme.subheadlineSize
+                textFormat: Text.PlainText
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                OptionCard {
+                    objectName: "quickConnectOption"
+                    visible: vm.quickConnectEnabled
+                    symbol: "qrcode"
+                    text: qsTr("Quick Connect")
+                    onClicked: vm.chooseQuickConnect()
+                }
+                OptionCard {
+                    objectName: "passwordOption"
+                    symbol: "person.fill"
+                    text: qsTr("Username & Password")
+                    onClicked: vm.choosePassword()
+                }
+            }
+            BackButton {}
+        }
+    }
+
+    Component {
+        id: quickConnectStep
+        ColumnLayout {
+            spacing: 24
+            FieldCard {
+                Layout.alignment: Qt.AlignHCenter
+                padding: 16
+                contentItem: TextEdit {
+                    objectName: "quickConnectCode"
+                    text: vm.quickConnectCode
+                    readOnly: true
+                    selectByMouse: true
+                    color: Theme.primary
+                    selectionColor: Theme.withOpacity(Theme.accent, 0.6)
+                    font.pixelSize: 48
+                    font.bold: true
+                    font.family: "monospace"
+                    font.letterSpacing: 8
+                    textFormat: TextEdit.PlainText
+                }
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 8
+                C.BusyIndicator {
+                    running: true
+                    implicitWidth: 18; implicitHeight: 18
+                    palette.dark: Theme.secondary
+                }
+                Text {
+                    text: qsTr("Waiting for authorization...")
+                    color: Theme.secondary
+                    font.pixelSize: Theme.bodySize
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    objectName: "quickConnectCountdown"
+                    readonly property int left: vm.quickConnectSecondsLeft
+                    text: Math.floor(left / 60) + ":" + String(left % 60).padStart(2, "0")
+                    color: Theme.secondary
+                    font.pixelSize: Theme.bodySize
+                    font.features: { "tnum": 1 }
+                    textFormat: Text.PlainText
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("In Jellyfin on a device you're signed in to, open your user menu, choose Quick Connect and enter the code above")
+                color: Theme.secondary
+                font.pixelSize: Theme.captionSize
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+            }
+            BackButton {}
+        }
+    }
+
+    Component {
+        id: passwordStep
+        ColumnLayout {
+            property alias usernameField: usernameField
+            property alias passwordField: passwordField
+            spacing: 16
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                FieldLabel { text: qsTr("Username") }
+                ModernTextField {
+                    id: usernameField
+                    objectName: "usernameField"
+                    Layout.fillWidth: true
+                    text: vm.username
+                    onTextChanged: vm.username = text
+                    onAccepted: passwordField.forceActiveFocus()
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                FieldLabel { text: qsTr("Password") }
+                ModernSecureField {
+                    id: passwordField
+                    objectName: "passwordField"
+                    Layout.fillWidth: true
+                    text: vm.password
+                    onTextChanged: vm.password = text
+                    onAccepted: {
+                        vm.submitPassword()
+                        passwordField.input.focus = false
+                    }
+                }
+            }
+            StatusMessages { alignment: Text.AlignLeft }
+            PrimaryButton {
+                objectName: "signInButton"
+                iconName: "arrow.right"
+                text: qsTr("Sign In")
+                enabled: vm.username.length > 0 && !vm.isLoading
+                onClicked: vm.submitPassword()
+            }
+            BackButton {}
+            Component.onCompleted: usernameField.forceActiveFocus()
+        }
+    }
+
+    Component {
+        id: libraryStep
+        ColumnLayout {
+            spacing: 20
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("You can switch libraries later in Settings.")
+                color: Theme.secondary
+                font.pixelSize: Theme.subheadlineSize
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Repeater {
+                    model: vm.libraries
+                    delegate: OptionCard {
+                        required property var modelData
+                        objectName: "library_" + modelData.id
+                        symbol: "music.note.house"
+                        text: modelData.name
+                        onClicked: vm.chooseLibrary(modelData.id)
+                    }
+                }
+            }
+            BackButton {}
+        }
+    }
+
+    // ---- custom headers sheet ----
+    Sheet {
+        id: headersSheet
+        objectName: "customHeadersSheet"
+        presented: page.showingCustomHeaders
+        onDismissed: page.showingCustomHeaders = false
+        sheetWidth: 480
+        sheetHeight: 400
+        Loader {
+            anchors.fill: parent
+            active: page.showingCustomHeaders && vm.normalizedServerURL.length > 0
+            sourceComponent: CustomHeadersPage {
+                serverURL: vm.normalizedServerURL
+                onDone: page.showingCustomHeaders = false
+            }
+        }
+    }
+}

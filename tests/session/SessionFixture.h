@@ -1,0 +1,222 @@
+#pragma once
+
+// Pieces shared by the session tests: a scripted queue player for the engine, a notification
+// server that records what it is sent, a capture of the lines printed on standard output and
+// small builders.
+
+#include "platform/audio/QueuePlayer.h"
+#include "platform/notifications/NotificationImage.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDeadlineTimer>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <unistd.h>
+
+namespace lirra::test::session {
+
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+inline void spin(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// A queue player the test moves by hand: items, time and seeks.
+class ScriptedPlayer : public platform::audio::QueuePlayer
+{
+    Q_OBJECT
+public:
+    using PlayerItemPtr = platform::audio::PlayerItemPtr;
+
+    QList<PlayerItemPtr> items() const override { return m_items; }
+    void insertItem(const PlayerItemPtr &item, const PlayerItemPtr &after = {}) override
+    {
+        if (!item || m_items.contains(item))
+            return;
+        m_items.insert(after && m_items.contains(after) ? m_items.indexOf(after) + 1 : m_items.size(), item);
+        Q_EMIT itemsChanged();
+    }
+    void advanceToNextItem() override
+    {
+        if (!m_items.isEmpty())
+            m_items.removeFirst();
+        Q_EMIT itemsChanged();
+    }
+    void removeItem(const PlayerItemPtr &item) override
+    {
+        m_items.removeAll(item);
+        Q_EMIT itemsChanged();
+    }
+    void removeAllItems() override
+    {
+        m_items.clear();
+        Q_EMIT itemsChanged();
+    }
+    void play() override {}
+    void pause() override {}
+    double rate() const override { return 0; }
+    double currentTime() const override { return m_time; }
+    double duration() const override { return m_items.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : 240; }
+    float volume() const override { return m_volume; }
+    void setVolume(float v) override { m_volume = v; }
+    QList<platform::audio::AudioOutputDevice> outputDevices() const override { return {}; }
+    QString outputDeviceId() const override { return {}; }
+    bool setOutputDevice(const QString &) override { return false; }
+    bool hasAudioOutput() const override { return true; }
+
+    void setTime(double t) { m_time = t; }
+    // Seeks hang until finishSeeks().
+    void finishSeeks()
+    {
+        const QList<quint64> ids = m_seeks;
+        m_seeks.clear();
+        for (quint64 id : ids)
+            Q_EMIT seekCompleted(id, true);
+    }
+    int pendingSeeks() const { return int(m_seeks.size()); }
+
+protected:
+    quint64 startSeek(double seconds) override
+    {
+        m_time = seconds;
+        m_seeks.append(++m_nextSeek);
+        return m_nextSeek;
+    }
+
+private:
+    QList<PlayerItemPtr> m_items;
+    double m_time = std::numeric_limits<double>::quiet_NaN();
+    float m_volume = 1;
+    QList<quint64> m_seeks;
+    quint64 m_nextSeek = 0;
+};
+
+// Owns org.freedesktop.Notifications on a connection of its own and records every call.
+class NotificationRecorder : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Call {
+        QString appName;
+        QString summary;
+        QString body;
+        QVariantMap hints; // without image-data
+        std::optional<NotificationImage> image;
+    };
+
+    QStringList capabilities{QStringLiteral("body")};
+    QString failNotify;
+    QList<Call> calls;
+
+    bool start()
+    {
+        QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName());
+        if (!c.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this, QDBusConnection::ExportAllSlots))
+            return false;
+        return c.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    ~NotificationRecorder() override
+    {
+        QDBusConnection c(connectionName());
+        c.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        c.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(connectionName());
+    }
+
+public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
+    {
+        vendor = QStringLiteral("Lirra tests");
+        version = QStringLiteral("1.0");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("recorder");
+    }
+    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &, const QVariantMap &hints, int)
+    {
+        if (!failNotify.isEmpty()) {
+            sendErrorReply(QStringLiteral("org.freedesktop.Notifications.Error.Denied"), failNotify);
+            return 0;
+        }
+        Call call{appName, summary, body, hints, std::nullopt};
+        const QVariant image = call.hints.take(QStringLiteral("image-data"));
+        if (image.isValid()) {
+            NotificationImage decoded;
+            image.value<QDBusArgument>() >> decoded;
+            call.image = decoded;
+        }
+        calls.append(call);
+        return uint(calls.size());
+    }
+    void CloseNotification(uint) {}
+
+private:
+    static QString connectionName() { return QStringLiteral("session-test-notification-recorder"); }
+};
+
+// The quoted lines the code under test prints on standard output while it lives.
+class StdoutCapture
+{
+public:
+    StdoutCapture()
+    {
+        m_file.open();
+        std::fflush(stdout);
+        m_saved = ::dup(STDOUT_FILENO);
+        ::dup2(m_file.handle(), STDOUT_FILENO);
+    }
+    ~StdoutCapture() { finish(); }
+    QStringList lines()
+    {
+        finish();
+        m_file.seek(0);
+        QStringList printed;
+        for (const QString &line : QString::fromUtf8(m_file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.startsWith(QLatin1Char('"')))
+                printed.append(line);
+        return printed;
+    }
+
+private:
+    void finish()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stdout);
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+inline QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace lirra::test::session
