@@ -114,7 +114,6 @@ public:
         }
 
         const qint64 limit = eager ? m_eagerPageSize : m_pageSize;
-        QList<T> collected;
         bool pageArrived = false;
         qint64 startIndex = 0;
         for (;;) {
@@ -145,8 +144,11 @@ public:
             setTotal(page->total);
             if (page->items.size() < limit)
                 m_fetchedAllData = true;
-            collected.append(page->items);
-            m_items = collected;
+            // The first page replaces the old list; later ones extend it (no copy of the whole).
+            if (pageArrived)
+                m_items.append(std::move(page->items));
+            else
+                m_items = std::move(page->items);
             pageArrived = true;
             Q_EMIT itemsChanged();
 
