@@ -1,34 +1,91 @@
+#include "AppShell.h"
+
 #include "api/CustomHeaders.h"
 #include "platform/icons/Fonts.h"
 #include "platform/imagecache/ImageLoader.h"
+#include "session/AppContext.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
+#include <QSysInfo>
 
 Q_IMPORT_QML_PLUGIN(LirraPlugin)
 
+namespace {
+
+QString instanceName()
+{
+    return QStringLiteral("lirra-player-") + qEnvironmentVariable("USER", QStringLiteral("user"));
+}
+
+// A second launch only asks the running one to show its window.
+bool handOverToRunningInstance()
+{
+    QLocalSocket socket;
+    socket.connectToServer(instanceName());
+    if (!socket.waitForConnected(300))
+        return false;
+    socket.write("show\n");
+    socket.waitForBytesWritten(300);
+    socket.disconnectFromServer();
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("lirra"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lirra Player"));
-    QGuiApplication::setOrganizationName(QStringLiteral("lirra"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(LIRRA_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("lirra"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lirra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lirra Player"));
+    QApplication::setOrganizationName(QStringLiteral("lirra"));
+    QApplication::setApplicationVersion(QStringLiteral(LIRRA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("lirra"));
+    // Closing the window hides it while the tray icon stays; quitting is explicit.
+    QApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    if (handOverToRunningInstance())
+        return 0;
+    QLocalServer instanceServer;
+    QLocalServer::removeServer(instanceName());
+    instanceServer.setSocketOptions(QLocalServer::UserAccessOption);
+    instanceServer.listen(instanceName());
+
     lirra::installFonts();
+
+    lirra::AppContext context(QSysInfo::machineHostName());
+    lirra::AppShell shell(&context, {});
+    lirra::AppShell::setInstance(&shell);
+    QObject::connect(&instanceServer, &QLocalServer::newConnection, &shell, [&] {
+        while (QLocalSocket *socket = instanceServer.nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            shell.raiseRequested();
+        }
+    });
+    // Reads the keyring item once so the first requests find the headers in memory.
+    auto headers = lirra::CustomHeaders::load();
+    Q_UNUSED(headers);
+    shell.installTrayIcon();
 
     // Every QML image request carries its server's custom headers and goes through the disk
     // cache. The factory must outlive the engine.
     lirra::ImageNetworkAccessManagerFactory imageLoader({}, &lirra::CustomHeaders::headersFor);
-    QQmlApplicationEngine engine;
-    engine.setNetworkAccessManagerFactory(&imageLoader);
-    // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
-    return app.exec();
+    int status = 0;
+    {
+        QQmlApplicationEngine engine;
+        engine.setNetworkAccessManagerFactory(&imageLoader);
+        // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
+        status = app.exec();
+    }
+    lirra::AppShell::setInstance(nullptr);
+    return status;
 }

@@ -66,11 +66,13 @@ Item {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        contentHeight: holder.height
         C.ScrollBar.horizontal.policy: C.ScrollBar.AlwaysOff
 
         Item {
+            id: holder
             width: scroll.availableWidth
-            implicitHeight: Math.max(scroll.availableHeight, column.implicitHeight + 80)
+            height: Math.max(scroll.availableHeight, column.implicitHeight + 80)
 
             ColumnLayout {
                 id: column
@@ -546,11 +548,11 @@ Item {
                 }
                 Text {
                     objectName: "quickConnectCountdown"
-                    readonly property int left: vm.quickConnectSecondsLeft
-                    text: Math.floor(left / 60) + ":" + String(left % 60).padStart(2, "0")
+                    readonly property int secondsLeft: vm.quickConnectSecondsLeft
+                    text: Math.floor(secondsLeft / 60) + ":" + String(secondsLeft % 60).padStart(2, "0")
                     color: Theme.secondary
                     font.pixelSize: Theme.bodySize
-                    font.features: { "tnum": 1 }
+                    font.family: "monospace"
                     textFormat: Text.PlainText
                 }
             }

@@ -1,0 +1,348 @@
+#include "AppShell.h"
+
+#include "session/signin/LoginConfigPageViewModel.h"
+#include "session/signin/LoginPageViewModel.h"
+
+#include "api/AccessTokenStore.h"
+#include "api/LoginManager.h"
+
+#include <QApplication>
+#include <QJSEngine>
+#include <QLinearGradient>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QQmlEngine>
+#include <QSystemTrayIcon>
+
+Q_LOGGING_CATEGORY(lcAppShell, "com.orvane-works.lirra-player.LirraApp")
+
+namespace lirra {
+
+namespace {
+
+QPointer<AppShell> g_instance;
+
+const QString accentColorKey = QStringLiteral("accentColor");
+const QString hasDonatedKey = QStringLiteral("hasDonated");
+const QString donationStateRestoredKey = QStringLiteral("donationStateRestored");
+const QStringList accentNames = {QStringLiteral("purple"), QStringLiteral("pink"), QStringLiteral("red"),
+                                 QStringLiteral("orange"), QStringLiteral("yellow"), QStringLiteral("green")};
+
+class StoredDonationFlags : public DonationFlags
+{
+public:
+    explicit StoredDonationFlags(AppShell *shell) : m_shell(shell) {}
+    bool donationStateRestored() const override
+    {
+        return storage() && storage()->get<bool>(donationStateRestoredKey, false);
+    }
+    void setDonationStateRestored(bool value) override
+    {
+        if (storage())
+            storage()->set(donationStateRestoredKey, value);
+    }
+    void setHasDonated(bool value) override
+    {
+        if (!storage())
+            return;
+        storage()->set(hasDonatedKey, value);
+        if (m_shell)
+            Q_EMIT m_shell->hasDonatedChanged();
+    }
+
+private:
+    LocalStorage *storage() const
+    {
+        return m_shell && m_shell->context() ? &m_shell->context()->localStorage() : nullptr;
+    }
+    QPointer<AppShell> m_shell;
+};
+
+// The tray icon: the mark's level-meter bars in its pink-violet-blue gradient.
+QIcon trayIconImage()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        static const double fractions[] = {0.35, 0.6, 0.95, 0.75, 0.7, 0.6, 0.75, 0.5, 0.95, 0.7, 0.4};
+        const double bar = size / 19.0;
+        QLinearGradient gradient(0, 0, size, 0);
+        gradient.setColorAt(0, QColor(255, 92, 170));
+        gradient.setColorAt(0.5, QColor(170, 90, 255));
+        gradient.setColorAt(1, QColor(70, 150, 255));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        for (int i = 0; i < 11; ++i) {
+            const double h = fractions[i] * size * 0.9;
+            const double x = i * bar * 1.8;
+            p.drawRoundedRect(QRectF(x, (size - h) / 2, bar, h), bar / 2, bar / 2);
+        }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void registerSignInTypes()
+{
+    qmlRegisterType<LoginPageViewModel>("Lirra", 1, 0, "LoginPageViewModel");
+    qmlRegisterType<LoginConfigPageViewModel>("Lirra", 1, 0, "LoginConfigPageViewModel");
+}
+
+} // namespace
+
+// The sign-in view models live in a library without Qt Quick; they join the QML module here.
+Q_COREAPP_STARTUP_FUNCTION(registerSignInTypes)
+
+AppShell::AppShell(AppContext *context, Options options, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_options(std::move(options))
+    , m_store(std::make_unique<StoreService>())
+    , m_donationFlags(std::make_unique<StoredDonationFlags>(this))
+{
+    if (m_context) {
+        connect(m_context, &AppContext::stageChanged, this, &AppShell::onStageChanged);
+        connect(m_context, &AppContext::isOfflineModeChanged, this, &AppShell::onStageChanged);
+    }
+}
+
+AppShell::~AppShell()
+{
+    delete m_userContext.data();
+    delete m_trayMenu;
+}
+
+void AppShell::setInstance(AppShell *shell)
+{
+    g_instance = shell;
+}
+
+AppShell *AppShell::instance()
+{
+    return g_instance;
+}
+
+AppShell *AppShell::create(QQmlEngine *, QJSEngine *)
+{
+    if (!g_instance) {
+        // A window loaded without an application around it (component tests): no context,
+        // the stage stays pending.
+        g_instance = new AppShell(nullptr, {});
+    }
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+QString AppShell::stageName() const
+{
+    if (!m_context)
+        return QStringLiteral("pending");
+    switch (m_context->stage().kind()) {
+    case AppStage::Case::loggedIn:
+        return QStringLiteral("loggedIn");
+    case AppStage::Case::anoymous:
+        return QStringLiteral("anoymous");
+    case AppStage::Case::pending:
+        break;
+    }
+    return QStringLiteral("pending");
+}
+
+QString AppShell::sessionIdentity() const
+{
+    if (!m_context || !m_context->stage().isLoggedIn() || !m_context->stage().client())
+        return QString();
+    const AppStage &stage = m_context->stage();
+    return stage.libraryId() + QLatin1Char('_') + stage.client()->user().Id + QLatin1Char('_')
+        + (m_context->isOfflineMode() ? QLatin1Char('1') : QLatin1Char('0'));
+}
+
+QString AppShell::userName() const
+{
+    if (!m_context || !m_context->stage().client())
+        return QString();
+    const User &user = m_context->stage().client()->user();
+    return user.Name.value_or(user.Id);
+}
+
+QString AppShell::serverURL() const
+{
+    if (!m_context || !m_context->stage().client())
+        return QString();
+    return m_context->stage().client()->config().serverURL.toString();
+}
+
+QString AppShell::libraryId() const
+{
+    return m_context && m_context->stage().isLoggedIn() ? m_context->stage().libraryId() : QString();
+}
+
+QString AppShell::accentColor() const
+{
+    if (!m_context)
+        return QStringLiteral("red");
+    const QString name = m_context->localStorage().get<QString>(accentColorKey, QStringLiteral("red"));
+    return accentNames.contains(name) ? name : QStringLiteral("red");
+}
+
+void AppShell::setAccentColor(const QString &name)
+{
+    if (!m_context || !accentNames.contains(name) || name == accentColor())
+        return;
+    m_context->localStorage().set(accentColorKey, name);
+    Q_EMIT accentColorChanged();
+}
+
+bool AppShell::hasDonated() const
+{
+    return m_context && m_context->localStorage().get<bool>(hasDonatedKey, false);
+}
+
+void AppShell::onStageChanged()
+{
+    const QString identity = sessionIdentity();
+    if (identity != m_identity) {
+        m_identity = identity;
+        // A new library, user or offline flag is a new session: a new UserContext.
+        delete m_userContext.data();
+        m_userContext = nullptr;
+        m_libraryName.clear();
+        if (!identity.isEmpty()) {
+            const AppStage &stage = m_context->stage();
+            UserContext::Options options;
+            options.engine = m_options.engine;
+            options.settingsFile = m_options.settingsFile;
+            m_userContext = new UserContext(stage.libraryId(), *stage.client(), stage.downloader(), options, this);
+            connect(m_userContext, &UserContext::shouldRequestReviewChanged, this, [this] {
+                if (m_userContext && m_userContext->shouldRequestReview())
+                    m_userContext->requestStoreReview();
+            });
+            auto task = loadLibraryName(*stage.client(), stage.libraryId());
+            Q_UNUSED(task);
+        }
+        Q_EMIT userContextChanged();
+        Q_EMIT libraryNameChanged();
+    }
+    Q_EMIT stageChanged();
+}
+
+QCoro::Task<void> AppShell::loadLibraryName(JellyfinClient client, QString libraryId)
+{
+    QPointer<AppShell> self(this);
+    if (client.accessToken().isEmpty())
+        co_return;
+    try {
+        const BaseItemDtoQueryResult views = co_await client.getItems();
+        if (!self || m_context->stage().libraryId() != libraryId)
+            co_return;
+        for (const BaseItemDto &item : views.Items) {
+            if (item.Id == libraryId) {
+                m_libraryName = item.Name.value_or(QString());
+                Q_EMIT libraryNameChanged();
+                break;
+            }
+        }
+    } catch (const std::exception &) {
+        // The name is only decoration; the id stands in.
+    }
+}
+
+void AppShell::restoreSession()
+{
+    if (m_restoreStarted || !m_context)
+        return;
+    m_restoreStarted = true;
+    auto task = runRestoreSession();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> AppShell::runRestoreSession()
+{
+    QPointer<AppShell> self(this);
+    QPointer<AppContext> context = m_context;
+    if (!context)
+        co_return;
+    const std::optional<LocalStorage::LoginConfig> login = LoginManager(context->localStorage()).currentLogin();
+    if (!login) {
+        context->setStage(AppStage::anoymous());
+        co_return;
+    }
+    const QUrl url(login->serverURL, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        context->setStage(AppStage::anoymous());
+        co_return;
+    }
+    const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login->serverURL, login->user.Id);
+    if (!context)
+        co_return;
+    if (!token) {
+        context->setStage(AppStage::anoymous());
+        co_return;
+    }
+    const std::optional<PublicSystemInfo> info = co_await JellyfinClient::probeServer(url);
+    if (!context)
+        co_return;
+    const ClientConfiguration config = context->makeClientConfiguration(url);
+    if (!info) {
+        JellyfinClient client(config, login->user, QString(), std::nullopt);
+        auto downloader = context->makeDownloadStore(client);
+        context->setIsOfflineMode(true);
+        context->setStage(AppStage::loggedIn(login->libraryId, client, std::move(downloader)));
+        co_return;
+    }
+    const bool valid = co_await JellyfinClient::validateAccessToken(config, *token);
+    if (!context)
+        co_return;
+    if (!valid) {
+        context->setStage(AppStage::anoymous());
+        co_return;
+    }
+    JellyfinClient client(config, login->user, *token, info->Version);
+    auto downloader = context->makeDownloadStore(client);
+    context->setIsOfflineMode(false);
+    context->setStage(AppStage::loggedIn(login->libraryId, client, std::move(downloader)));
+}
+
+void AppShell::restoreDonationState()
+{
+    if (m_donationStarted || !m_context)
+        return;
+    m_donationStarted = true;
+    auto task = m_store->restoreDonationState(*m_donationFlags);
+    Q_UNUSED(task);
+}
+
+void AppShell::installTrayIcon()
+{
+    if (m_tray || !qobject_cast<QApplication *>(QCoreApplication::instance())
+        || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_trayMenu = new QMenu();
+    m_trayMenu->addAction(tr("Show Lirra"), this, &AppShell::showMainWindowRequested);
+    m_trayMenu->addAction(tr("Settings…"), this, &AppShell::showSettingsRequested);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(tr("Quit Lirra"), this, &AppShell::quit);
+    m_tray = new QSystemTrayIcon(trayIconImage(), this);
+    m_tray->setToolTip(tr("Lirra Player"));
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT showMainWindowRequested();
+    });
+    m_tray->show();
+    Q_EMIT trayAvailableChanged();
+}
+
+void AppShell::quit()
+{
+    QCoreApplication::quit();
+}
+
+} // namespace lirra

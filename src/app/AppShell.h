@@ -1,0 +1,120 @@
+#pragma once
+
+// The application's frame as QML sees it (singleton `AppShell`): the one AppContext and its
+// stage, the start-up restore of the saved login (once per launch), the per-login UserContext
+// of the signed-in root, the accent colour setting, the one-time donation restore, the tray
+// icon, and the requests that reach the main window from outside it (tray, second launch).
+
+#include "session/AppContext.h"
+#include "session/UserContext.h"
+
+#include "platform/store/StoreService.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+class QSystemTrayIcon;
+class QMenu;
+
+namespace lirra {
+
+class AppShell : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QObject *context READ contextObject CONSTANT)
+    Q_PROPERTY(QString stage READ stageName NOTIFY stageChanged)
+    Q_PROPERTY(bool isOfflineMode READ isOfflineMode NOTIFY stageChanged)
+    // libraryId + "_" + user id + "_" + "1" offline / "0" online; empty unless signed in.
+    Q_PROPERTY(QString sessionIdentity READ sessionIdentity NOTIFY stageChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY stageChanged)
+    Q_PROPERTY(QString serverURL READ serverURL NOTIFY stageChanged)
+    Q_PROPERTY(QString libraryId READ libraryId NOTIFY stageChanged)
+    Q_PROPERTY(QString libraryName READ libraryName NOTIFY libraryNameChanged)
+    Q_PROPERTY(QObject *userContext READ userContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(QString accentColor READ accentColor WRITE setAccentColor NOTIFY accentColorChanged)
+    Q_PROPERTY(bool hasDonated READ hasDonated NOTIFY hasDonatedChanged)
+    Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
+
+public:
+    struct Options {
+        // Tests: an engine of their own for the signed-in sessions (nothing: the shared one).
+        PlaybackEngine *engine = nullptr;
+        QString settingsFile;
+    };
+
+    // `context` must outlive the shell.
+    AppShell(AppContext *context, Options options, QObject *parent = nullptr);
+    ~AppShell() override;
+
+    // The instance QML gets; set by main (and tests) before QML first uses AppShell.
+    static void setInstance(AppShell *shell);
+    static AppShell *instance();
+    static AppShell *create(QQmlEngine *, QJSEngine *);
+
+    AppContext *context() const { return m_context; }
+    QObject *contextObject() const { return m_context; }
+    QString stageName() const;
+    bool isOfflineMode() const { return m_context && m_context->isOfflineMode(); }
+    QString sessionIdentity() const;
+    QString userName() const;
+    QString serverURL() const;
+    QString libraryId() const;
+    const QString &libraryName() const { return m_libraryName; }
+    UserContext *userContext() const { return m_userContext; }
+    QObject *userContextObject() const { return m_userContext; }
+    QString accentColor() const;
+    void setAccentColor(const QString &name);
+    bool hasDonated() const;
+    bool trayAvailable() const { return m_tray != nullptr; }
+
+    // The start-up restore of the saved login; runs once per launch (later calls do nothing).
+    Q_INVOKABLE void restoreSession();
+    QCoro::Task<void> runRestoreSession();
+    // The once-per-installation donation restore.
+    Q_INVOKABLE void restoreDonationState();
+    // Shows the tray icon when the desktop has a tray (needs a QApplication).
+    void installTrayIcon();
+    // Another launch asked this one to come forward.
+    void raiseRequested() { Q_EMIT showMainWindowRequested(); }
+    Q_INVOKABLE void quit();
+
+Q_SIGNALS:
+    void stageChanged();
+    void libraryNameChanged();
+    void userContextChanged();
+    void accentColorChanged();
+    void hasDonatedChanged();
+    void trayAvailableChanged();
+    void showMainWindowRequested();
+    void showSettingsRequested();
+    // A notice the main window shows over whatever page is on screen.
+    void noticeRequested(const QString &message);
+
+private:
+    void onStageChanged();
+    QCoro::Task<void> loadLibraryName(JellyfinClient client, QString libraryId);
+
+    QPointer<AppContext> m_context;
+    Options m_options;
+    bool m_restoreStarted = false;
+    bool m_donationStarted = false;
+    QString m_identity;
+    QPointer<UserContext> m_userContext;
+    QString m_libraryName;
+    std::unique_ptr<StoreService> m_store;
+    std::unique_ptr<DonationFlags> m_donationFlags;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+};
+
+} // namespace lirra

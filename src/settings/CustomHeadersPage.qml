@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import Lirra
+
+// The custom HTTP headers of one server. Every change is stored at once; a row the client
+// would refuse to send is marked and left out of what is stored. "Done" only closes.
+Item {
+    id: page
+    objectName: "customHeadersPage"
+
+    property string serverURL
+    property alias viewModel: vm
+    signal done()
+
+    implicitWidth: 480
+    implicitHeight: 400
+
+    CustomHeadersPageViewModel {
+        id: vm
+        serverURL: page.serverURL
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("Custom HTTP Header")
+                color: Theme.primary
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                textFormat: Text.PlainText
+            }
+            TouchableOpacityButton {
+                objectName: "doneButton"
+                text: qsTr("Done")
+                foregroundColor: Theme.accent
+                font.weight: Font.DemiBold
+                onClicked: page.done()
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: page.serverURL
+            color: Theme.secondary
+            font.pixelSize: Theme.captionSize
+            elide: Text.ElideMiddle
+            textFormat: Text.PlainText
+        }
+
+        C.ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: scroll.availableWidth
+                spacing: 8
+
+                Text {
+                    Layout.fillWidth: true
+                    visible: vm.rows.length === 0
+                    text: qsTr("No custom headers. Add one to send it with every request to this server.")
+                    color: Theme.secondary
+                    font.pixelSize: Theme.captionSize
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                }
+
+                Repeater {
+                    // The count only, so typing does not rebuild the row being edited.
+                    model: vm.rows.length
+                    delegate: ColumnLayout {
+                        id: row
+                        required property int index
+                        readonly property var info: vm.rows[index] || ({})
+                        Layout.fillWidth: true
+                        spacing: 2
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            ModernTextField {
+                                objectName: "headerName_" + row.index
+                                Layout.preferredWidth: 150
+                                placeholder: qsTr("Name")
+                                Component.onCompleted: text = row.info.name || ""
+                                onTextChanged: vm.setName(row.index, text)
+                            }
+                            ModernTextField {
+                                objectName: "headerValue_" + row.index
+                                Layout.fillWidth: true
+                                placeholder: qsTr("Value")
+                                Component.onCompleted: text = row.info.value || ""
+                                onTextChanged: vm.setValue(row.index, text)
+                            }
+                            TouchableOpacityButton {
+                                objectName: "removeHeader_" + row.index
+                                iconName: "minus.circle"
+                                iconSize: 16
+                                foregroundColor: Theme.destructive
+                                Accessible.name: qsTr("Remove")
+                                onClicked: vm.removeHeader(row.index)
+                            }
+                        }
+                        Text {
+                            objectName: "headerInvalid_" + row.index
+                            visible: row.info.state === "invalid"
+                            text: qsTr("Not a valid header: it is not sent or saved.")
+                            color: "#ff453a"
+                            font.pixelSize: Theme.captionSize
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+
+                TouchableOpacityButton {
+                    objectName: "addHeaderButton"
+                    iconName: "plus"
+                    text: qsTr("Add Header")
+                    foregroundColor: Theme.accent
+                    onClicked: vm.addHeader()
+                }
+            }
+        }
+
+        Text {
+            Layout.fillWidth: true
+            visible: vm.errorMessage.length > 0
+            text: vm.errorMessage
+            color: "#ff453a"
+            font.pixelSize: Theme.captionSize
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+        }
+    }
+}
