@@ -54,8 +54,12 @@ QCoro::Task<void> requireEntries(std::shared_ptr<const JellyfinClient::Shared> d
     }
 }
 
-QCoro::Task<void> report(std::shared_ptr<const JellyfinClient::Shared> d, QString path, QByteArray body)
+// Encoded before anything is sent: a record the codec refuses (a non-finite number) fails the
+// task and no request goes out.
+template <typename Info>
+QCoro::Task<void> report(std::shared_ptr<const JellyfinClient::Shared> d, QString path, Info info)
 {
+    QByteArray body = json::encode(info);
     const HTTPAnswer answer = co_await d->http->send("POST", path, {}, std::move(body));
     // A refused report is not worth failing playback for; it is lost, and said so.
     if (!answer.isSuccess())
@@ -143,31 +147,20 @@ QCoro::Task<void> JellyfinClient::unmarkFavorite(QString itemId) const
 }
 
 // ---- playback reports ------------------------------------------------------------------------
-// Encoded before anything is sent: a record the codec refuses (a non-finite number) fails the
-// task and no request goes out.
 
 QCoro::Task<void> JellyfinClient::reportPlaybackStart(PlaybackStartInfo info) const
 {
-    const auto d = this->d;
-    QByteArray body = json::encode(info);
-    QString path = QStringLiteral("/Sessions/Playing");
-    co_await report(d, std::move(path), std::move(body));
+    return report(d, QStringLiteral("/Sessions/Playing"), std::move(info));
 }
 
 QCoro::Task<void> JellyfinClient::reportPlaybackProgress(PlaybackProgressInfo info) const
 {
-    const auto d = this->d;
-    QByteArray body = json::encode(info);
-    QString path = QStringLiteral("/Sessions/Playing/Progress");
-    co_await report(d, std::move(path), std::move(body));
+    return report(d, QStringLiteral("/Sessions/Playing/Progress"), std::move(info));
 }
 
 QCoro::Task<void> JellyfinClient::reportPlaybackStopped(PlaybackStopInfo info) const
 {
-    const auto d = this->d;
-    QByteArray body = json::encode(info);
-    QString path = QStringLiteral("/Sessions/Playing/Stopped");
-    co_await report(d, std::move(path), std::move(body));
+    return report(d, QStringLiteral("/Sessions/Playing/Stopped"), std::move(info));
 }
 
 } // namespace lirra

@@ -58,6 +58,30 @@ QueryItems artistAlbumsQuery(const QString &artistKey, const QString &artistId)
     };
 }
 
+// Tracks below a parent in random order (a genre's when a genre id is given), favourites only
+// on request.
+QueryItems randomTracksQuery(const QString &parentId, const std::optional<QString> &genreId, bool favoritesOnly,
+                             int limit)
+{
+    QueryItems query{
+        {QStringLiteral("EnableImageTypes"), "Primary"},
+        {QStringLiteral("Fields"), "ParentId,MediaStreams"},
+    };
+    if (genreId)
+        query.append({QStringLiteral("GenreIds"), *genreId});
+    query.append({
+        {QStringLiteral("IncludeItemTypes"), "Audio"},
+        {QStringLiteral("Limit"), num(limit)},
+        {QStringLiteral("ParentId"), parentId},
+        {QStringLiteral("Recursive"), "true"},
+        {QStringLiteral("SortBy"), "Random"},
+        {QStringLiteral("SortOrder"), "Ascending"},
+    });
+    if (favoritesOnly)
+        query.append({QStringLiteral("Filters"), "IsFavorite"});
+    return query;
+}
+
 } // namespace
 
 QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getItems(QueryItems query) const
@@ -281,20 +305,7 @@ QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getGenres(QString parentId, 
 QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getGenreTracks(QString parentId, QString genreId,
                                                                    bool favoritesOnly, int limit) const
 {
-    QueryItems query{
-        {QStringLiteral("EnableImageTypes"), "Primary"},
-        {QStringLiteral("Fields"), "ParentId,MediaStreams"},
-        {QStringLiteral("GenreIds"), genreId},
-        {QStringLiteral("IncludeItemTypes"), "Audio"},
-        {QStringLiteral("Limit"), num(limit)},
-        {QStringLiteral("ParentId"), parentId},
-        {QStringLiteral("Recursive"), "true"},
-        {QStringLiteral("SortBy"), "Random"},
-        {QStringLiteral("SortOrder"), "Ascending"},
-    };
-    if (favoritesOnly)
-        query.append({QStringLiteral("Filters"), "IsFavorite"});
-    return fetchItems(d, std::move(query));
+    return fetchItems(d, randomTracksQuery(parentId, genreId, favoritesOnly, limit));
 }
 
 QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getCollections(int startIndex, int limit) const
@@ -315,19 +326,7 @@ QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getCollections(int startInde
 QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getCollectionTracks(QString collectionId, bool favoritesOnly,
                                                                         int limit) const
 {
-    QueryItems query{
-        {QStringLiteral("EnableImageTypes"), "Primary"},
-        {QStringLiteral("Fields"), "ParentId,MediaStreams"},
-        {QStringLiteral("IncludeItemTypes"), "Audio"},
-        {QStringLiteral("Limit"), num(limit)},
-        {QStringLiteral("ParentId"), collectionId},
-        {QStringLiteral("Recursive"), "true"},
-        {QStringLiteral("SortBy"), "Random"},
-        {QStringLiteral("SortOrder"), "Ascending"},
-    };
-    if (favoritesOnly)
-        query.append({QStringLiteral("Filters"), "IsFavorite"});
-    return fetchItems(d, std::move(query));
+    return fetchItems(d, randomTracksQuery(collectionId, std::nullopt, favoritesOnly, limit));
 }
 
 QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getInstantMix(QString itemId) const

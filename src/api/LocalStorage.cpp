@@ -191,7 +191,8 @@ ClientConfiguration LocalStorage::makeClientConfiguration(const QUrl &serverURL,
 {
     ClientConfiguration config;
     config.serverURL = serverURL;
-    const QString text = serverURL.toString();
+    // The encoded form, so that escapes in the path (a space as %20) parse back.
+    const QString text = serverURL.toString(QUrl::FullyEncoded);
     if (text.endsWith(u'/')) {
         const QUrl shorter(text.chopped(1), QUrl::StrictMode);
         if (shorter.isValid())

@@ -215,6 +215,7 @@ private Q_SLOTS:
         QTest::newRow("one slash") << "https://h.test:8096/" << "https://h.test:8096";
         QTest::newRow("path slash") << "https://h.test/jf/" << "https://h.test/jf";
         QTest::newRow("only one slash goes") << "https://h.test/jf//" << "https://h.test/jf/";
+        QTest::newRow("escaped path") << "https://h.test/my%20music/" << "https://h.test/my%20music";
     }
     void clientConfiguration()
     {
@@ -228,7 +229,7 @@ private Q_SLOTS:
         const auto c2 = LocalStorage::makeClientConfiguration(QUrl(server), QStringLiteral("x"), s);
         QCoreApplication::setApplicationVersion(previousVersion);
 
-        QCOMPARE(c1.serverURL.toString(), expected);
+        QCOMPARE(c1.serverURL.toString(QUrl::FullyEncoded), expected);
         QCOMPARE(c1.client, QStringLiteral("Lirra Player"));
         QCOMPARE(c1.device, QStringLiteral("WohnzimmerPC"));
         QCOMPARE(c1.version, QStringLiteral("0.0.0"));

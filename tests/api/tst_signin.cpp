@@ -169,6 +169,9 @@ private Q_SLOTS:
         QTest::newRow("403 disabled account") << respond(Response::text("User account has been disabled.", 403))
                                               << "status" << std::optional<QString>();
         QTest::newRow("500 text") << respond(Response::text("boom", 500)) << "status" << std::optional<QString>();
+        // only 401 is looked at: a body that is the result signs in, whatever the status
+        QTest::newRow("500 with a result") << respond(Response::json(authResult("tok-1"), 500)) << ""
+                                           << std::optional<QString>("10.10.7");
         QTest::newRow("no token in the result") << respond(Response::json(QJsonObject{{"User", QJsonObject{{"Id", "x"}}}}))
                                                 << "json" << std::optional<QString>();
         QTest::newRow("nobody listening") << nobody << "network" << std::optional<QString>();
@@ -284,7 +287,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<Response>("response");
-        QTest::addColumn<int>("status"); // 0: a decoding error
+        QTest::addColumn<int>("status"); // 0: a decoding error; -1: no error, the status is not looked at
         QTest::newRow("initiate, 401 when disabled")
             << "/QuickConnect/Initiate" << Response::text("Quick connect is disabled", 401) << 401;
         QTest::newRow("state, unknown secret")
@@ -292,6 +295,11 @@ private Q_SLOTS:
         QTest::newRow("state, record without code")
             << "/QuickConnect/Connect" << Response::json(QJsonObject{{"Authenticated", true}, {"Secret", "s"}}) << 0;
         QTest::newRow("sign-in, 400") << "/Users/AuthenticateWithQuickConnect" << Response::text("bad", 400) << 400;
+        QTest::newRow("state, error status with a record")
+            << "/QuickConnect/Connect"
+            << Response::json(QJsonObject{{"Authenticated", false}, {"Secret", "s"}, {"Code", "1"}}, 500) << -1;
+        QTest::newRow("sign-in, error status with a result")
+            << "/Users/AuthenticateWithQuickConnect" << Response::json(authResult("tok-qc"), 403) << -1;
     }
     void quickConnectFailures()
     {
@@ -310,7 +318,9 @@ private Q_SLOTS:
             else
                 co_await JellyfinClient::authenticateWithQuickConnect(config, QStringLiteral("s"), std::nullopt);
         };
-        if (status == 0) {
+        if (status == -1) {
+            await(call());
+        } else if (status == 0) {
             QVERIFY(awaitError<json::JsonError>(call()));
         } else {
             const auto error = awaitError<HTTPStatusError>(call());
