@@ -1,5 +1,7 @@
 #include "PlaybackSettings.h"
 
+#include "api/Json.h"
+
 #include <QSettings>
 
 namespace lirra {
@@ -20,13 +22,26 @@ void PlaybackSettings::setValue(const QString &key, const QVariant &value)
 
 namespace {
 
+// The settings window stores each value as its JSON text through LocalStorage ("\"never\"",
+// "true", "6"); a plain value is read as it stands.
+QString storedText(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QByteArray) {
+        try {
+            return json::decode<QString>(v.toByteArray());
+        } catch (const json::JsonError &) {
+        }
+    }
+    return v.toString();
+}
+
 template <typename E>
 E readEnum(const QSettings &s, const QString &key, E fallback)
 {
     const QVariant v = s.value(key);
     if (!v.isValid())
         return fallback;
-    return fromRawValue<E>(v.toString()).value_or(fallback);
+    return fromRawValue<E>(storedText(v)).value_or(fallback);
 }
 
 } // namespace
