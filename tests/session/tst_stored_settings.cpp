@@ -2,6 +2,8 @@
 #include "session/AppContext.h"
 #include "session/StoredSettings.h"
 
+#include "playback/PlaybackSettings.h"
+
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -208,6 +210,29 @@ private Q_SLOTS:
         QCOMPARE(s.offlineDownloadQuality(), DownloadQuality::transcoded(TranscodeBitRate::n256kbps));
         s.setCompactMiddleTabsNames({QStringLiteral("artists"), QStringLiteral("nope")});
         QCOMPARE(s.localStorage().data(StoredSettings::compactMiddleTabsKey).value_or(QByteArray()), QByteArray("\"artists\""));
+    }
+
+    // What the settings window stores is what the engine uses for its next item, with no call
+    // between them.
+    void engineReadsTheStoredValues()
+    {
+        StoredSettings window(m_file);
+        PlaybackSettings engine(m_file);
+        QCOMPARE(engine.transcodeMode(), TranscodeMode::never);
+        window.setTranscodeMode(TranscodeMode::always);
+        window.setTranscodeWifiBitRate(TranscodeBitRate::n128kbps);
+        window.setTranscodeCellularBitRate(TranscodeBitRate::n64kbps);
+        window.setVolumeNormalization(false);
+        window.setVolumeNormalizationMode(VolumeNormalizationMode::track);
+        window.setVolumeNormalizationBoost(VolumeNormalizationBoost::db12);
+        QCOMPARE(engine.transcodeMode(), TranscodeMode::always);
+        QCOMPARE(engine.transcodeWifiBitRate(), TranscodeBitRate::n128kbps);
+        QCOMPARE(engine.transcodeCellularBitRate(), TranscodeBitRate::n64kbps);
+        QCOMPARE(engine.volumeNormalization(), false);
+        QCOMPARE(engine.volumeNormalizationMode(), VolumeNormalizationMode::track);
+        QCOMPARE(engine.volumeNormalizationBoost(), VolumeNormalizationBoost::db12);
+        window.setTranscodeMode(TranscodeMode::cellularOnly);
+        QCOMPARE(engine.transcodeMode(), TranscodeMode::cellularOnly);
     }
 
     // The small LocalStorage values the session reads, with their defaults.
