@@ -6,7 +6,9 @@
 #include "common/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lirra::standin;
@@ -133,6 +135,30 @@ private Q_SLOTS:
         QCOMPARE(httpCall(nam, "GET", url).status, 500);
         QCOMPARE(httpCall(nam, "GET", url).status, 500);
         QCOMPARE(httpCall(nam, "GET", url).status, 200);
+    }
+
+    void dropMidBodyCutsAStreamedFile()
+    {
+        StandinServer server;
+        QVERIFY(server.start() > 0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(60000, 'x'));
+        f.close();
+        server.addMediaFile(QStringLiteral("x"), path, "audio/flac");
+        server.injectFault(QStringLiteral("/Items/x/File"), Fault::dropMidBody(2000));
+        QNetworkAccessManager nam;
+        const auto cut = httpCall(nam, "GET", server.url().resolved(QUrl(QStringLiteral("/Items/x/File?ApiKey=t"))));
+        QVERIFY(cut.error != QNetworkReply::NoError);
+        QVERIFY(cut.body.size() <= 2000);
+        // The head and the first bytes went out, so the client did not resend.
+        QCOMPARE(server.requestsTo(QStringLiteral("/Items/x/File")).size(), 1);
+        server.clearFaults();
+        const auto whole = httpCall(nam, "GET", server.url().resolved(QUrl(QStringLiteral("/Items/x/File?ApiKey=t"))));
+        QCOMPARE(whole.status, 200);
+        QCOMPARE(whole.body.size(), 60000);
     }
 
     void delayedAnswerArrivesLate()

@@ -35,6 +35,23 @@ QByteArray reasonPhrase(int status)
     }
 }
 
+// Closes the connection once what was written has left Qt's buffer: a client then sees the
+// head and the first bytes of the body before the drop, not a connection that never answered
+// (which Qt's network access would quietly resend).
+void abortAfterFlush(QTcpSocket *socket)
+{
+    socket->flush();
+    if (socket->bytesToWrite() == 0) {
+        socket->abort();
+        return;
+    }
+    QPointer<QTcpSocket> guard(socket);
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [guard](qint64) {
+        if (guard && guard->bytesToWrite() == 0)
+            guard->abort();
+    });
+}
+
 QByteArray methodName(QHttpServerRequest::Method m)
 {
     switch (m) {
@@ -165,13 +182,13 @@ void Exchange::streamFile(const QString &path, qint64 offset, qint64 length, int
                 want = dropAfterBytes - *sent;
             if (want <= 0) {
                 QObject::disconnect(*conn);
-                socket->abort();
+                abortAfterFlush(socket);
                 return;
             }
             const QByteArray chunk = file->read(want);
             if (chunk.isEmpty()) {
                 QObject::disconnect(*conn);
-                socket->abort();
+                abortAfterFlush(socket);
                 return;
             }
             socket->write(chunk);
