@@ -1,12 +1,4 @@
 #pragma once
 
-#include <QString>
-
-namespace lirra {
-
-// Minutes and seconds of a playback time as "%02d:%02d" ("62:05"; minutes are not folded into
-// hours). Non-finite input gives "00:00"; the value is truncated toward zero, so small negative
-// times give "00:00" and larger ones show their signs ("00:-3", "-1:-5").
-QString formatTime(double seconds);
-
-} // namespace lirra
+// The time text lives with the services, which show it too (the engine's seek log line).
+#include "model/Format.h"

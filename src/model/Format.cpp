@@ -1,4 +1,4 @@
-#include "FormatTime.h"
+#include "Format.h"
 
 #include <cmath>
 #include <limits>
