@@ -1,0 +1,103 @@
+#pragma once
+
+// A stand-in server with two users (one disabled), two music libraries and a film library,
+// Quick Connect on, and an application context over settings and documents in a temporary
+// folder. One fresh fixture per test row.
+
+#include "StandinServer.h"
+
+#include "session/AppContext.h"
+#include "session/signin/SignInClock.h"
+
+#include "api/AccessTokenStore.h"
+#include "api/LocalStorage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QCoroTimer>
+
+#include <functional>
+#include <memory>
+
+namespace lirra::test::window {
+
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+// Virtual time: each pause moves the clock on at once and yields to the event loop briefly.
+class FakeClock : public SignInClock
+{
+public:
+    QDateTime now() const override { return m_base.addMSecs(m_offsetMs); }
+    QCoro::Task<void> pause(int ms) override
+    {
+        pauses.append(ms);
+        m_offsetMs += ms;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(1);
+        co_await timer;
+    }
+    void advance(qint64 ms) { m_offsetMs += ms; }
+
+    QList<int> pauses;
+
+private:
+    QDateTime m_base = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    qint64 m_offsetMs = 0;
+};
+
+enum class Views { two, one, none };
+
+struct Fixture {
+    explicit Fixture(Views views = Views::two)
+    {
+        port = server.start();
+        auto &library = server.library();
+        aliceId = library.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+        bobId = library.addUser(QStringLiteral("bob"), QStringLiteral("pw"), true);
+        if (views != Views::none)
+            musicId = library.addView(QStringLiteral("Music"), QStringLiteral("music"));
+        library.addView(QStringLiteral("Films"), QStringLiteral("movies"));
+        if (views == Views::two)
+            liveId = library.addView(QStringLiteral("Live Recordings"), QStringLiteral("music"));
+        library.setQuickConnectEnabled(true);
+
+        AppContext::Options options;
+        options.settingsFile = dir.filePath(QStringLiteral("settings.conf"));
+        options.documentsFolder = dir.filePath(QStringLiteral("Documents"));
+        context = std::make_unique<AppContext>(QStringLiteral("window test"), options);
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+    QString httpURL() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    LocalStorage &storage() { return context->localStorage(); }
+
+    LocalStorage::LoginConfig login(const QString &userId, const QString &name, const QString &url = {}) const
+    {
+        LocalStorage::LoginConfig config;
+        config.serverURL = url.isEmpty() ? httpURL() : url;
+        config.libraryId = musicId;
+        config.user.Id = userId;
+        config.user.Name = name;
+        return config;
+    }
+
+    QTemporaryDir dir;
+    standin::StandinServer server;
+    quint16 port = 0;
+    QString aliceId, bobId, musicId, liveId;
+    std::unique_ptr<AppContext> context;
+};
+
+} // namespace lirra::test::window
