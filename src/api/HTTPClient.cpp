@@ -37,6 +37,9 @@ HTTPClient::HTTPClient(QUrl baseURL, BeforeSend beforeSend)
     // Transfers that die must end in an error, never in a hang: the idle time-out of send()
     // covers that, so Qt's own is left off.
     m_nam->setTransferTimeout(0);
+    // Every request carries the token or the password and the server's custom headers: a
+    // redirect is followed only to the same scheme, host and port, never to another origin.
+    m_nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 HTTPClient::~HTTPClient() = default;
@@ -138,6 +141,8 @@ QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryI
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
     case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
         throw NetworkError(raw->error());
     default:
         break;

@@ -280,6 +280,37 @@ private Q_SLOTS:
         QVERIFY(!error->message().isEmpty());
     }
 
+    void redirectsStayOnTheServer_data()
+    {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("same origin: followed") << true;
+        QTest::newRow("other origin: refused, nothing sent there") << false;
+    }
+    void redirectsStayOnTheServer()
+    {
+        QFETCH(bool, sameOrigin);
+        ClientFixture f;
+        f.start();
+        standin::StandinServer other;
+        QVERIFY(other.start());
+        const QUrl target = (sameOrigin ? f.server.url() : other.url()).resolved(QUrl(QStringLiteral("/Items/moved")));
+        Response redirect = Response::empty(307);
+        redirect.headers.append({QByteArrayLiteral("Location"), target.toEncoded()});
+        f.server.script("GET", "/Items/abc", redirect);
+        f.server.script("GET", "/Items/moved", Response::json(itemJson("abc", "x")));
+        other.script("GET", "/Items/moved", Response::json(itemJson("abc", "x")));
+        if (sameOrigin) {
+            QCOMPARE(await(f.client->getItem("abc")).Id, QString("abc"));
+            QCOMPARE(f.last().path, QString("/Items/moved"));
+            QVERIFY(f.last().header("Authorization").contains("Token="));
+        } else {
+            const auto error = awaitError<NetworkError>(f.client->getItem("abc"));
+            QVERIFY(error);
+            QCOMPARE(error->code(), QNetworkReply::InsecureRedirectError);
+        }
+        QVERIFY(other.requests().isEmpty());
+    }
+
     void handleOutlivesItsCaller()
     {
         ClientFixture f;
