@@ -7,7 +7,6 @@
 #include "api/CustomHeaders.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
@@ -148,8 +147,10 @@ QCoro::Task<bool> PlaybackEngine::seekWithTimeout(double seconds, int timeoutMs)
     };
     runner(m_player.get(), seconds, done);
     QDeadlineTimer deadline(timeoutMs);
+    // Polled with a plain timer: a signal wait with a time-out can be resumed by a queued
+    // emission after its own time-out already resumed it.
     while (!*done && self && !deadline.hasExpired())
-        co_await qCoro(m_player.get(), &QueuePlayer::seekCompleted, std::chrono::milliseconds(25));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     if (self && !*done)
         qCInfo(lcEngine) << "start seek timed out; playing on from where the player is";
     co_return *done;
@@ -233,6 +234,10 @@ QCoro::Task<void> PlaybackEngine::queueNextItem(std::optional<QString> forceTran
         m_isQueuedNextItemTranscoded = false;
         m_isQueuedNextTrackLocal = false;
     }
+    // Under repeat one the player must not run on into the next track at the end: the repeat
+    // is a fresh load of the same entry.
+    if (m_loopMode == LocalStorage::LoopMode::single)
+        co_return;
     const auto playlist = m_playlist;
     const auto next = playlist->nextTrack();
     if (!next)
@@ -445,6 +450,45 @@ void PlaybackEngine::handleItemFailure(const PlayerItemPtr &item, const QString 
         at = 0;
     qCInfo(lcEngine) << "direct stream failed; retrying it transcoded at" << at << "s";
     load(true, autoplay, at);
+}
+
+// ---- restore ----------------------------------------------------------------------------------
+
+QCoro::Task<void> PlaybackEngine::runRestore(std::shared_ptr<Playlist> playlist, QUuid entryId, TrackMetadata track,
+                                             double positionSeconds, bool autoplay, quint64 generation)
+{
+    QPointer<PlaybackEngine> self(this);
+    WorkCount work(this, &m_pendingWork);
+    MadeItem made;
+    try {
+        made = co_await makePlayerItem(track, Playlist::idText(entryId), false);
+    } catch (const std::exception &e) {
+        qCWarning(lcEngine) << "no player item for the restored track:" << e.what();
+        co_return;
+    }
+    if (!self || !made.item || !stillCurrent(playlist, entryId, generation))
+        co_return;
+    resetPlayer();
+    const bool seeks = std::isfinite(positionSeconds) && positionSeconds > 0;
+    if (!autoplay || seeks)
+        m_player->pause();
+    installCurrent(made);
+    applyNormalization(track);
+    if (seeks) {
+        co_await seekWithTimeout(positionSeconds, m_startSeekTimeoutMs);
+        if (!self || generation != m_loadGeneration || m_currentPlayerItem != made.item)
+            co_return;
+    }
+    const double at = seeks ? positionSeconds : 0;
+    showNowPlaying(track);
+    if (autoplay) {
+        m_player->play();
+        m_isPlaybackIntended = true;
+        m_display->resume(at);
+    } else {
+        m_display->pause(at);
+    }
+    co_await queueNextItem(std::nullopt);
 }
 
 } // namespace lirra

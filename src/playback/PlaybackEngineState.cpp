@@ -87,9 +87,13 @@ void PlaybackEngine::cycleLoopMode()
         break;
     }
     m_storage->setLoopMode(mode);
+    const bool singleChanged = (m_loopMode == LocalStorage::LoopMode::single) != (mode == LocalStorage::LoopMode::single);
     Q_EMIT objectWillChange();
     m_loopMode = mode;
     Q_EMIT loopModeChanged();
+    // Entering repeat one drops the look-ahead; leaving it prepares one again.
+    if (singleChanged && m_playlist)
+        requeueNext();
 }
 
 // ---- loudness and volume ----------------------------------------------------------------------
@@ -208,42 +212,6 @@ void PlaybackEngine::restorePersistedState(bool autoplay)
     setPublishedPlaylist(playlist);
     setDuration(playback::ticksToSeconds(track.raw.RunTimeTicks));
     runRestore(playlist, entryId, track, state.positionSeconds, autoplay, m_loadGeneration);
-}
-
-QCoro::Task<void> PlaybackEngine::runRestore(std::shared_ptr<Playlist> playlist, QUuid entryId, TrackMetadata track,
-                                             double positionSeconds, bool autoplay, quint64 generation)
-{
-    QPointer<PlaybackEngine> self(this);
-    MadeItem made;
-    try {
-        made = co_await makePlayerItem(track, Playlist::idText(entryId), false);
-    } catch (const std::exception &e) {
-        qCWarning(lcEngine) << "no player item for the restored track:" << e.what();
-        co_return;
-    }
-    if (!self || !made.item || !stillCurrent(playlist, entryId, generation))
-        co_return;
-    resetPlayer();
-    const bool seeks = std::isfinite(positionSeconds) && positionSeconds > 0;
-    if (!autoplay || seeks)
-        m_player->pause();
-    installCurrent(made);
-    applyNormalization(track);
-    if (seeks) {
-        co_await seekWithTimeout(positionSeconds, m_startSeekTimeoutMs);
-        if (!self || generation != m_loadGeneration || m_currentPlayerItem != made.item)
-            co_return;
-    }
-    const double at = seeks ? positionSeconds : 0;
-    showNowPlaying(track);
-    if (autoplay) {
-        m_player->play();
-        m_isPlaybackIntended = true;
-        m_display->resume(at);
-    } else {
-        m_display->pause(at);
-    }
-    co_await queueNextItem(std::nullopt);
 }
 
 } // namespace lirra

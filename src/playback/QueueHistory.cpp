@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcHistory, "lirra.playback.QueueHistory")
 
@@ -222,22 +224,27 @@ std::optional<QString> QueueHistory::directoryURL(const QUrl &serverURL, const Q
 
 QString QueueHistory::contentsDigest(const QList<TrackMetadata> &tracks)
 {
-    QStringList ids;
-    ids.reserve(tracks.size());
-    for (const auto &t : tracks)
-        ids.append(t.raw.Id);
-    // Code-point order. QString compares UTF-16 units, which agrees unless a surrogate pair
-    // meets a character from U+E000 to U+FFFF; only then compare code points.
-    const bool surrogates = std::any_of(ids.cbegin(), ids.cend(), [](const QString &id) {
-        return std::any_of(id.cbegin(), id.cend(), [](QChar c) { return c.isSurrogate(); });
-    });
-    if (surrogates)
-        std::sort(ids.begin(), ids.end(), [](const QString &a, const QString &b) {
-            return QStringView(a).toUcs4() < QStringView(b).toUcs4();
-        });
-    else
-        std::sort(ids.begin(), ids.end());
-    return sha256Hex(ids.join(QLatin1Char('\n')).toUtf8());
+    // Byte order of UTF-8 is code-point order, so the ids are sorted as UTF-8 in one buffer
+    // (a long queue is digested on the main thread, so no per-id allocations).
+    QByteArray bytes;
+    bytes.reserve(tracks.size() * 33);
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // offset, length
+    spans.reserve(tracks.size());
+    for (const auto &t : tracks) {
+        const qsizetype at = bytes.size();
+        bytes.append(t.raw.Id.toUtf8());
+        spans.emplace_back(at, bytes.size() - at);
+    }
+    const char *base = bytes.constData();
+    auto view = [base](const std::pair<qsizetype, qsizetype> &s) { return std::string_view(base + s.first, size_t(s.second)); };
+    std::sort(spans.begin(), spans.end(), [&](const auto &a, const auto &b) { return view(a) < view(b); });
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (i > 0)
+            hash.addData(QByteArrayView("\n", 1));
+        hash.addData(QByteArrayView(base + spans[i].first, spans[i].second));
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QString QueueHistory::trackFileName(const QUuid &id)

@@ -186,17 +186,19 @@ private Q_SLOTS:
         Rig rig(m_server, settingsFile("one"), LocalStorage::LoopMode::single, false);
         rig.engine->play(album({"a", "b"}, 1.0), 0, false);
         QVERIFY2(waitUntil([&] { return rig.reporter->starts.size() >= 3; }, 15000), "repeats the track");
-        QVERIFY(waitUntil([&] { return rig.sink.framesPerStream().size() >= 3; }, 5000));
         rig.engine->stop();
+        const int starts = rig.reporter->starts.size();
         for (const auto &s : std::as_const(rig.reporter->starts)) {
             QCOMPARE(s.track.raw.Id, QStringLiteral("a"));
             QCOMPARE(s.queueIndex, 0);
         }
         QVERIFY(rig.reporter->stopped.size() >= 2);
-        const auto frames = rig.sink.framesPerStream();
-        QVERIFY(frames.size() >= 2);
-        QCOMPARE(frames[0], 44100);
-        QCOMPARE(frames[1], 44100);
+        // Repeats of one address count as one stream: every repeat but the last played whole,
+        // and never a piece of the next track.
+        const qint64 total = rig.sink.totalFrames();
+        QVERIFY2(total >= qint64(starts - 1) * 44100 && total <= qint64(starts) * 44100,
+                 qPrintable(QStringLiteral("%1 frames for %2 starts").arg(total).arg(starts)));
+        QVERIFY(m_server.requestsTo(QStringLiteral("/Items/b/File")).isEmpty());
     }
 
     // A downloaded track plays from its file; the next one streams.

@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(f.engine->currentPlayerItem() == queued, handedOver);
         QCOMPARE(f.player->advances, (handedOver && !automatic) ? 1 : 0);
         QCOMPARE(f.player->items().first(), f.engine->currentPlayerItem());
-        const bool hasNext = expectedIndex < 2;
+        const bool hasNext = expectedIndex < 2 && loop != 2; // repeat one queues nothing
         QCOMPARE(bool(f.engine->queuedNextItem()), hasNext);
     }
 
@@ -597,6 +597,25 @@ private Q_SLOTS:
             QCOMPARE(LocalStorage(f.settingsFile).data(LocalStorage::loopModeKey), expected);
         }
         QCOMPARE(f.engine->loopMode(), LocalStorage::LoopMode::off);
+    }
+
+    // Repeat one holds no look-ahead, so the player never runs on into the next track.
+    void repeatOneHoldsNoLookAhead()
+    {
+        ScriptedEngine f;
+        f.engine->play(tracks({"a", "b"}), 0, false);
+        QVERIFY(f.settle());
+        QVERIFY(f.engine->queuedNextItem());
+        f.engine->cycleLoopMode(); // all
+        QVERIFY(f.settle());
+        QVERIFY(f.engine->queuedNextItem());
+        f.engine->cycleLoopMode(); // one
+        QVERIFY(f.settle());
+        QVERIFY(!f.engine->queuedNextItem());
+        QCOMPARE(f.player->items().size(), 1);
+        f.engine->cycleLoopMode(); // off
+        QVERIFY(f.settle());
+        QVERIFY(f.queuedUrl().contains(QLatin1String("/Items/b/")));
     }
 
     void reportTick()
