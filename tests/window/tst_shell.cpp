@@ -1,0 +1,250 @@
+#include "WindowFixture.h"
+
+#include "common/TestMain.h"
+#include "common/TestSupport.h"
+
+#include "app/AppShell.h"
+#include "settings/CustomHeadersPageViewModel.h"
+#include "session/signin/LoginConfigPageViewModel.h"
+
+#include "api/CustomHeaders.h"
+#include "api/LoginManager.h"
+#include "platform/audio/GstQueuePlayer.h"
+#include "playback/PlaybackEngine.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace lirra;
+using namespace lirra::test::window;
+
+// The saved-servers sheet, the start-up restore and the custom-header editor.
+class ShellTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<PlaybackEngine> engine;
+
+    std::unique_ptr<AppShell> makeShell()
+    {
+        PlaybackEngine::Options options;
+        options.player = std::make_unique<platform::audio::GstQueuePlayer>();
+        options.settingsFile = f->dir.filePath(QStringLiteral("settings.conf"));
+        options.reportIntervalMs = 3600000;
+        engine = std::make_unique<PlaybackEngine>(std::move(options));
+        AppShell::Options shellOptions;
+        shellOptions.engine = engine.get();
+        shellOptions.settingsFile = f->dir.filePath(QStringLiteral("settings.conf"));
+        return std::make_unique<AppShell>(f->context.get(), shellOptions);
+    }
+
+    // A saved login of alice with a token the server knows.
+    LocalStorage::LoginConfig saveAlice(bool active)
+    {
+        const auto login = f->login(f->aliceId, QStringLiteral("alice"));
+        LoginManager(f->storage()).saveLogin(login);
+        lirra::test::await(AccessTokenStore::saveAccessToken(login.serverURL, f->aliceId, f->server.issueToken(f->aliceId)));
+        if (active)
+            f->storage().setActiveLogin({login.serverURL, f->aliceId});
+        return login;
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<Fixture>(); }
+    void cleanup()
+    {
+        f.reset();
+        engine.reset();
+    }
+
+    void savedServers()
+    {
+        LoginManager manager(f->storage());
+        const auto a = f->login(QStringLiteral("ua"), QStringLiteral("Ann"));
+        auto b = f->login(QStringLiteral("ub"), QString());
+        b.user.Name.reset();
+        const auto c = f->login(QStringLiteral("uc"), QStringLiteral("Cy"), QStringLiteral("http://other.example"));
+        manager.saveLogin(a);
+        manager.saveLogin(b);
+        manager.saveLogin(c);
+        f->storage().setActiveLogin({b.serverURL, b.user.Id});
+        f->context->setStage(AppStage::anoymous());
+
+        LoginConfigPageViewModel vm;
+        vm.setAppContext(f->context.get());
+        QVariantList rows = vm.rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("ub")); // no name: the id
+        QVERIFY(rows[1].toMap().value(QStringLiteral("active")).toBool());
+        QVERIFY(!rows[0].toMap().value(QStringLiteral("active")).toBool());
+
+        vm.moveToTop(c.id());
+        QCOMPARE(f->storage().loginConfigs().logins.first().id(), c.id());
+        vm.moveToTop(c.id()); // already first: same order again
+        QCOMPARE(f->storage().loginConfigs().logins.size(), 3);
+        QCOMPARE(vm.configs().first().id(), c.id());
+
+        // Tapping the active row does nothing.
+        vm.switchTo(b.id());
+        QVERIFY(!vm.switchingId());
+
+        // Deleting an inactive login leaves the stage alone; deleting the active one signs out.
+        QSignalSpy stage(f->context.get(), &AppContext::stageChanged);
+        lirra::test::await(vm.runDelete(a));
+        QCOMPARE(stage.count(), 0);
+        QCOMPARE(vm.configs().size(), 2);
+        lirra::test::await(vm.runDelete(b));
+        QCOMPARE(stage.count(), 1);
+        QCOMPARE(f->context->stageCase(), AppContext::Stage::anoymous);
+        QVERIFY(!f->storage().activeLogin());
+        QCOMPARE(f->storage().loginConfigs().logins.size(), 1);
+
+        // Add Server keeps every saved login.
+        vm.addServer();
+        QCOMPARE(f->storage().loginConfigs().logins.size(), 1);
+        QCOMPARE(f->context->stageCase(), AppContext::Stage::anoymous);
+    }
+
+    void switchLogins_data()
+    {
+        QTest::addColumn<bool>("withToken");
+        QTest::newRow("token accepted: signed in, sheet closes") << true;
+        QTest::newRow("no token: re-authentication") << false;
+    }
+    void switchLogins()
+    {
+        QFETCH(bool, withToken);
+        auto shell = makeShell();
+        LocalStorage::LoginConfig login = f->login(QStringLiteral("someone"), QStringLiteral("someone"));
+        if (withToken) {
+            login = saveAlice(false);
+        } else {
+            LoginManager(f->storage()).saveLogin(login);
+            lirra::test::await(AccessTokenStore::deleteAccessToken(login.serverURL, login.user.Id));
+        }
+        const auto other = f->login(QStringLiteral("current"), QStringLiteral("current"));
+        LoginManager(f->storage()).saveLogin(other);
+        f->storage().setActiveLogin({other.serverURL, other.user.Id});
+
+        LoginConfigPageViewModel vm;
+        vm.setAppContext(f->context.get());
+        QSignalSpy dismissed(&vm, &LoginConfigPageViewModel::dismissRequested);
+        vm.switchTo(login.id());
+        QCOMPARE(vm.switchingId(), std::optional<QString>(login.id()));
+        vm.switchTo(other.id()); // ignored while a switch runs
+        QVERIFY(waitUntil([&] { return !vm.switchingId(); }));
+        if (withToken) {
+            QCOMPARE(dismissed.count(), 1);
+            QCOMPARE(f->context->stageCase(), AppContext::Stage::loggedIn);
+            QCOMPARE(shell->userName(), QStringLiteral("alice"));
+            QVERIFY(shell->userContext());
+            QCOMPARE(f->storage().activeLogin()->userId, f->aliceId);
+        } else {
+            QCOMPARE(dismissed.count(), 0);
+            QCOMPARE(f->context->stageCase(), AppContext::Stage::anoymous);
+            QVERIFY(!f->storage().activeLogin());
+            QVERIFY(f->context->pendingReauthentication());
+            QCOMPARE(f->context->pendingReauthentication()->id(), login.id());
+        }
+    }
+
+    void startupRestore_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("no saved login") << "none" << int(AppContext::Stage::anoymous) << false;
+        QTest::newRow("no token") << "no-token" << int(AppContext::Stage::anoymous) << false;
+        QTest::newRow("token accepted") << "valid" << int(AppContext::Stage::loggedIn) << false;
+        QTest::newRow("server silent: offline") << "silent" << int(AppContext::Stage::loggedIn) << true;
+        QTest::newRow("token revoked") << "revoked" << int(AppContext::Stage::anoymous) << false;
+    }
+    void startupRestore()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, stage);
+        QFETCH(bool, offline);
+        if (setup != QLatin1String("none")) {
+            saveAlice(true);
+            if (setup == QLatin1String("no-token"))
+                lirra::test::await(AccessTokenStore::deleteAccessToken(f->httpURL(), f->aliceId));
+            if (setup == QLatin1String("revoked"))
+                f->server.library().revokeAllTokens();
+            if (setup == QLatin1String("silent"))
+                f->server.injectFault(QStringLiteral("/System/Info/Public"), standin::Fault::silence());
+        }
+        auto shell = makeShell();
+        QSignalSpy changes(f->context.get(), &AppContext::stageChanged);
+        shell->restoreSession();
+        QVERIFY(waitUntil([&] { return f->context->stageCase() != AppContext::Stage::pending; }));
+        QCOMPARE(int(f->context->stageCase()), stage);
+        QCOMPARE(f->context->isOfflineMode(), offline);
+        QCOMPARE(changes.count(), 1);
+        if (setup == QLatin1String("none") || setup == QLatin1String("no-token"))
+            QCOMPARE(f->server.requests().size(), 0);
+        if (stage == int(AppContext::Stage::loggedIn)) {
+            QCOMPARE(shell->sessionIdentity(), f->musicId + QLatin1Char('_') + f->aliceId + (offline ? "_1" : "_0"));
+            QCOMPARE(f->context->stage().client()->accessToken().isEmpty(), offline);
+            QVERIFY(shell->userContext());
+        }
+        // Once per launch.
+        shell->restoreSession();
+        waitUntil([] { return false; }, 50);
+        QCOMPARE(changes.count(), 1);
+        // The saved login, pointer and token stay as they were.
+        if (setup != QLatin1String("none")) {
+            QVERIFY(f->storage().activeLogin());
+            QCOMPARE(f->storage().loginConfigs().logins.size(), 1);
+        }
+    }
+
+    void customHeaders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("plain header") << "X-Proxy-Token" << "abc" << "valid";
+        QTest::newRow("spaces trimmed") << "  X-Proxy-Token " << " abc " << "valid";
+        QTest::newRow("name with a space") << "X Proxy" << "abc" << "invalid";
+        QTest::newRow("value with a line break") << "X-Proxy-Token" << "a\nb" << "invalid";
+        QTest::newRow("value only") << "" << "abc" << "invalid";
+        QTest::newRow("nothing typed") << "" << "" << "empty";
+    }
+    void customHeaders()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, state);
+        const QUrl url(f->httpURL());
+        lirra::test::await(CustomHeaders::setHeaders({}, url));
+        CustomHeadersPageViewModel vm;
+        vm.setServerURLText(url.toString());
+        QCOMPARE(vm.rows().size(), 0);
+        vm.addHeader();
+        vm.setName(0, QStringLiteral("X-Kept"));
+        vm.setValue(0, QStringLiteral("1"));
+        lirra::test::await(vm.store());
+        vm.addHeader();
+        vm.setName(1, name);
+        vm.setValue(1, value);
+        lirra::test::await(vm.store());
+        QVERIFY(waitUntil([&] { return !CustomHeaders::headers(url).isEmpty(); }));
+        QCOMPARE(vm.rows().at(1).toMap().value(QStringLiteral("state")).toString(), state);
+        const auto stored = CustomHeaders::headers(url);
+        QCOMPARE(stored.size(), state == QLatin1String("valid") ? 2 : 1);
+        QCOMPARE(stored.first().name, QStringLiteral("X-Kept"));
+
+        // A new editor for the same server starts from what was stored.
+        CustomHeadersPageViewModel again;
+        again.setServerURLText(url.toString());
+        QCOMPARE(again.headers(), stored);
+        again.removeHeader(0);
+        lirra::test::await(again.store());
+        QCOMPARE(CustomHeaders::headers(url).size(), stored.size() - 1);
+        lirra::test::await(CustomHeaders::setHeaders({}, url));
+    }
+};
+
+LIRRA_TEST_CLASS(ShellTest)
+#include "tst_shell.moc"
