@@ -213,8 +213,14 @@ ClientConfiguration LocalStorage::makeClientConfiguration(const QUrl &serverURL,
 
 QString LocalStorage::sanitizeDeviceName(const QString &deviceName)
 {
-    // Fold diacritics: decompose, then drop the combining marks.
-    const QString decomposed = deviceName.normalized(QString::NormalizationForm_D);
+    // Fold diacritics: decompose, then drop the combining marks. Letters whose stroke does not
+    // decompose keep their base letter too, so "Bjørn" stays "Bjorn" rather than losing a letter.
+    QString decomposed = deviceName.normalized(QString::NormalizationForm_D);
+    static const QStringView stroked(u"øØłŁđĐħĦŧŦ"), bases(u"oOlLdDhHtT");
+    for (QChar &c : decomposed) {
+        if (const qsizetype i = stroked.indexOf(c); i >= 0)
+            c = bases.at(i);
+    }
     static const QStringView allowedPunctuation(u"!$&'()*+,-./:;=?@_~");
     QString out;
     out.reserve(decomposed.size());

@@ -256,6 +256,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << "Kitchen-Box_2" << "Kitchen-Box_2";
         QTest::newRow("diacritics") << QStringLiteral("Jürgens Café Ñandú") << "JurgensCafeNandu";
+        QTest::newRow("stroked letters") << QStringLiteral("Bjørn Łódź Đorđe") << "BjornLodzDorde";
         QTest::newRow("unsafe characters") << "My \"Box\" 100% [a]{b}<c>#|^`" << "MyBox100abc";
         QTest::newRow("query punctuation kept") << "a!$&'()*+,-./:;=?@_~b" << "a!$&'()*+,-./:;=?@_~b";
         QTest::newRow("nothing left") << QStringLiteral("  \"%\" 日本 ") << "apple-device";
