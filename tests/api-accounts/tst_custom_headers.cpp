@@ -3,6 +3,7 @@
 
 #include "AccountsFixture.h"
 #include "api/CustomHeaders.h"
+#include "api/Json.h"
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
 
@@ -145,6 +146,30 @@ private Q_SLOTS:
         QNetworkRequest none;
         CustomHeaders::apply(none); // no URL: nothing happens
         QVERIFY(none.rawHeaderList().isEmpty());
+    }
+
+    void storedIdsInEitherCase_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("upper case") << "6F1B0C0E-2D63-4C3B-9E0A-3A5F2E4D1C7B" << true;
+        QTest::newRow("lower case") << "6f1b0c0e-2d63-4c3b-9e0a-3a5f2e4d1c7b" << true;
+        QTest::newRow("not a UUID") << "header-1" << false;
+    }
+    void storedIdsInEitherCase()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, reads);
+        const QByteArray stored =
+            R"({"https://a.test":[{"id":")" + id.toLatin1() + R"(","name":"X-Token","value":"v"}]})";
+        if (!reads) {
+            QVERIFY_THROWS_EXCEPTION(json::JsonError, CustomHeaders::decodeLists(stored));
+            return;
+        }
+        const auto lists = CustomHeaders::decodeLists(stored);
+        QCOMPARE(lists.value("https://a.test").first().id, QUuid::fromString(id));
+        // written back in upper case
+        QVERIFY(CustomHeaders::encodeLists(lists).contains("\"6F1B0C0E-2D63-4C3B-9E0A-3A5F2E4D1C7B\""));
     }
 
     void keyringItemRoundTrip()
