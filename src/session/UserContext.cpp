@@ -54,6 +54,12 @@ UserContext::UserContext(QString libraryId, JellyfinClient client, std::shared_p
 
     connect(m_engine, &PlaybackEngine::objectWillChange, this, &UserContext::objectWillChange);
 
+    // Each time the notification switch is turned on, check that a notification server answers.
+    connect(m_settings, &StoredSettings::enableNotificationChanged, this, [this] {
+        if (m_settings->enableNotification())
+            m_notificationManager->requestPermission();
+    });
+
     QPointer<UserContext> self(this);
     m_engine->onTrackChanged = [self](const TrackMetadata &track) {
         if (self)

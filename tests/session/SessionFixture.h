@@ -129,6 +129,7 @@ public:
     QStringList capabilities{QStringLiteral("body")};
     QString failNotify;
     QList<Call> calls;
+    int informationCalls = 0;
 
     bool start()
     {
@@ -149,6 +150,7 @@ public Q_SLOTS:
     QStringList GetCapabilities() { return capabilities; }
     QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
     {
+        ++informationCalls;
         vendor = QStringLiteral("Lirra tests");
         version = QStringLiteral("1.0");
         specVersion = QStringLiteral("1.2");

@@ -282,6 +282,22 @@ private Q_SLOTS:
         QVERIFY(ctx->settings()->enableNotification());
     }
 
+    // Turning the switch on, off and on again asks twice; turning it off asks nothing.
+    void switchingOnAsksForPermission()
+    {
+        auto ctx = makeContext();
+        m_recorder.informationCalls = 0;
+        StdoutCapture out;
+        ctx->settings()->setEnableNotification(true);
+        ctx->settings()->setEnableNotification(false);
+        ctx->settings()->setEnableNotification(true);
+        QVERIFY(waitUntil([&] { return m_recorder.informationCalls == 2; }));
+        spin(200);
+        QCOMPARE(m_recorder.informationCalls, 2);
+        QCOMPARE(out.lines(), (QStringList{quoted("Notification permission granted"),
+                                           quoted("Notification permission granted")}));
+    }
+
     void permissionRequest()
     {
         auto ctx = makeContext();
