@@ -1,0 +1,222 @@
+#include "WindowFixture.h"
+
+#include "common/TestMain.h"
+#include "common/TestSupport.h"
+
+#include "app/AppShell.h"
+
+#include "platform/audio/GstQueuePlayer.h"
+#include "playback/PlaybackEngine.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(LirraPlugin)
+
+using namespace lirra;
+using namespace lirra::test::window;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+bool shownOnScreen(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() == 0)
+            return false;
+    return item && item->width() > 0 && item->height() > 0;
+}
+
+} // namespace
+
+// The real pages in the real window, offscreen, driven by object names. With LIRRA_SHOTS_DIR
+// set, each step is also saved as a picture.
+class PageFlowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<PlaybackEngine> engine;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<QQmlApplicationEngine> qml;
+    QQuickWindow *window = nullptr;
+
+    QQuickItem *item(const QString &name) const
+    {
+        QQuickItem *root = window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        return findItem(root, name);
+    }
+    QQuickItem *waitFor(const QString &name, int timeoutMs = 10000)
+    {
+        QQuickItem *found = nullptr;
+        waitUntil([&] {
+            found = item(name);
+            return found && shownOnScreen(found);
+        }, timeoutMs);
+        return found && shownOnScreen(found) ? found : nullptr;
+    }
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    void type(QQuickItem *field, const QString &text)
+    {
+        QVERIFY(field);
+        QQuickItem *input = findItem(field, QStringLiteral("input"));
+        QVERIFY(input);
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        keys(text);
+    }
+    void keys(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+    void shot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("LIRRA_SHOTS_DIR");
+        if (dir.isEmpty())
+            return;
+        waitUntil([] { return false; }, 150); // let animations and images settle
+        QDir().mkpath(dir);
+        window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        PlaybackEngine::Options options;
+        options.player = std::make_unique<platform::audio::GstQueuePlayer>();
+        options.settingsFile = f->dir.filePath(QStringLiteral("settings.conf"));
+        options.reportIntervalMs = 3600000;
+        engine = std::make_unique<PlaybackEngine>(std::move(options));
+        AppShell::Options shellOptions;
+        shellOptions.engine = engine.get();
+        shellOptions.settingsFile = f->dir.filePath(QStringLiteral("settings.conf"));
+        shell = std::make_unique<AppShell>(f->context.get(), shellOptions);
+        AppShell::setInstance(shell.get());
+
+        qml = std::make_unique<QQmlApplicationEngine>();
+        qml->addImportPath(QStringLiteral("qrc:/"));
+        qml->load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
+        QCOMPARE(qml->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(qml->rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    void cleanup()
+    {
+        qml.reset();
+        window = nullptr;
+        AppShell::setInstance(nullptr);
+        shell.reset();
+        engine.reset();
+        f.reset();
+    }
+
+    void passwordSignInToPlaceholder()
+    {
+        // No saved login: the start-up page hands over to the sign-in page.
+        QQuickItem *server = waitFor(QStringLiteral("serverField"));
+        QVERIFY(server);
+        QVERIFY(!item(QStringLiteral("continueButton"))->isEnabled());
+        shot(QStringLiteral("1-server-entry"));
+
+        type(server, f->address());
+        QTRY_VERIFY(item(QStringLiteral("continueButton"))->isEnabled());
+
+        // The custom-header sheet for the typed server.
+        click(waitFor(QStringLiteral("customHeadersButton")));
+        QVERIFY(waitFor(QStringLiteral("customHeadersPage")));
+        click(waitFor(QStringLiteral("addHeaderButton")));
+        QVERIFY(waitFor(QStringLiteral("headerName_0")));
+        shot(QStringLiteral("2-custom-headers"));
+        click(waitFor(QStringLiteral("doneButton")));
+        QTRY_VERIFY(!item(QStringLiteral("customHeadersPage")) || !shownOnScreen(item(QStringLiteral("customHeadersPage"))));
+
+        // Return in the field runs the check; the server offers Quick Connect.
+        type(server, QString());
+        QTest::keyClick(window, Qt::Key_Return);
+        QQuickItem *passwordOption = waitFor(QStringLiteral("passwordOption"));
+        QVERIFY(passwordOption);
+        QVERIFY(waitFor(QStringLiteral("quickConnectOption")));
+        shot(QStringLiteral("3-method-choice"));
+
+        // Quick Connect shows a code, Back returns to the choice.
+        click(item(QStringLiteral("quickConnectOption")));
+        QQuickItem *code = waitFor(QStringLiteral("quickConnectCode"));
+        QVERIFY(code);
+        QVERIFY(!code->property("text").toString().isEmpty());
+        shot(QStringLiteral("4-quick-connect"));
+        click(waitFor(QStringLiteral("backButton")));
+        passwordOption = waitFor(QStringLiteral("passwordOption"));
+
+        // A wrong password shows the error line and stays.
+        click(passwordOption);
+        QQuickItem *username = waitFor(QStringLiteral("usernameField"));
+        QVERIFY(username);
+        type(username, QStringLiteral("alice"));
+        QTest::keyClick(window, Qt::Key_Return); // to the password field
+        keys(QStringLiteral("wrong"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QQuickItem *error = waitFor(QStringLiteral("errorText"));
+        QVERIFY(error);
+        QCOMPARE(error->property("text").toString(), QStringLiteral("Incorrect username or password"));
+        shot(QStringLiteral("5-password-error"));
+
+        QQuickItem *password = waitFor(QStringLiteral("passwordField"));
+        QQuickItem *input = findItem(password, QStringLiteral("input"));
+        input->setProperty("text", QString());
+        type(password, QStringLiteral("secret"));
+        QTest::keyClick(window, Qt::Key_Return);
+
+        // Two music libraries: choose one.
+        QQuickItem *live = waitFor(QStringLiteral("library_") + f->liveId);
+        QVERIFY(live);
+        QVERIFY(waitFor(QStringLiteral("library_") + f->musicId));
+        shot(QStringLiteral("6-library-choice"));
+        click(live);
+
+        QVERIFY(waitFor(QStringLiteral("placeholderMainPage")));
+        QCOMPARE(item(QStringLiteral("signedInUser"))->property("text").toString(), QStringLiteral("Signed in as alice"));
+        QCOMPARE(item(QStringLiteral("signedInServer"))->property("text").toString(), f->httpURL());
+        QTRY_COMPARE(item(QStringLiteral("signedInLibrary"))->property("text").toString(), QStringLiteral("Live Recordings"));
+        shot(QStringLiteral("7-signed-in"));
+
+        // The saved-servers sheet lists the new login as the active one.
+        click(waitFor(QStringLiteral("serversButton")));
+        QVERIFY(waitFor(QStringLiteral("serverRow_") + f->httpURL() + QLatin1Char('_') + f->aliceId));
+        QVERIFY(waitFor(QStringLiteral("activeMark")));
+        shot(QStringLiteral("8-saved-servers"));
+
+        // Add Server: back to the sign-in page with the login kept as a saved account.
+        click(waitFor(QStringLiteral("addServerButton")));
+        QVERIFY(waitFor(QStringLiteral("savedAccount_") + f->httpURL() + QLatin1Char('_') + f->aliceId));
+        shot(QStringLiteral("9-saved-accounts"));
+    }
+};
+
+LIRRA_TEST_CLASS(PageFlowTest)
+#include "tst_pageflow.moc"
