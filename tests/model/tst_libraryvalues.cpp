@@ -5,6 +5,7 @@
 #include "model/CollectionMetadata.h"
 #include "model/GenreMetadata.h"
 #include "model/PlaylistMetadata.h"
+#include "model/QueryResults.h"
 #include "model/TrackMetadata.h"
 #include "api/JellyfinClient.h"
 
@@ -225,6 +226,32 @@ private Q_SLOTS:
         const QByteArray badURL = "{\"raw\":{\"Id\":\"X\"},\"localArtworkUrl\":\"http://\x5b::1\"}"; // unclosed IPv6 host
         QVERIFY_THROWS_EXCEPTION(json::JsonError, json::decode<TrackMetadata>(badURL));
         QVERIFY_THROWS_EXCEPTION(json::JsonError, json::decode<AlbumMetadata>(R"({"Id":"B"})"));
+    }
+
+    void queryResultsWrapped()
+    {
+        const BaseItemDto a1 = item(R"({"Id":"A1","Name":"First"})"), a2 = item(R"({"Id":"A2"})");
+        const BaseItemDto t1 = item(R"({"Id":"T1","Album":"raw album"})"), t2 = item(R"({"Id":"T2"})");
+
+        const auto albums = albumValues({a2, a1});
+        QCOMPARE(albums.size(), 2);
+        QCOMPARE(albums.at(0).id(), QStringLiteral("A2"));
+        QCOMPARE(albums.at(1).raw.Name, std::optional<QString>("First"));
+
+        const auto top = trackValues({t1, t2});
+        QCOMPARE(top.size(), 2);
+        QVERIFY(!top.at(0).albumMetadata && !top.at(0).localArtworkUrl);
+        QCOMPARE(top.at(0).albumName(), QStringLiteral("raw album"));
+
+        // Each track of a pair carries its album; an album without tracks still gives a pair.
+        const auto pairs = albumTrackValues({{a1, {t1, t2}}, {a2, {}}});
+        QCOMPARE(pairs.size(), 2);
+        QCOMPARE(pairs.at(0).album.id(), QStringLiteral("A1"));
+        QCOMPARE(pairs.at(0).tracks.size(), 2);
+        QCOMPARE(pairs.at(0).tracks.at(1).id(), QStringLiteral("T2"));
+        QCOMPARE(pairs.at(0).tracks.at(0).albumName(), QStringLiteral("First"));
+        QVERIFY(!pairs.at(0).tracks.at(0).localArtworkUrl);
+        QVERIFY(pairs.at(1).tracks.isEmpty());
     }
 
     void playlistTile()
