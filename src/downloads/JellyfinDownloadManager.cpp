@@ -8,8 +8,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonValue>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcStore, "com.orvane-works.lirra-player.JellyfinDownloadManager")
@@ -140,6 +142,13 @@ JellyfinDownloadManager::JellyfinDownloadManager(JellyfinClient client, std::uni
 
 JellyfinDownloadManager::~JellyfinDownloadManager()
 {
+    // Running downloads end while every member is still alive; they see a retired store and
+    // write nothing.
+    m_retired = true;
+    m_fileDownloadManager->cancelAll();
+    m_hlsDownloadManager->cancelAll();
+    for (QNetworkReply *reply : m_imageNetwork->findChildren<QNetworkReply *>())
+        reply->abort();
     const QString key = ownerKey(m_downloadDirectory);
     if (owners().value(key) == this)
         owners().remove(key);
@@ -174,7 +183,7 @@ void JellyfinDownloadManager::loadIndex()
         }
     }
     // Kept for the user (and for recovery) instead of being overwritten by the next save.
-    m_index = DownloadMetadataIndex{};
+    resetIndex();
     const QString aside = m_metadataFilePath + QStringLiteral(".corrupt-")
         + QString::number(QDateTime::currentSecsSinceEpoch());
     if (QFile::rename(m_metadataFilePath, aside) || (QFile::copy(m_metadataFilePath, aside) && QFile::remove(m_metadataFilePath)))
@@ -196,7 +205,7 @@ bool JellyfinDownloadManager::saveIndex(QString *error)
         return fail(QStringLiteral("a newer sign-in owns the download folder"));
     QByteArray bytes;
     try {
-        bytes = json::encode(m_index);
+        bytes = encodeIndex();
     } catch (const lirra::Error &e) {
         return fail(e.message());
     }
@@ -206,6 +215,54 @@ bool JellyfinDownloadManager::saveIndex(QString *error)
         return fail(file.errorString());
     Q_EMIT indexChanged();
     return true;
+}
+
+// The document as json::encode writes it, built from each record's cached JSON: a save after one
+// change encodes one record, not the whole index.
+QByteArray JellyfinDownloadManager::encodeIndex()
+{
+    QByteArray bytes;
+    bytes.reserve(m_lastIndexSize + 4096);
+    bytes += "{\"tracks\":{";
+    bool first = true;
+    for (auto it = m_index.tracks.cbegin(); it != m_index.tracks.cend(); ++it) {
+        auto cached = m_encodedTracks.constFind(it.key());
+        if (cached == m_encodedTracks.constEnd()) {
+            try {
+                cached = m_encodedTracks.insert(it.key(), json::serialize(QJsonValue(it.key())) + ':'
+                                                              + json::encode(it.value()));
+            } catch (const json::JsonError &e) {
+                throw e.within(QStringLiteral("tracks.") + it.key());
+            }
+        }
+        if (!first)
+            bytes += ',';
+        first = false;
+        bytes += *cached;
+    }
+    bytes += "},\"playlists\":";
+    bytes += json::encode(m_index.playlists);
+    bytes += '}';
+    m_lastIndexSize = bytes.size();
+    return bytes;
+}
+
+void JellyfinDownloadManager::putTrack(const DownloadedTrack &record)
+{
+    m_encodedTracks.remove(record.trackId);
+    m_index.tracks.insert(record.trackId, record);
+}
+
+void JellyfinDownloadManager::removeTrack(const QString &trackId)
+{
+    m_encodedTracks.remove(trackId);
+    m_index.tracks.remove(trackId);
+}
+
+void JellyfinDownloadManager::resetIndex()
+{
+    m_encodedTracks.clear();
+    m_index = DownloadMetadataIndex{};
 }
 
 void JellyfinDownloadManager::publish(const QString &trackId, const DownloadStatus &status)

@@ -201,14 +201,19 @@ public:
 
 private:
     struct Snapshot;
-    static QCoro::Task<void> listChild(QPointer<JellyfinDownloadManager> store, QString id, DownloadQuality quality,
-                                       QString listId, std::shared_ptr<ListState> state);
+    static QCoro::Task<void> listChild(QPointer<JellyfinDownloadManager> store, std::shared_ptr<ListState> state,
+                                       int index);
     QCoro::Task<void> performDownload(QString trackId, DownloadQuality quality);
     QCoro::Task<void> downloadList(QStringList trackIds, DownloadQuality quality, QString listId);
     QCoro::Task<std::optional<QString>> fetchArtwork(QString itemId, QString imageTag, QString fileName);
     void loadIndex();
     // Writes the whole index atomically; false (with the reason) when it could not.
     bool saveIndex(QString *error = nullptr);
+    QByteArray encodeIndex();
+    // Every change of the track map goes through these, so the cached record JSON stays true.
+    void putTrack(const DownloadedTrack &record);
+    void removeTrack(const QString &trackId);
+    void resetIndex();
     void retire();
     void publish(const QString &trackId, const DownloadStatus &status);
     bool isActive(const QString &trackId) const { return m_activeDownloads.contains(trackId); }
@@ -229,6 +234,8 @@ private:
     DownloadStatusPublisher *m_statusPublisher;
     std::unique_ptr<QNetworkAccessManager> m_imageNetwork;
     QHash<QString, ListProgress> m_listProgress;
+    QHash<QString, QByteArray> m_encodedTracks; // trackId -> "<key>":<record JSON> as last encoded
+    qsizetype m_lastIndexSize = 0;
     std::function<void(const QString &)> m_beforeIndexSave;
 };
 

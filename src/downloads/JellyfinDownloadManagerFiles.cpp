@@ -100,7 +100,8 @@ QCoro::Task<std::optional<QString>> JellyfinDownloadManager::downloadArtwork(std
         co_return std::nullopt;
     if (!isPlainFileName(*itemId + QStringLiteral(".jpg")))
         throw DownloadError::invalidMetadata();
-    co_return co_await fetchArtwork(*itemId, *imageTag, *itemId + QStringLiteral(".jpg"));
+    const QString id = *itemId, tag = *imageTag, fileName = id + QStringLiteral(".jpg");
+    co_return co_await fetchArtwork(id, tag, fileName);
 }
 
 QCoro::Task<void> JellyfinDownloadManager::downloadPlaylistArtwork(QString playlistId, std::optional<QString> imageTag)
@@ -110,7 +111,8 @@ QCoro::Task<void> JellyfinDownloadManager::downloadPlaylistArtwork(QString playl
     const QString fileName = QStringLiteral("p_") + playlistId + QStringLiteral(".jpg");
     if (!isPlainFileName(fileName))
         throw DownloadError::invalidMetadata();
-    co_await fetchArtwork(playlistId, *imageTag, fileName);
+    const QString tag = *imageTag;
+    co_await fetchArtwork(playlistId, tag, fileName);
 }
 
 void JellyfinDownloadManager::deleteAlbumArtworkIfUnused(const QString &albumId)
@@ -147,7 +149,7 @@ void JellyfinDownloadManager::deleteDownload(const QString &trackId)
         m_hlsDownloadManager->deleteAsset(trackId);
     }
 
-    m_index.tracks.remove(trackId);
+    removeTrack(trackId);
     saveIndex();
     m_lyricsStore.remove(trackId);
     if (record.albumId) {
@@ -189,7 +191,7 @@ void JellyfinDownloadManager::removeAllDownloads()
             throw DownloadError::fileSystemError();
     }
     const QStringList removed = m_index.tracks.keys();
-    m_index = DownloadMetadataIndex{};
+    resetIndex();
     m_activeDownloads.clear();
     Q_EMIT indexChanged();
     // Rows that showed these tracks as downloaded learn that they are not.

@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QUuid>
-#include <list>
+
 
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
@@ -155,7 +155,8 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
         const QUrl url = client.streamURL(trackId, true, int(bits), playSessionId);
         HLSDownloadManager *hls = m_hlsDownloadManager.get();
         try {
-            co_await hls->download(trackId, url, snapshot.name);
+            const std::optional<QString> title = snapshot.name;
+            co_await hls->download(trackId, url, title);
         } catch (...) {
             throw DownloadError::hlsDownloadFailed(std::current_exception());
         }
@@ -213,13 +214,13 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
     // Record and save in one stretch; on a failed save the index goes back to what is on disk.
     const std::optional<DownloadedTrack> previous =
         m_index.tracks.contains(trackId) ? std::optional(m_index.tracks.value(trackId)) : std::nullopt;
-    m_index.tracks.insert(trackId, record);
+    putTrack(record);
     QString why;
     if (!saveIndex(&why)) {
         if (previous)
-            m_index.tracks.insert(trackId, *previous);
+            putTrack(*previous);
         else
-            m_index.tracks.remove(trackId);
+            removeTrack(trackId);
         throw DownloadError::indexSaveFailed(why);
     }
 }
@@ -227,17 +228,19 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
 // ---- lists
 
 struct JellyfinDownloadManager::ListState {
+    QStringList trackIds;
+    QString listId;
+    DownloadQuality quality = DownloadQuality::original();
     int running = 0;
     int done = 0;
-    int total = 0;
     std::coroutine_handle<> waiting; // the list body, while it waits for a child to end
 };
 
 namespace {
 using ListState = JellyfinDownloadManager::ListState;
 
-// Suspends the list body until fewer than `limit` children run.
-// Holds a plain pointer: GCC 12 mishandles non-trivial temporaries inside co_await.
+// Suspends the list body until fewer than `limit` children run. Holds a plain pointer: GCC 12
+// mishandles non-trivial temporaries inside co_await.
 struct RunningBelow {
     ListState *state;
     int limit;
@@ -248,29 +251,32 @@ struct RunningBelow {
 
 void wakeListBody(ListState &state)
 {
-    // Resumed from the event loop, not from inside the ending child.
+    // Resumed from the event loop, never from inside the ending child.
     if (auto h = std::exchange(state.waiting, nullptr))
         QTimer::singleShot(0, [h] { h.resume(); });
 }
 
 } // namespace
 
-QCoro::Task<void> JellyfinDownloadManager::listChild(QPointer<JellyfinDownloadManager> store, QString id,
-                                                     DownloadQuality quality, QString listId,
-                                                     std::shared_ptr<ListState> state)
+// One track of a list. Runs detached: the list body waits on the running count, never on the
+// child's task, so no child is destroyed from inside its own completion.
+QCoro::Task<void> JellyfinDownloadManager::listChild(QPointer<JellyfinDownloadManager> store,
+                                                     std::shared_ptr<ListState> state, int index)
 {
+    const QString id = state->trackIds.at(index);
     try {
         if (!store)
             throw DownloadError::downloadCancelled();
-        co_await store->download(id, quality);
+        co_await store->download(id, state->quality);
     } catch (const std::exception &e) {
         qCWarning(lcStore, "Failed to download track %s: %s", qPrintable(id), e.what());
     }
     --state->running;
     ++state->done;
     if (store) {
-        store->m_listProgress.insert(listId, ListProgress{state->done, state->total});
-        Q_EMIT store->listProgressChanged(listId, state->done, state->total);
+        const int total = int(state->trackIds.size());
+        store->m_listProgress.insert(state->listId, ListProgress{state->done, total});
+        Q_EMIT store->listProgressChanged(state->listId, state->done, total);
     }
     wakeListBody(*state);
 }
@@ -281,19 +287,21 @@ QCoro::Task<void> JellyfinDownloadManager::downloadList(QStringList trackIds, Do
         co_return;
     QPointer<JellyfinDownloadManager> self(this);
     auto state = std::make_shared<ListState>();
-    state->total = int(trackIds.size());
-    m_listProgress.insert(listId, ListProgress{0, state->total});
-    Q_EMIT listProgressChanged(listId, 0, state->total);
+    state->trackIds = trackIds;
+    state->listId = listId;
+    state->quality = quality;
+    const int total = int(trackIds.size());
+    m_listProgress.insert(listId, ListProgress{0, total});
+    Q_EMIT listProgressChanged(listId, 0, total);
 
-    std::list<QCoro::Task<void>> children;
-    for (const QString &id : std::as_const(trackIds)) {
-        co_await RunningBelow{state.get(), kMaxConcurrentTrackDownloads};
+    for (int i = 0; i < total; ++i) {
+        while (state->running >= kMaxConcurrentTrackDownloads)
+            co_await RunningBelow{state.get(), kMaxConcurrentTrackDownloads};
         ++state->running;
-        children.push_back(listChild(self, id, quality, listId, state));
+        listChild(self, state, i); // detached; reports through `state`
     }
-    co_await RunningBelow{state.get(), 1};
-    for (auto &c : children)
-        co_await c;
+    while (state->running > 0)
+        co_await RunningBelow{state.get(), 1};
     if (self)
         self->m_listProgress.remove(listId);
 }
@@ -315,7 +323,10 @@ QCoro::Task<void> JellyfinDownloadManager::downloadItemTracks(QList<BaseItemDto>
     QStringList ids;
     for (const BaseItemDto &t : tracks)
         ids.append(t.Id);
-    co_await downloadList(ids, quality, listId.isEmpty() ? QString::fromLatin1(kFavoritesListId) : listId);
+    // Arguments of a coroutine call are locals, never temporaries: GCC 12 destroys some
+    // temporaries (conditional expressions, conversions) twice when they reach a coroutine.
+    const QString list = listId.isEmpty() ? QString::fromLatin1(kFavoritesListId) : listId;
+    co_await downloadList(ids, quality, list);
 }
 
 namespace {

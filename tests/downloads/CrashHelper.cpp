@@ -44,7 +44,8 @@ int runHelper()
                 QThread::sleep(1);
         }
     });
-    auto task = store.download(env("LIRRA_CH_TRACK"), lirra::DownloadQuality::original());
+    const QString trackId = env("LIRRA_CH_TRACK");
+    auto task = store.download(trackId, lirra::DownloadQuality::original());
     std::fputs("STARTED\n", stdout);
     std::fflush(stdout);
     app.exec();

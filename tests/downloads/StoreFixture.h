@@ -26,6 +26,7 @@ struct StoreFixture : ServerFixture {
     QString userId;
     QString token;
     QString albumId;
+    QString viewId;
     QStringList trackIds;
 
     StoreFixture(int tracks = 2, double seconds = 2.0)
@@ -33,7 +34,7 @@ struct StoreFixture : ServerFixture {
         standin::StandinLibrary &lib = server.library();
         userId = lib.addUser(QStringLiteral("alice"), QStringLiteral("pw"));
         token = lib.issueToken(userId);
-        const QString view = lib.addView(QStringLiteral("Music"), QStringLiteral("music"));
+        const QString view = viewId = lib.addView(QStringLiteral("Music"), QStringLiteral("music"));
         const QString artist = lib.addArtist(QStringLiteral("The Testers"));
         standin::AlbumSpec album;
         album.viewId = view;

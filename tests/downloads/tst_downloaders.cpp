@@ -71,9 +71,9 @@ private Q_SLOTS:
     {
         const QString source = toneFile();
         fx->server.addMediaFile(kTrack, source, "audio/flac");
-        await(CustomHeaders::setHeaders({CustomHeaders::Header{QUuid::createUuid(), QStringLiteral("X-Proxy-Key"),
-                                                               QStringLiteral("proxy-value")}},
-                                        fx->base));
+        const QList<CustomHeaders::Header> headers{
+            CustomHeaders::Header{QUuid::createUuid(), QStringLiteral("X-Proxy-Key"), QStringLiteral("proxy-value")}};
+        await(CustomHeaders::setHeaders(headers, fx->base));
         FileDownloadManager manager(dir);
         const QString name = await(manager.download(kTrack, fx->fileURL(kTrack)));
         QCOMPARE(name, kTrack + ".flac");
@@ -195,7 +195,8 @@ private Q_SLOTS:
     void refusesIdThatIsNotAPlainName()
     {
         FileDownloadManager manager(dir);
-        const auto e = awaitError<FileDownloadManager::FileDownloadError>(manager.download("../escape", fx->fileURL(kTrack)));
+        const QString escaping = QStringLiteral("../escape");
+        const auto e = awaitError<FileDownloadManager::FileDownloadError>(manager.download(escaping, fx->fileURL(kTrack)));
         QVERIFY(e);
         QVERIFY(fx->server.requests().isEmpty());
     }
@@ -227,12 +228,13 @@ private Q_SLOTS:
     void downloadsPlayablePackageWithHeadersOnEveryPiece()
     {
         fx->server.addMediaFile(kTrack, toneFile(standin::AudioFormat::Flac, 7.0), "audio/flac");
-        await(CustomHeaders::setHeaders({CustomHeaders::Header{QUuid::createUuid(), QStringLiteral("X-Proxy-Key"),
-                                                               QStringLiteral("proxy-value")}},
-                                        fx->base));
+        const QList<CustomHeaders::Header> headers{
+            CustomHeaders::Header{QUuid::createUuid(), QStringLiteral("X-Proxy-Key"), QStringLiteral("proxy-value")}};
+        await(CustomHeaders::setHeaders(headers, fx->base));
         HLSDownloadManager manager(dir);
         QCOMPARE(manager.downloadState(kTrack), HLSDownloadManager::DownloadState::none);
-        await(manager.download(kTrack, fx->hlsURL(kTrack), QStringLiteral("Title")), 60000);
+        const std::optional<QString> title = QStringLiteral("Title");
+        await(manager.download(kTrack, fx->hlsURL(kTrack), title), 60000);
         QVERIFY(manager.hasAsset(kTrack));
         QCOMPARE(manager.downloadState(kTrack), HLSDownloadManager::DownloadState::completed);
         QCOMPARE(filesUnder(dir), QStringList{kTrack + ".movpkg/audio.mp4"});
@@ -318,7 +320,8 @@ private Q_SLOTS:
             manager.download(kTrack, QUrl::fromLocalFile("/tmp/stream")));
         QVERIFY(invalid);
         QCOMPARE(invalid->message(), QStringLiteral("Invalid HLS stream URL"));
-        QVERIFY(awaitError<HLSDownloadManager::HLSDownloadError>(manager.download("a/../../b", fx->hlsURL(kTrack))));
+        const QString escaping = QStringLiteral("a/../../b");
+        QVERIFY(awaitError<HLSDownloadManager::HLSDownloadError>(manager.download(escaping, fx->hlsURL(kTrack))));
         QVERIFY(fx->server.requests().isEmpty());
     }
 

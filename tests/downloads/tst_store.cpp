@@ -29,6 +29,13 @@ QJsonObject indexOnDisk(const StoreFixture &fx)
     return QJsonDocument::fromJson(readAll(QDir(fx.storeDir()).filePath("metadata.json"))).object();
 }
 
+// The file on disk is exactly what the codec writes for the index in memory.
+bool indexFileMatchesMemory(const JellyfinDownloadManager &store)
+{
+    return QJsonDocument::fromJson(readAll(store.metadataFilePath()))
+        == QJsonDocument::fromJson(json::encode(store.metadataIndex()));
+}
+
 QStringList finalNames(const QString &dir)
 {
     QStringList out;
@@ -350,13 +357,37 @@ private Q_SLOTS:
         QVERIFY(indexOnDisk(fx).value("tracks").toObject().contains(fx.trackIds[1]));
     }
 
+    void destroyingStoreEndsItsDownloads()
+    {
+        StoreFixture fx(2, 4.0);
+        standin::setMediaStallAfter(fx.server, fx.trackIds[0], 20000);
+        auto store = fx.makeStore();
+        QList<BaseItemDto> tracks;
+        for (const QString &id : fx.trackIds) {
+            BaseItemDto item;
+            item.Id = id;
+            tracks << item;
+        }
+        std::exception_ptr error;
+        bool done = false;
+        auto running = background(store->downloadAlbumTracks(tracks, DownloadQuality::original()), error, done);
+        QTRY_VERIFY(QFile::exists(QDir(fx.filesDir()).filePath(".partial/" + fx.trackIds[0])));
+        store.reset(); // sign-out while a download runs
+        QTRY_VERIFY(done);
+        QVERIFY(!error); // list downloads report per track, never throw
+        QCOMPARE(finalNames(fx.filesDir()).contains(fx.trackIds[0] + ".flac"), false);
+    }
+
     void refusesServerIdsThatAreNotPlainNames()
     {
         StoreFixture fx(1);
         auto store = fx.makeStore();
-        const auto e = awaitError<DownloadError>(store->download("../../etc", DownloadQuality::original()));
+        // (Coroutine arguments are locals throughout: GCC 12 destroys some temporaries twice.)
+        const QString escaping = QStringLiteral("../../etc");
+        const auto e = awaitError<DownloadError>(store->download(escaping, DownloadQuality::original()));
         QVERIFY(e && e->errorCase() == DownloadError::Case::invalidMetadata);
-        const auto art = awaitError<DownloadError>(store->downloadArtwork(QStringLiteral("../x"), QStringLiteral("tag")));
+        const std::optional<QString> badId = QStringLiteral("../x"), tag = QStringLiteral("tag");
+        const auto art = awaitError<DownloadError>(store->downloadArtwork(badId, tag));
         QVERIFY(art && art->errorCase() == DownloadError::Case::invalidMetadata);
         QVERIFY(fx.server.requests().isEmpty());
     }
@@ -431,7 +462,8 @@ private Q_SLOTS:
 
         // Already downloaded tracks are only logged; the empty list returns at once.
         await(store->downloadAlbumTracks(tracks, DownloadQuality::original()));
-        await(store->downloadAlbumTracks({}, DownloadQuality::original()));
+        const QList<BaseItemDto> none;
+        await(store->downloadAlbumTracks(none, DownloadQuality::original()));
     }
 
     void playlistDownloadPagesThroughWholeList()
@@ -443,7 +475,9 @@ private Q_SLOTS:
             ids << fx.addTrack(QStringLiteral("P%1").arg(i), i + 1, source);
         const QString playlist = fx.server.library().addPlaylist("Long", fx.userId, ids);
         auto store = fx.makeStore();
-        await(store->downloadPlaylist(playlist, "Long", std::nullopt, DownloadQuality::original()), 300000);
+        const QString name = QStringLiteral("Long");
+        const std::optional<QString> noTag;
+        await(store->downloadPlaylist(playlist, name, noTag, DownloadQuality::original()), 300000);
         const DownloadedPlaylist record = store->metadataIndex().playlists.value(playlist);
         QCOMPARE(record.trackIds.size(), 1500);
         QCOMPARE(record.trackIds, ids);
@@ -452,13 +486,34 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QDir(store->artworkDirectory()).filePath("p_" + playlist + ".jpg")));
     }
 
+    void favoritesDownloadTakesEveryFavourite()
+    {
+        StoreFixture fx(4);
+        for (int i : {0, 2, 3})
+            fx.server.library().setFavorite(fx.userId, fx.trackIds[i], true);
+        auto store = fx.makeStore();
+        QList<QPair<int, int>> progress;
+        QObject::connect(store.get(), &JellyfinDownloadManager::listProgressChanged,
+                         [&](const QString &list, int done, int total) {
+                             if (list == QLatin1String(JellyfinDownloadManager::kFavoritesListId))
+                                 progress << qMakePair(done, total);
+                         });
+        await(store->downloadFavorites(fx.viewId, DownloadQuality::original()), 60000);
+        QCOMPARE(store->metadataIndex().tracks.size(), 3);
+        QVERIFY(!store->metadataIndex().tracks.contains(fx.trackIds[1]));
+        QVERIFY(store->metadataIndex().tracks.value(fx.trackIds[0]).isFavorite);
+        QCOMPARE(progress.last(), qMakePair(3, 3));
+    }
+
     void playlistRecordArtworkAndDeletion()
     {
         StoreFixture fx(3);
         // The same track twice: the record keeps both, the track downloads once.
         const QString playlist = fx.server.library().addPlaylist("Mix", fx.userId, {fx.trackIds[0], fx.trackIds[1], fx.trackIds[0]});
         auto store = fx.makeStore();
-        await(store->downloadPlaylist(playlist, "Mix", QStringLiteral("tag1"), DownloadQuality::original()), 60000);
+        const QString name = QStringLiteral("Mix");
+        const std::optional<QString> tag = QStringLiteral("tag1"), noTag;
+        await(store->downloadPlaylist(playlist, name, tag, DownloadQuality::original()), 60000);
         const DownloadedPlaylist record = store->metadataIndex().playlists.value(playlist);
         QCOMPARE(record.trackIds, (QStringList{fx.trackIds[0], fx.trackIds[1], fx.trackIds[0]}));
         QCOMPARE(record.name, QStringLiteral("Mix"));
@@ -479,7 +534,7 @@ private Q_SLOTS:
 
         // An entries request that fails throws and records nothing.
         fx.server.injectFault("/Playlists/", Fault{Fault::Kind::Status, 500, 0, 0, "{}", "application/json"});
-        QVERIFY(awaitError<lirra::Error>(store->downloadPlaylist(playlist, "Mix", std::nullopt, DownloadQuality::original())));
+        QVERIFY(awaitError<lirra::Error>(store->downloadPlaylist(playlist, name, noTag, DownloadQuality::original())));
         QVERIFY(!store->metadataIndex().playlists.contains(playlist));
     }
 
@@ -510,6 +565,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(store->lyricsStore().filePath(fx.trackIds[0])));
         QVERIFY(!indexOnDisk(fx).value("tracks").toObject().contains(fx.trackIds[0]));
         QVERIFY(store->localArtworkURL(fx.albumId)); // two tracks of the album left
+        QVERIFY(indexFileMatchesMemory(*store));
         QCOMPARE(store->downloadStatus(fx.trackIds[0]).kind(), K::notStarted);
 
         // A stream package that vanished from disk: the record, lyrics and artwork still go.
@@ -561,8 +617,12 @@ private Q_SLOTS:
         QCOMPARE(gone.errorMessage(), QStringLiteral("Track not found in downloads"));
         QVERIFY_THROWS_EXCEPTION(FileDownloadManager::FileDownloadError, store->localFileURL(fx.trackIds[0]));
         // Downloading it again replaces the record.
+        const QDateTime before = store->metadataIndex().tracks.value(fx.trackIds[0]).downloadDate;
+        QTest::qWait(5);
         await(store->download(fx.trackIds[0], DownloadQuality::original()));
         QCOMPARE(store->downloadStatus(fx.trackIds[0]).kind(), K::completed);
+        QVERIFY(store->metadataIndex().tracks.value(fx.trackIds[0]).downloadDate > before);
+        QVERIFY(indexFileMatchesMemory(*store));
 
         // A package without a record is a failure, not a download.
         QDir().mkpath(QDir(fx.hlsDir()).filePath(fx.trackIds[1] + ".movpkg"));
