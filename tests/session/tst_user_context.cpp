@@ -282,6 +282,18 @@ private Q_SLOTS:
         QVERIFY(ctx->settings()->enableNotification());
     }
 
+    // Without a session bus nothing is posted; the line is printed and the call returns.
+    void noNotificationServer()
+    {
+        NotificationManager manager(QDBusConnection(QStringLiteral("no-such-connection")));
+        StdoutCapture out;
+        test::await(manager.notify(makeTrack(QStringLiteral("Song"), std::nullopt, std::nullopt), std::nullopt));
+        QVERIFY(!test::await(manager.requestPermission()));
+        QCOMPARE(out.lines(), (QStringList{quoted("Error sending notification: no session bus"),
+                                           quoted("Notification permission error: no session bus")}));
+        QCOMPARE(m_recorder.calls.size(), 0);
+    }
+
     // Turning the switch on, off and on again asks twice; turning it off asks nothing.
     void switchingOnAsksForPermission()
     {
