@@ -9,6 +9,9 @@
 #include "platform/network/SystemNetworkPathMonitor.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -38,7 +41,9 @@ PlaybackEngine::PlaybackEngine(Options options, QObject *parent)
       m_settings(options.settingsFile),
       m_storage(options.settingsFile.isEmpty() ? std::make_unique<LocalStorage>()
                                                : std::make_unique<LocalStorage>(options.settingsFile)),
-      m_writer(options.settingsFile),
+      m_stateFile(options.stateFile.isEmpty() ? defaultStateFile(options.settingsFile) : options.stateFile),
+      m_stateStorage(std::make_unique<LocalStorage>(m_stateFile)),
+      m_writer(m_stateFile),
       m_startSeekTimeoutMs(options.startSeekTimeoutMs),
       m_reporting(std::make_shared<PlaybackReporting>()),
       m_display(std::make_shared<NowPlayingDisplay>()),
@@ -66,6 +71,14 @@ PlaybackEngine::PlaybackEngine(Options options, QObject *parent)
     m_reportTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_reportTimer, &QTimer::timeout, this, &PlaybackEngine::reportTick);
     m_reportTimer.start();
+}
+
+QString PlaybackEngine::defaultStateFile(const QString &settingsFile)
+{
+    // Beside the settings, in a file of its own: a long queue's state is large, and every write
+    // rewrites the whole file it lives in.
+    const QFileInfo settings(settingsFile.isEmpty() ? QSettings().fileName() : settingsFile);
+    return settings.dir().filePath(settings.completeBaseName() + QStringLiteral("-playback-state.conf"));
 }
 
 PlaybackEngine::~PlaybackEngine()
@@ -265,11 +278,16 @@ void PlaybackEngine::play(const QList<TrackMetadata> &tracks, qint64 startIndex,
     const bool shuffled = shuffle.value_or(m_shuffleMode == LocalStorage::ShuffleMode::on);
     std::shared_ptr<Playlist> playlist;
     if (shuffled) {
-        QList<TrackMetadata> rest = tracks;
-        TrackMetadata first = rest.takeAt(startIndex);
-        std::shuffle(rest.begin(), rest.end(), *QRandomGenerator::global());
-        rest.prepend(std::move(first));
-        playlist = std::make_shared<Playlist>(rest, 0);
+        // The chosen track first, then the others in a uniformly random order.
+        QList<qsizetype> order;
+        order.reserve(tracks.size());
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            if (i != startIndex)
+                order.append(i);
+        }
+        std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
+        order.prepend(startIndex);
+        playlist = std::make_shared<Playlist>(tracks, order, 0);
     } else {
         playlist = std::make_shared<Playlist>(tracks, startIndex);
     }
@@ -283,8 +301,8 @@ void PlaybackEngine::setPlaylist(std::shared_ptr<Playlist> playlist, double star
     if (m_playlist) {
         if (m_client)
             reportCurrentStopped();
-        if (m_playlist->trackIds() != playlist->trackIds())
-            m_history->record(m_playlist->allTracks(), m_playlist->index(), m_player->currentTime());
+        if (!m_playlist->hasSameTracks(*playlist))
+            m_history->record(m_playlist->sharedTracks(), m_playlist->index(), m_player->currentTime());
     }
     setPublishedPlaylist(std::move(playlist));
     load(false, true, startTime);

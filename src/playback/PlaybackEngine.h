@@ -53,6 +53,8 @@ public:
         // Settings file in native format for every stored value the engine reads and writes;
         // empty: the application's standard settings.
         QString settingsFile;
+        // Where the saved playback states live; empty: beside the settings file, in its own file.
+        QString stateFile;
         int reportIntervalMs = 10000;
         int startSeekTimeoutMs = 5000;
     };
@@ -166,6 +168,8 @@ public:
     platform::audio::QueuePlayer &player() const { return *m_player; }
     NetworkPathMonitor *networkMonitor() const { return m_networkMonitor.get(); }
     const PlaybackSettings &settings() const { return m_settings; }
+    QString stateFileName() const { return m_stateFile; }
+    static QString defaultStateFile(const QString &settingsFile);
     // The transcoding flag of the reports: by the transcode setting and the network only.
     bool reportedTranscoding() const;
     // Runs one tick of the report timer (progress report and save while playing).
@@ -221,6 +225,8 @@ private:
     QString m_settingsFile;
     PlaybackSettings m_settings;
     std::unique_ptr<LocalStorage> m_storage;
+    QString m_stateFile;
+    std::unique_ptr<LocalStorage> m_stateStorage;
     PlaybackStateWriter m_writer;
     int m_startSeekTimeoutMs = 5000;
 

@@ -168,7 +168,7 @@ void PlaybackEngine::persistState()
         m_writer.remove(key);
         return;
     }
-    m_writer.save(key, PlaybackStateWriter::Snapshot{m_playlist->sharedTracks(), m_playlist->index(),
+    m_writer.save(key, PlaybackStateWriter::Snapshot{m_playlist->entries(), m_playlist->index(),
                                                      m_player->currentTime()});
 }
 
@@ -183,7 +183,7 @@ void PlaybackEngine::restorePersistedState(bool autoplay)
         return;
     m_writer.flush(); // read what this engine saved last
     const QString key = stateKey();
-    const auto bytes = m_storage->data(key);
+    const auto bytes = m_stateStorage->data(key);
     if (!bytes)
         return;
     PersistedPlaybackState state;

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace lirra {
@@ -81,8 +82,10 @@ public:
     virtual ~QueueHistoryStore() = default;
     // The engine was bound to this account: show and extend its history from now on.
     virtual void setAccount(const QUrl &, const QString &) {}
-    // A queue was replaced by one with other tracks: archive it (a non-finite position as 0).
-    virtual void record(const QList<TrackMetadata> &, qint64, double) {}
+    // A queue was replaced by one with other tracks: archive its tracks in order, the position
+    // of its current entry and the playing time (a non-finite time as 0). The tracks are shared,
+    // not copied: a long queue is handed over at once.
+    virtual void record(const QList<std::shared_ptr<const TrackMetadata>> &, qint64, double) {}
     virtual void remove(const QUuid &) {}
     // The tracks of an archived queue; nothing when they cannot be read.
     virtual QCoro::Task<std::optional<QList<TrackMetadata>>> tracks(QUuid)

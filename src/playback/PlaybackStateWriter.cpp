@@ -3,6 +3,8 @@
 #include "PersistedPlaybackState.h"
 #include "api/LocalStorage.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -75,14 +77,17 @@ void PlaybackStateWriter::drain()
             storage->remove(key);
             continue;
         }
-        PersistedPlaybackState state;
-        state.tracks.reserve(request->tracks.size());
-        for (const auto &t : std::as_const(request->tracks))
-            state.tracks.append(*t);
-        state.index = request->index;
-        state.positionSeconds = request->positionSeconds;
         try {
-            storage->set(key, state);
+            // The PersistedPlaybackState form, encoded straight from the entries.
+            QJsonArray tracks;
+            for (const auto &e : std::as_const(request->entries))
+                tracks.append(json::toValue(e.metadata()));
+            QJsonObject state;
+            state.insert(QLatin1String("tracks"), tracks);
+            state.insert(QLatin1String("index"), json::toValue(request->index));
+            state.insert(QLatin1String("positionSeconds"), json::toValue(request->positionSeconds));
+            request.reset();
+            storage->setData(key, json::serialize(state));
         } catch (const json::JsonError &e) {
             // The previous value stays.
             qCWarning(lcStateWriter) << "playback state not saved:" << e.message();

@@ -5,7 +5,7 @@
 // a newer request for its key arrives is dropped (only the newest state matters), so a burst of
 // queue edits encodes a long queue once, not once per edit.
 
-#include "model/TrackMetadata.h"
+#include "Playlist.h"
 
 #include <QHash>
 #include <QMutex>
@@ -21,7 +21,8 @@ class PlaybackStateWriter
 {
 public:
     struct Snapshot {
-        QList<std::shared_ptr<const TrackMetadata>> tracks;
+        // The queue's entries as they were (an implicitly shared copy: taking it copies nothing).
+        QList<Playlist::Entry> entries;
         qint64 index = 0;
         double positionSeconds = 0; // a non-finite time is stored as 0
     };

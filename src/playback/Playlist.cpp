@@ -24,11 +24,60 @@ QUuid newEntryId()
 
 } // namespace
 
+namespace {
+
+// Entry ids for `count` entries from one draw of the generator.
+QList<QUuid> newEntryIds(qsizetype count)
+{
+    QList<quint32> words(count * 4);
+    QRandomGenerator::global()->fillRange(words.data(), words.size());
+    QList<QUuid> out;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        uchar bytes[16];
+        std::memcpy(bytes, words.constData() + 4 * i, sizeof bytes);
+        bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);
+        bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);
+        out.append(QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), 16)));
+    }
+    return out;
+}
+
+} // namespace
+
+// The entries point into one shared copy of the caller's list (an implicitly shared copy, so
+// building a queue of many thousand tracks copies none of them).
 Playlist::Playlist(const QList<TrackMetadata> &tracks, qint64 startIndex) : m_index(startIndex)
 {
-    m_entries.reserve(tracks.size());
-    for (const auto &t : tracks)
-        m_entries.append(Entry{std::make_shared<const TrackMetadata>(t), newEntryId()});
+    const auto store = std::make_shared<const QList<TrackMetadata>>(tracks);
+    const QList<QUuid> ids = newEntryIds(store->size());
+    m_entries.reserve(store->size());
+    for (qsizetype i = 0; i < store->size(); ++i)
+        m_entries.append(Entry{std::shared_ptr<const TrackMetadata>(store, store->constData() + i), ids.at(i)});
+}
+
+Playlist::Playlist(const QList<TrackMetadata> &tracks, const QList<qsizetype> &order, qint64 startIndex)
+    : m_index(startIndex)
+{
+    const auto store = std::make_shared<const QList<TrackMetadata>>(tracks);
+    const QList<QUuid> ids = newEntryIds(order.size());
+    m_entries.reserve(order.size());
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const qsizetype at = order.at(i);
+        if (at >= 0 && at < store->size())
+            m_entries.append(Entry{std::shared_ptr<const TrackMetadata>(store, store->constData() + at), ids.at(i)});
+    }
+}
+
+bool Playlist::hasSameTracks(const Playlist &other) const
+{
+    if (m_entries.size() != other.m_entries.size())
+        return false;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).itemId() != other.m_entries.at(i).itemId())
+            return false;
+    }
+    return true;
 }
 
 QString Playlist::idText(const QUuid &id)

@@ -42,6 +42,9 @@ public:
     // One entry per track, each with a fresh id; `startIndex` is taken as given (callers pass a
     // position of the list).
     Playlist(const QList<TrackMetadata> &tracks, qint64 startIndex);
+    // The tracks in the given order of their positions in `tracks` (a shuffle); positions
+    // outside the list are skipped.
+    Playlist(const QList<TrackMetadata> &tracks, const QList<qsizetype> &order, qint64 startIndex);
 
     const QList<Entry> &entries() const { return m_entries; }
     qsizetype size() const { return m_entries.size(); }
@@ -64,6 +67,8 @@ public:
     QList<TrackMetadata> allTracks() const;
     QList<std::shared_ptr<const TrackMetadata>> sharedTracks() const;
     QStringList trackIds() const;
+    // The same server item ids in the same order.
+    bool hasSameTracks(const Playlist &other) const;
 
     // Moves the up-next entries at `offsets` in front of the entry at `destination` (the count
     // of up-next entries means the end); they keep their relative order and their ids.

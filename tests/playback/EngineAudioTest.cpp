@@ -160,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(rig.player->items().isEmpty());
         QVERIFY(!rig.engine->isPlaying());
         rig.engine->flushPersistedState();
-        QVERIFY(!LocalStorage(rig.settingsFile).contains(rig.key));
+        QVERIFY(!LocalStorage(rig.engine->stateFileName()).contains(rig.key));
         // Every media request went to the original files.
         for (const auto &r : m_server.requests())
             QVERIFY2(r.path.endsWith(QLatin1String("/File")), qPrintable(r.path));

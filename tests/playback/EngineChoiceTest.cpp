@@ -265,7 +265,9 @@ private Q_SLOTS:
         seed.engine->flushPersistedState();
         const QByteArray stored = *seed.saved();
 
-        ScriptedEngine f([&](LocalStorage &s, PlaybackSettings &) { s.setData(seed.key(), stored); }, true);
+        ScriptedEngine f([&](LocalStorage &s, PlaybackSettings &) {
+            LocalStorage(PlaybackEngine::defaultStateFile(s.fileName())).setData(seed.key(), stored);
+        });
         f.local->files.insert(QStringLiteral("t4"), QUrl::fromLocalFile(QStringLiteral("/music/t4.flac")));
         int changes = 0;
         f.engine->onTrackChanged = [&](const TrackMetadata &) { ++changes; };
@@ -303,7 +305,7 @@ private Q_SLOTS:
         f.engine->play(tracks({"p", "q"}), 0, false);
         QVERIFY(f.settle());
         f.engine->flushPersistedState();
-        LocalStorage(f.settingsFile).setData(f.key(), stored);
+        LocalStorage(f.engine->stateFileName()).setData(f.key(), stored);
         f.engine->restorePersistedState(false);
         QVERIFY(f.settle());
         // The playing queue is untouched either way.
@@ -321,7 +323,7 @@ private Q_SLOTS:
         f.engine->play(tracks({"p", "q"}), 0, false);
         QVERIFY(f.settle());
         f.engine->flushPersistedState();
-        LocalStorage(f.settingsFile).setData(f.key(), R"({"tracks":[{"raw":{"Id":"r"}}],"index":0,"positionSeconds":0})");
+        LocalStorage(f.engine->stateFileName()).setData(f.key(), R"({"tracks":[{"raw":{"Id":"r"}}],"index":0,"positionSeconds":0})");
         f.engine->restorePersistedState(false);
         QCOMPARE(f.reporter->stopped.size(), 1);
         QCOMPARE(f.reporter->stopped[0].track.raw.Id, QStringLiteral("p"));
@@ -341,7 +343,7 @@ private Q_SLOTS:
         f.engine->play(tracks({"p", "q"}), 0, false);
         QVERIFY(f.settle());
         f.engine->flushPersistedState();
-        LocalStorage(f.settingsFile).remove(f.key());
+        LocalStorage(f.engine->stateFileName()).remove(f.key());
         f.engine->restorePersistedState(false);
         QVERIFY(f.player->wantsPlaying());
         QCOMPARE(f.engine->playlist()->trackIds(), (QStringList{"p", "q"}));

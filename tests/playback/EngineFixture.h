@@ -236,11 +236,11 @@ struct RecordingHistory : QueueHistoryStore {
     QStringList accounts;
     QHash<QUuid, QList<TrackMetadata>> archived;
     void setAccount(const QUrl &server, const QString &user) override { accounts.append(server.toString() + u'|' + user); }
-    void record(const QList<TrackMetadata> &tracks, qint64 index, double position) override
+    void record(const QList<std::shared_ptr<const TrackMetadata>> &tracks, qint64 index, double position) override
     {
         QStringList ids;
         for (const auto &t : tracks)
-            ids.append(t.raw.Id);
+            ids.append(t->raw.Id);
         records.append({ids, index, position});
     }
     void remove(const QUuid &id) override { removed.append(id); }
@@ -388,7 +388,7 @@ struct ScriptedEngine {
     std::optional<QByteArray> saved()
     {
         engine->flushPersistedState();
-        LocalStorage fresh(settingsFile);
+        LocalStorage fresh(engine->stateFileName());
         return fresh.data(key());
     }
     QString currentUrl() const

@@ -183,7 +183,7 @@ private Q_SLOTS:
         f.engine->play(tracks({"a", "b", "c", "d"}), 0, false);
         QVERIFY(f.settle());
         f.engine->flushPersistedState();
-        LocalStorage(f.settingsFile).remove(f.key());
+        LocalStorage(f.engine->stateFileName()).remove(f.key());
 
         f.engine->moveUpNext(QSet<int>{0}, 3); // b to the end
         QVERIFY(f.settle());
@@ -720,7 +720,7 @@ private Q_SLOTS:
         const auto state = json::decode<PersistedPlaybackState>(*old);
         QCOMPARE(state.positionSeconds, 33.0);
         f.engine->flushPersistedState();
-        QVERIFY(!LocalStorage(f.settingsFile).contains(LocalStorage::playbackStateKey(other, QStringLiteral("user-2"))));
+        QVERIFY(!LocalStorage(f.engine->stateFileName()).contains(LocalStorage::playbackStateKey(other, QStringLiteral("user-2"))));
 
         // The same account again (another library): playback goes on.
         f.engine->play(tracks({"c", "d"}), 0, false);

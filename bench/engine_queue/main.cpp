@@ -1,0 +1,197 @@
+// Queue operations of the playback engine on a long list: play a 20,000-track list shuffled,
+// then 1,000 play-next inserts with de-duplication, 1,000 moves and 1,000 removes. The audio
+// layer is a player that only holds its items, so the figures are the engine's own.
+
+#include "playback/PlaybackEngine.h"
+#include "platform/network/ManualNetworkPathMonitor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+using namespace lirra;
+using platform::audio::PlayerItemPtr;
+
+namespace {
+
+class HoldingPlayer : public platform::audio::QueuePlayer
+{
+public:
+    QList<PlayerItemPtr> items() const override { return m_items; }
+    void insertItem(const PlayerItemPtr &item, const PlayerItemPtr &after = {}) override
+    {
+        if (firstInsertNs < 0 && clock)
+            firstInsertNs = clock->nsecsElapsed();
+        const qsizetype at = after && m_items.contains(after) ? m_items.indexOf(after) + 1 : m_items.size();
+        m_items.insert(at, item);
+    }
+    void advanceToNextItem() override
+    {
+        if (!m_items.isEmpty())
+            m_items.removeFirst();
+    }
+    void removeItem(const PlayerItemPtr &item) override { m_items.removeOne(item); }
+    void removeAllItems() override { m_items.clear(); }
+    void play() override { m_rate = 1; }
+    void pause() override { m_rate = 0; }
+    double rate() const override { return m_rate; }
+    double currentTime() const override { return 12.0; }
+    double duration() const override { return 240.0; }
+    float volume() const override { return m_volume; }
+    void setVolume(float v) override { m_volume = v; }
+    QList<platform::audio::AudioOutputDevice> outputDevices() const override { return {}; }
+    QString outputDeviceId() const override { return {}; }
+    bool setOutputDevice(const QString &) override { return false; }
+    bool hasAudioOutput() const override { return true; }
+
+    const QElapsedTimer *clock = nullptr;
+    qint64 firstInsertNs = -1;
+
+protected:
+    quint64 startSeek(double) override
+    {
+        Q_EMIT seekCompleted(++m_seek, true);
+        return m_seek;
+    }
+
+private:
+    QList<PlayerItemPtr> m_items;
+    double m_rate = 0;
+    float m_volume = 1;
+    quint64 m_seek = 0;
+};
+
+TrackMetadata makeTrack(int i)
+{
+    TrackMetadata t;
+    t.raw.Id = QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0'));
+    t.raw.Name = QStringLiteral("Track number %1").arg(i);
+    t.raw.AlbumId = QStringLiteral("album-%1").arg(i / 12);
+    t.raw.Album = QStringLiteral("Album %1").arg(i / 12);
+    t.raw.RunTimeTicks = 2400000000 + i;
+    t.raw.NormalizationGain = -7.5;
+    MediaStream s;
+    s.streamType = QStringLiteral("Audio");
+    s.Codec = QStringLiteral("flac");
+    s.SampleRate = 44100;
+    s.Channels = 2;
+    t.raw.MediaStreams = QList<MediaStream>{s};
+    return t;
+}
+
+struct Figures {
+    QList<double> us;
+    void add(qint64 ns) { us.append(double(ns) / 1000.0); }
+    void print(const char *what) const
+    {
+        QList<double> sorted = us;
+        std::sort(sorted.begin(), sorted.end());
+        double sum = 0;
+        for (double v : sorted)
+            sum += v;
+        std::printf("%-22s n=%-5lld mean %8.1f us   median %8.1f us   p99 %8.1f us   max %8.1f us\n", what,
+                    static_cast<long long>(sorted.size()), sum / sorted.size(), sorted.at(sorted.size() / 2),
+                    sorted.at(qMin<qsizetype>(sorted.size() - 1, sorted.size() * 99 / 100)), sorted.last());
+    }
+};
+
+void drain()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("lirra.*.debug=false"));
+    QTemporaryDir dir;
+    const int count = 20000;
+
+    QList<TrackMetadata> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list.append(makeTrack(i));
+
+    auto holding = std::make_unique<HoldingPlayer>();
+    HoldingPlayer *player = holding.get();
+    PlaybackEngine::Options options;
+    options.player = std::move(holding);
+    options.networkMonitor = std::make_unique<ManualNetworkPathMonitor>(false);
+    options.settingsFile = dir.filePath(QStringLiteral("settings.conf"));
+    options.reportIntervalMs = 3600 * 1000;
+    PlaybackEngine engine(std::move(options));
+    ClientConfiguration config{QUrl(QStringLiteral("http://bench.invalid")), QStringLiteral("Lirra Player"),
+                               QStringLiteral("bench"), QStringLiteral("BENCH"), QStringLiteral("0.0.0")};
+    User user;
+    user.Id = QStringLiteral("bench-user");
+    engine.configure(JellyfinClient(config, user, QStringLiteral("token")), nullptr, QStringLiteral("lib"));
+
+    std::printf("engine_queue: %d tracks\n", count);
+    Figures play;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer clock;
+        player->clock = &clock;
+        player->firstInsertNs = -1;
+        clock.start();
+        engine.play(list, QRandomGenerator::global()->bounded(count), true);
+        const qint64 total = clock.nsecsElapsed();
+        std::printf("play shuffled          round %d: %7.2f ms to the load's player insert, %7.2f ms in all\n", round,
+                    double(player->firstInsertNs) / 1e6, double(total) / 1e6);
+        play.add(total);
+        drain();
+    }
+    engine.flushPersistedState();
+
+    // Play next: three tracks each, one of them already in the queue elsewhere (moved, not doubled).
+    Figures inserts;
+    for (int i = 0; i < 1000; ++i) {
+        QList<TrackMetadata> incoming{makeTrack(count + 2 * i), makeTrack(count + 2 * i + 1),
+                                      list.at(QRandomGenerator::global()->bounded(count))};
+        QElapsedTimer clock;
+        clock.start();
+        engine.playNext(incoming);
+        inserts.add(clock.nsecsElapsed());
+        drain();
+    }
+    Figures moves;
+    for (int i = 0; i < 1000; ++i) {
+        const int n = int(engine.playlist()->upNextCount());
+        const int from = QRandomGenerator::global()->bounded(n);
+        const int to = QRandomGenerator::global()->bounded(n + 1);
+        QElapsedTimer clock;
+        clock.start();
+        engine.moveUpNext(QSet<int>{from}, to);
+        moves.add(clock.nsecsElapsed());
+        drain();
+    }
+    Figures removes;
+    for (int i = 0; i < 1000; ++i) {
+        const int n = int(engine.playlist()->upNextCount());
+        QElapsedTimer clock;
+        clock.start();
+        engine.removeUpNext(QSet<int>{QRandomGenerator::global()->bounded(n)});
+        removes.add(clock.nsecsElapsed());
+        drain();
+    }
+    QElapsedTimer flush;
+    flush.start();
+    engine.flushPersistedState();
+    const double flushMs = double(flush.nsecsElapsed()) / 1e6;
+
+    play.print("play (shuffled)");
+    inserts.print("play next (dedup)");
+    moves.print("move up next");
+    removes.print("remove up next");
+    std::printf("queue now %lld entries; last saved-state write finished %.1f ms after the last remove\n",
+                static_cast<long long>(engine.playlist()->size()), flushMs);
+    return 0;
+}
