@@ -15,9 +15,9 @@ using namespace lirra;
 
 namespace {
 
-QList<TrackMetadata> makeQueue(int count, int salt)
+QList<std::shared_ptr<const TrackMetadata>> makeQueue(int count, int salt)
 {
-    QList<TrackMetadata> tracks;
+    QList<std::shared_ptr<const TrackMetadata>> tracks;
     tracks.reserve(count);
     for (int i = 0; i < count; ++i) {
         TrackMetadata t;
@@ -33,7 +33,7 @@ QList<TrackMetadata> makeQueue(int count, int salt)
         audio.streamType = QStringLiteral("Audio");
         audio.Codec = QStringLiteral("flac");
         t.raw.MediaStreams = QList<MediaStream>{audio};
-        tracks.append(t);
+        tracks.append(std::make_shared<const TrackMetadata>(std::move(t)));
     }
     return tracks;
 }
@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
 
     QList<double> recordCaller, recordTotal, restoreCaller, restoreTotal, digest;
     for (int run = 0; run < kRuns; ++run) {
-        const QList<TrackMetadata> queue = makeQueue(kTracks, run);
+        const auto queue = makeQueue(kTracks, run); // shared with the queue, as the engine hands it over
 
         QElapsedTimer timer;
         timer.start();

@@ -100,11 +100,11 @@ QByteArray encodeEntries(const QList<QueueHistory::Entry> &entries)
     return json::serialize(array);
 }
 
-QByteArray encodeTracks(const QList<TrackMetadata> &tracks)
+QByteArray encodeTracks(const QList<std::shared_ptr<const TrackMetadata>> &tracks)
 {
     QJsonArray array;
     for (const auto &t : tracks)
-        array.append(json::toValue(t));
+        array.append(json::toValue(*t));
     return json::serialize(array);
 }
 
@@ -222,7 +222,10 @@ std::optional<QString> QueueHistory::directoryURL(const QUrl &serverURL, const Q
     return QDir(base).filePath(QStringLiteral("QueueHistory/") + digest + u'.' + folderSafe(userId));
 }
 
-QString QueueHistory::contentsDigest(const QList<TrackMetadata> &tracks)
+namespace {
+
+template <typename Tracks, typename IdOf>
+QString digestOf(const Tracks &tracks, IdOf idOf)
 {
     // Byte order of UTF-8 is code-point order, so the ids are sorted as UTF-8 in one buffer
     // (a long queue is digested on the main thread, so no per-id allocations).
@@ -232,7 +235,7 @@ QString QueueHistory::contentsDigest(const QList<TrackMetadata> &tracks)
     spans.reserve(tracks.size());
     for (const auto &t : tracks) {
         const qsizetype at = bytes.size();
-        bytes.append(t.raw.Id.toUtf8());
+        bytes.append(idOf(t).toUtf8());
         spans.emplace_back(at, bytes.size() - at);
     }
     const char *base = bytes.constData();
@@ -245,6 +248,26 @@ QString QueueHistory::contentsDigest(const QList<TrackMetadata> &tracks)
         hash.addData(QByteArrayView(base + spans[i].first, spans[i].second));
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+const TrackMetadata &emptyTrack()
+{
+    static const TrackMetadata none;
+    return none;
+}
+
+} // namespace
+
+QString QueueHistory::contentsDigest(const QList<TrackMetadata> &tracks)
+{
+    return digestOf(tracks, [](const TrackMetadata &t) -> const QString & { return t.raw.Id; });
+}
+
+QString QueueHistory::contentsDigest(const QList<std::shared_ptr<const TrackMetadata>> &tracks)
+{
+    return digestOf(tracks, [](const std::shared_ptr<const TrackMetadata> &t) -> const QString & {
+        return (t ? *t : emptyTrack()).raw.Id;
+    });
 }
 
 QString QueueHistory::trackFileName(const QUuid &id)
@@ -304,15 +327,27 @@ void QueueHistory::archiveFailed(const QString &folder, const QString &message)
 
 void QueueHistory::record(const QList<TrackMetadata> &tracks, qint64 index, double positionSeconds)
 {
+    QList<std::shared_ptr<const TrackMetadata>> shared;
+    shared.reserve(tracks.size());
+    for (const auto &t : tracks)
+        shared.append(std::make_shared<const TrackMetadata>(t));
+    record(shared, index, positionSeconds);
+}
+
+void QueueHistory::record(const QList<std::shared_ptr<const TrackMetadata>> &tracks, qint64 index,
+                          double positionSeconds)
+{
     if (!m_directory)
         return;
     if (tracks.isEmpty() || index < 0 || index >= tracks.size())
         return;
+    if (std::any_of(tracks.cbegin(), tracks.cend(), [](const auto &t) { return !t; }))
+        return; // not a queue
 
     Entry entry;
     entry.id = QUuid::createUuid();
     entry.date = QDateTime::currentDateTimeUtc();
-    entry.track = tracks.at(index);
+    entry.track = *tracks.at(index);
     entry.index = index;
     // An infinite position could never be written and would fail every later index write.
     entry.positionSeconds = std::isfinite(positionSeconds) ? positionSeconds : 0.0;

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace lirra {
@@ -49,6 +50,7 @@ public:
     // SHA-256 of the track ids in ascending order joined by line feeds: a queue and its shuffled
     // form have the same digest.
     static QString contentsDigest(const QList<TrackMetadata> &tracks);
+    static QString contentsDigest(const QList<std::shared_ptr<const TrackMetadata>> &tracks);
     static QString trackFileName(const QUuid &id); // "<ID>.json"
 
     // Points the history at a folder and loads its index (waiting for earlier file work).
@@ -59,7 +61,10 @@ public:
 
     // ---- QueueHistoryStore -------------------------------------------------------------------
     void setAccount(const QUrl &serverURL, const QString &userId) override;
-    void record(const QList<TrackMetadata> &tracks, qint64 index, double positionSeconds) override;
+    // Archives a replaced queue. Either form serves the engine's seam: shared tracks are only
+    // read (also from the file thread), plain ones are shared first.
+    void record(const QList<std::shared_ptr<const TrackMetadata>> &tracks, qint64 index, double positionSeconds);
+    void record(const QList<TrackMetadata> &tracks, qint64 index, double positionSeconds);
     void remove(const QUuid &id) override;
     // Nothing when the file is missing or does not decode. A file that exists but cannot be
     // read throws QueueHistoryReadError, and the entry is kept for a later try.

@@ -215,9 +215,15 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return m_desktop.position() >= 20.0 && m_desktop.position() < 22.0; }));
         QCOMPARE(status(), QString("Playing"));
 
+        // What the player has no command for is refused and changes nothing.
+        QVERIFY(playerctl({"stop"}).exitCode != 0);
+        QVERIFY(playerctl({"position", "5+"}).exitCode != 0); // Seek by offset
+        QVERIFY(playerctl({"open", "file:///nothing.flac"}).exitCode != 0);
+        QCOMPARE(status(), QString("Playing"));
+        QVERIFY(engine().isPlaying() && m_desktop.position() >= 20.0 && m_desktop.position() < 23.0);
+
         // A stale track id is ignored.
         const QString stale = MprisTrack::objectPath(track(1).raw.Id).path();
-        QCOMPARE(playerctl({"open", "nothing"}).exitCode == 0, false); // OpenUri is not supported
         QDBusMessage setPosition = QDBusMessage::createMethodCall(m_service->serviceName(), MprisService::objectPath(),
                                                                   PlayerInterface, QStringLiteral("SetPosition"));
         setPosition.setArguments({QVariant::fromValue(QDBusObjectPath(stale)), qlonglong(50'000'000)});

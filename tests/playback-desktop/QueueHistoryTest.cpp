@@ -304,6 +304,31 @@ private Q_SLOTS:
         QCOMPARE(readArray(QDir(folder).filePath("index.json")).size(), 1);
     }
 
+    // The engine hands a replaced queue to the history.
+    void engineArchivesReplacedQueue()
+    {
+        Desktop d;
+        QVERIFY(d.start(30.0, 60000, 3));
+        auto history = std::make_shared<QueueHistory>();
+        d.engine->setQueueHistory(history);
+        history->setDirectory(freshFolder());
+        d.engine->play(d.album, 1, false);
+        QVERIFY(d.waitPlaying());
+        d.engine->play({d.album[0]}, 0, false);
+        QCOMPARE(history->count(), 1);
+        const QueueHistory::Entry e = history->entries().first();
+        QCOMPARE(e.index, 1);
+        QCOMPARE(e.trackCount, 3);
+        QCOMPARE(e.track.raw.Id, d.album[1].raw.Id);
+        QVERIFY(e.positionSeconds > 0);
+        QCOMPARE(e.contentsDigest, QueueHistory::contentsDigest(d.album));
+        history->waitForFileWork();
+        const auto stored = lirra::test::await(history->tracks(e.id));
+        QVERIFY(stored);
+        QCOMPARE(*stored, d.album);
+        d.engine->stop();
+    }
+
     // Restore through the engine: the archived queue comes back at its entry and position and
     // leaves the history; an entry whose file is gone or spoilt is dropped; one whose file
     // exists but cannot be read (an I/O failure) is kept for a later try.
@@ -326,6 +351,9 @@ private Q_SLOTS:
         QVERIFY(d.start(30.0, 60000, 3));
         auto history = std::make_shared<QueueHistory>();
         d.engine->setQueueHistory(history);
+        // Binding the engine points the history at the account's folder.
+        d.engine->configure(*d.client, nullptr, QStringLiteral("lib"));
+        QCOMPARE(history->directory(), QueueHistory::directoryURL(d.server.url(), d.userId));
         const QString folder = freshFolder();
         history->setDirectory(folder);
 

@@ -233,12 +233,25 @@ private Q_SLOTS:
         QCOMPARE(progress.value("IsPaused").toBool(), true);
     }
 
-    // A report that gets no answer costs one error line, without the token or address query.
+    // A report that gets no answer costs one error line; a refused one is logged with its
+    // status. Neither line carries the token.
+    void failedReportIsLoggedOnce_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no answer") << false << "reportPlaybackStopped failed:";
+        QTest::newRow("refused") << true << "Playback report /Sessions/Playing/Stopped answered with status 500";
+    }
     void failedReportIsLoggedOnce()
     {
+        QFETCH(bool, answered);
+        QFETCH(QString, expected);
         Desktop d;
         QVERIFY(d.start(2.5, 60000, 1));
-        d.server.injectFault("/Sessions/Playing/Stopped", standin::Fault::drop());
+        if (answered)
+            d.server.script("POST", "/Sessions/Playing/Stopped", standin::Response::empty(500));
+        else
+            d.server.injectFault("/Sessions/Playing/Stopped", standin::Fault::drop());
         {
             QMutexLocker lock(&g_logMutex);
             g_logged.clear();
@@ -248,19 +261,19 @@ private Q_SLOTS:
         reporter.reportStopped(*d.client, {d.album[0], "SESSION", 0, 10'000'000});
         const bool logged = waitUntil([&] {
             QMutexLocker lock(&g_logMutex);
-            return std::any_of(g_logged.cbegin(), g_logged.cend(),
-                               [](const QString &l) { return l.contains("reportPlaybackStopped failed:"); });
+            return std::any_of(g_logged.cbegin(), g_logged.cend(), [&](const QString &l) { return l.contains(expected); });
         }, 20000);
+        spin(100);
         qInstallMessageHandler(g_previous);
         QVERIFY(logged);
         QMutexLocker lock(&g_logMutex);
         int failures = 0;
         for (const QString &line : std::as_const(g_logged)) {
             QVERIFY2(!line.contains(QLatin1String(kToken)), qPrintable(line));
-            if (line.contains("reportPlaybackStopped failed:")) {
+            if (line.contains(expected))
                 ++failures;
+            if (line.contains("reportPlaybackStopped failed:"))
                 QVERIFY2(line.startsWith("lirra.playback.PlaybackReporter"), qPrintable(line));
-            }
         }
         QCOMPARE(failures, 1);
     }
