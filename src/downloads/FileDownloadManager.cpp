@@ -46,6 +46,12 @@ qint64 sizeOfTree(const QString &dir)
     return total;
 }
 
+// Qt ends a transfer that went idle past its time-out as "cancelled"; cancelAll marks its own.
+QNetworkReply::NetworkError transportError(QNetworkReply::NetworkError code)
+{
+    return code == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : code;
+}
+
 } // namespace
 
 // ---- errors
@@ -238,7 +244,7 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
             job->file.close();
             QFile::remove(partialPath);
             cleanup();
-            throw NetworkError(reply->error());
+            throw NetworkError(transportError(reply->error()));
         }
     }
     if (!job->failure && (status < 200 || status > 299)) {
@@ -253,7 +259,7 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
         job->file.close();
         QFile::remove(partialPath);
         cleanup();
-        throw NetworkError(reply->error());
+        throw NetworkError(transportError(reply->error()));
     }
     if (!job->failure) {
         // A 2xx answer with an empty body never opened the file.

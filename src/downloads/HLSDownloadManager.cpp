@@ -106,6 +106,12 @@ Playlist parsePlaylist(const QByteArray &body, const QUrl &base)
     return p;
 }
 
+// Qt ends a transfer that went idle past its time-out as "cancelled"; cancelAll marks its own.
+QNetworkReply::NetworkError transportError(QNetworkReply::NetworkError code)
+{
+    return code == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : code;
+}
+
 } // namespace
 
 // ---- errors
@@ -222,13 +228,13 @@ QCoro::Task<QByteArray> HLSDownloadManager::fetchPlaylist(std::shared_ptr<Job> j
     if (tooLarge)
         throw HErr::downloadFailed(QStringLiteral("The stream playlist is too large"));
     if (status == 0 && reply->error() != QNetworkReply::NoError)
-        throw NetworkError(reply->error());
+        throw NetworkError(transportError(reply->error()));
     if (status < 200 || status > 299) {
         qCWarning(lcHls, "Stream playlist answered with status %d: %s", status, qPrintable(urlForLog(url)));
         throw HErr::downloadFailed(QStringLiteral("Unexpected server response"));
     }
     if (reply->error() != QNetworkReply::NoError)
-        throw NetworkError(reply->error());
+        throw NetworkError(transportError(reply->error()));
     co_return reply->readAll();
 }
 
@@ -298,13 +304,13 @@ QCoro::Task<void> HLSDownloadManager::fetchPiece(std::shared_ptr<Job> job, QUrl 
         throw *state->failure;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0 && reply->error() != QNetworkReply::NoError)
-        throw NetworkError(reply->error());
+        throw NetworkError(transportError(reply->error()));
     if (status < 200 || status > 299) {
         qCWarning(lcHls, "Stream segment answered with status %d: %s", status, qPrintable(urlForLog(url)));
         throw HErr::downloadFailed(QStringLiteral("Unexpected server response"));
     }
     if (reply->error() != QNetworkReply::NoError)
-        throw NetworkError(reply->error());
+        throw NetworkError(transportError(reply->error()));
     if (!state->checked) {
         // A body shorter than one box header.
         if (!looksLikeMedia(state->head, isInit))

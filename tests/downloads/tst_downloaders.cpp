@@ -172,7 +172,8 @@ private Q_SLOTS:
         standin::setMediaStallAfter(fx->server, kTrack, 30000);
         FileDownloadManager manager(dir);
         manager.setTransferTimeout(500);
-        QVERIFY(awaitError<NetworkError>(manager.download(kTrack, fx->fileURL(kTrack))));
+        const auto e = awaitError<NetworkError>(manager.download(kTrack, fx->fileURL(kTrack)));
+        QVERIFY(e && e->isTimeout());
         QCOMPARE(filesUnder(dir), QStringList());
     }
 

@@ -663,10 +663,12 @@ private Q_SLOTS:
         QVERIFY(!storage.get<bool>(flag));
 
         // A refused session stops the pass without the flag.
-        fx.server.injectFault("/Audio/", Fault{Fault::Kind::Status, 401}, 1);
-        auto refused = fx.makeStore();
-        await(refused->backfillLyrics(storage));
-        QVERIFY(!storage.get<bool>(flag));
+        for (int status : {401, 403}) {
+            fx.server.injectFault("/Audio/", Fault{Fault::Kind::Status, status}, 1);
+            auto refused = fx.makeStore();
+            await(refused->backfillLyrics(storage));
+            QVERIFY(!storage.get<bool>(flag));
+        }
 
         // A network failure also stops it.
         auto again = fx.makeStore();
