@@ -95,7 +95,7 @@ QCoro::Task<bool> AppContext::signIn(LocalStorage::LoginConfig login)
     if (!url)
         co_return false;
     const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login.serverURL, login.user.Id);
-    if (!self || !token)
+    if (!self || !token || token->isEmpty())
         co_return false;
     const ClientConfiguration config = makeClientConfiguration(*url);
 
@@ -134,7 +134,7 @@ QCoro::Task<void> AppContext::reconnect()
     if (!url)
         co_return;
     const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login->serverURL, login->user.Id);
-    if (!self || !token)
+    if (!self || !token || token->isEmpty())
         co_return;
 
     const std::optional<PublicSystemInfo> info = co_await JellyfinClient::probeServer(*url);
