@@ -121,6 +121,11 @@ int main(int argc, char *argv[])
         });
     }
 
+    // Tests read the recorded requests; a long-running demo has no reader, so keep it from growing.
+    QTimer trim;
+    QObject::connect(&trim, &QTimer::timeout, &server, [&server] { server.clearRequests(); });
+    trim.start(60000);
+
     out << "Stand-in server at " << server.url().toString() << " (Jellyfin " << server.library().serverVersion()
         << ", plain http only)" << Qt::endl;
     if (parser.isSet(demo)) {
