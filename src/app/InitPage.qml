@@ -10,10 +10,10 @@ Item {
         anchors.fill: parent
         color: Theme.windowBackground
     }
-    C.BusyIndicator {
+    Spinner {
         anchors.centerIn: parent
-        running: true
-        palette.dark: Theme.secondary
+        width: 28; height: 28
+        color: Theme.secondary
     }
     Component.onCompleted: AppShell.restoreSession()
 }

@@ -52,6 +52,14 @@ Item {
             elide: Text.ElideMiddle
             textFormat: Text.PlainText
         }
+        Text {
+            Layout.fillWidth: true
+            text: qsTr("Sent with every request to this server, for proxies that need them.")
+            color: Theme.secondary
+            font.pixelSize: Theme.captionSize
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+        }
 
         C.ScrollView {
             id: scroll

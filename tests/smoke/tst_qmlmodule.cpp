@@ -14,6 +14,8 @@ private Q_SLOTS:
     void mainWindowLoads()
     {
         QQmlApplicationEngine engine;
+        // The module's qmldir is at qrc:/Lirra/qmldir: Main.qml uses pages from other folders.
+        engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -112,10 +112,13 @@ private Q_SLOTS:
         QFETCH(int, step);
         QFETCH(QString, serverURL);
         QFETCH(QString, error);
+        const QString port = QString::number(f->port);
+        text.replace(QLatin1String("%1"), port);
+        serverURL.replace(QLatin1String("%1"), port);
         QSignalSpy loading(vm.get(), &LoginPageViewModel::isLoadingChanged);
-        check(text.arg(f->port));
+        check(text);
         QCOMPARE(int(vm->stepKind()), step);
-        QCOMPARE(vm->serverURL(), serverURL.arg(f->port));
+        QCOMPARE(vm->serverURL(), serverURL);
         if (error == QLatin1String("*"))
             QVERIFY(!vm->errorMessage().isEmpty());
         else
@@ -125,7 +128,7 @@ private Q_SLOTS:
         if (error == QLatin1String("Invalid Server URL"))
             QCOMPARE(loading.count(), 0);
         if (step == int(Step::authMethodSelection)) {
-            QCOMPARE(vm->serverInfo().url.toString(), serverURL.arg(f->port));
+            QCOMPARE(vm->serverInfo().url.toString(), serverURL);
             QCOMPARE(vm->serverName(), f->server.library().serverName());
             QCOMPARE(vm->serverVersion(), QStringLiteral("10.10.7"));
             QVERIFY(vm->quickConnectEnabled());

@@ -121,11 +121,10 @@ Item {
                                                 textFormat: Text.PlainText
                                             }
                                         }
-                                        C.BusyIndicator {
+                                        Spinner {
                                             visible: row.modelData.switching
-                                            running: visible
-                                            implicitWidth: 18; implicitHeight: 18
-                                            palette.dark: Theme.primary
+                                            implicitWidth: 14; implicitHeight: 14
+                                            color: Theme.primary
                                         }
                                         SymbolImage {
                                             objectName: "activeMark"

@@ -62,17 +62,19 @@ Item {
     }
 
     // ---- the scrolling column ----
-    C.ScrollView {
+    Flickable {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
+        contentWidth: width
         contentHeight: holder.height
-        C.ScrollBar.horizontal.policy: C.ScrollBar.AlwaysOff
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        C.ScrollBar.vertical: C.ScrollBar {}
 
         Item {
             id: holder
-            width: scroll.availableWidth
-            height: Math.max(scroll.availableHeight, column.implicitHeight + 80)
+            width: scroll.width
+            height: Math.max(scroll.height, column.implicitHeight + 80)
 
             ColumnLayout {
                 id: column
@@ -100,7 +102,8 @@ Item {
                     }
                     Text {
                         objectName: "stepTitle"
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
                         text: vm.title
                         color: Theme.primary
                         font.pixelSize: Theme.title2Size
@@ -209,11 +212,10 @@ Item {
                                                     textFormat: Text.PlainText
                                                 }
                                             }
-                                            C.BusyIndicator {
+                                            Spinner {
                                                 visible: vm.quickLoginLoadingId === modelData.id
-                                                running: visible
-                                                implicitWidth: 18; implicitHeight: 18
-                                                palette.dark: "white"
+                                                implicitWidth: 16; implicitHeight: 16
+                                                color: "white"
                                             }
                                             SymbolImage {
                                                 visible: vm.quickLoginLoadingId !== modelData.id
@@ -310,12 +312,11 @@ Item {
                     textFormat: Text.PlainText
                 }
             }
-            C.BusyIndicator {
+            Spinner {
                 anchors.centerIn: parent
                 visible: vm.isLoading
-                running: visible
-                implicitWidth: 20; implicitHeight: 20
-                palette.dark: "black"
+                width: 15; height: 15
+                color: "black"
             }
         }
         background: Rectangle {
@@ -518,6 +519,8 @@ Item {
             FieldCard {
                 Layout.alignment: Qt.AlignHCenter
                 padding: 16
+                // The letter spacing also follows the last digit: balance it on the left.
+                leftPadding: 24
                 contentItem: TextEdit {
                     objectName: "quickConnectCode"
                     text: vm.quickConnectCode
@@ -535,10 +538,9 @@ Item {
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 8
-                C.BusyIndicator {
-                    running: true
-                    implicitWidth: 18; implicitHeight: 18
-                    palette.dark: Theme.secondary
+                Spinner {
+                    implicitWidth: 14; implicitHeight: 14
+                    color: Theme.secondary
                 }
                 Text {
                     text: qsTr("Waiting for authorization...")
