@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -103,14 +104,9 @@ int main(int argc, char *argv[])
         QFile::remove(curlOut);
         return secs;
     };
-    runCurl(); // warm-up
-    const double curlSecs = runCurl();
+    runCurl(); // warm-up: the file is in the page cache for every run
 
     lirra::FileDownloadManager manager(tmp.filePath(QStringLiteral("FileDownloads")));
-    const qint64 rssBefore = statusKb("VmRSS:");
-    double ourSecs = -1;
-    QString error;
-    bool done = false;
     auto run = [](lirra::FileDownloadManager &m, QString id, QUrl url, QElapsedTimer &t, double &secs, QString &err,
                   bool &finished) -> QCoro::Task<void> {
         try {
@@ -122,25 +118,41 @@ int main(int argc, char *argv[])
         }
         finished = true;
     };
-    auto task = run(manager, id, url, timer, ourSecs, error, done);
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Alternating rounds on a shared machine; the median ratio is the figure.
+    const qint64 rssBefore = statusKb("VmRSS:");
+    QString error;
+    QList<double> ours, theirs, ratios;
+    for (int round = 0; round < 3 && error.isEmpty(); ++round) {
+        const double curlSecs = runCurl();
+        double ourSecs = -1;
+        bool done = false;
+        auto task = run(manager, id, url, timer, ourSecs, error, done);
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (curlSecs <= 0 || ourSecs <= 0)
+            break;
+        ours << ourSecs;
+        theirs << curlSecs;
+        ratios << curlSecs / ourSecs;
+        QFile::remove(QDir(manager.downloadDirectory()).filePath(id + QStringLiteral(".flac")));
+    }
     const qint64 peak = statusKb("VmHWM:");
 
     QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
 
-    if (!error.isEmpty() || curlSecs <= 0) {
+    if (!error.isEmpty() || ratios.size() < 3) {
         std::fprintf(stderr, "download failed: %s\n", qPrintable(error));
         return 1;
     }
     const double mb = kBytes / (1024.0 * 1024.0);
-    const double ours = mb / ourSecs, theirs = mb / curlSecs;
-    std::printf("file downloader: %.1f MB/s (%.2f s)\n", ours, ourSecs);
-    std::printf("curl:            %.1f MB/s (%.2f s)\n", theirs, curlSecs);
-    std::printf("ratio:           %.2f (target >= 0.8)\n", ours / theirs);
-    std::printf("peak RSS growth: %.1f MB (target < 30 MB; peak over the RSS before the download)\n",
+    for (int i = 0; i < 3; ++i)
+        std::printf("round %d: file downloader %.1f MB/s, curl %.1f MB/s, ratio %.2f\n", i + 1, mb / ours[i],
+                    mb / theirs[i], ratios[i]);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("median ratio:    %.2f (target >= 0.8)\n", ratios[1]);
+    std::printf("peak RSS growth: %.1f MB (target < 30 MB; peak over the RSS before the downloads)\n",
                 (peak - rssBefore) / 1024.0);
     return 0;
 }

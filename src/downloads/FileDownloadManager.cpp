@@ -15,7 +15,7 @@
 #include <QNetworkRequest>
 #include <QStandardPaths>
 
-#include <unistd.h>
+
 
 Q_LOGGING_CATEGORY(lcFileDownload, "com.orvane-works.lirra-player.FileDownloadManager")
 
@@ -286,8 +286,10 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
         throw *job->failure;
     }
 
-    // Complete: make the bytes durable before the final name can point at them.
-    bool ok = job->file.flush() && ::fsync(job->file.handle()) == 0;
+    // Complete: every byte is handed to the system before the final name can point at them. (No
+    // fsync: a killed process loses nothing the kernel holds, and forcing 200 MB to disk would
+    // make every download wait for the disk; the index itself is written with a full sync.)
+    bool ok = job->file.flush();
     job->file.close();
     cleanup();
     if (!ok || !self) {
