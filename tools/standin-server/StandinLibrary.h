@@ -130,7 +130,7 @@ public:
     StandinLibrary();
 
     // Server identity.
-    void setServerVersion(const QString &version) { m_version = version; } // "10.10.7", "12.0.0"
+    void setServerVersion(const QString &version) { m_version = version; changed(); } // "10.10.7", "12.0.0"
     QString serverVersion() const { return m_version; }
     int serverMajorVersion() const;
     void setServerName(const QString &name) { m_serverName = name; }
