@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         e.start();
         const QByteArray bytes = json::encode(store.metadataIndex());
         const double encodeMs = e.nsecsElapsed() / 1e6;
-        std::printf("encoding alone: %.1f ms for %lld bytes\n", encodeMs, qlonglong(bytes.size()));
+        std::printf("(for comparison: encoding the whole index from scratch takes %.1f ms)\n", encodeMs);
         std::printf("index with 10,000 tracks: %.1f KB, load %.1f ms, save %.1f ms per save (target < 50 ms)\n",
                     QFileInfo(store.metadataFilePath()).size() / 1024.0, loadMs, t.nsecsElapsed() / 1e6 / kSaves);
     }

@@ -160,7 +160,7 @@ public:
     QCoro::Task<void> downloadPlaylist(QString playlistId, QString name, std::optional<QString> imageTag,
                                        DownloadQuality quality);
     // For every downloaded track without a readable lyric file, asks the server once per server
-    // (flag "downloads.lyricsBackfilled.<server URL>"). Never throws.
+    // (flag "downloads.lyricsBackfilled.<server URL>"). Never throws. `storage` must outlive the call.
     QCoro::Task<void> backfillLyrics(LocalStorage &storage);
 
     // ---- artwork -------------------------------------------------------------------------------
