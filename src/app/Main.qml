@@ -49,14 +49,15 @@ ApplicationWindow {
         AppShell.restoreDonationState()
     }
 
+    // Pages load by address, so only the page on screen is compiled at start.
     function showPage() {
-        pageLoader.sourceComponent = null
+        pageLoader.source = ""
         if (AppShell.stage === "loggedIn")
-            pageLoader.sourceComponent = mainPage
+            pageLoader.source = "qrc:/Lirra/app/MainPageWrapper.qml"
         else if (AppShell.stage === "anoymous")
-            pageLoader.sourceComponent = loginPage
+            pageLoader.source = "qrc:/Lirra/session/signin/LoginPage.qml"
         else
-            pageLoader.sourceComponent = initPage
+            pageLoader.source = "qrc:/Lirra/app/InitPage.qml"
     }
 
     function bringToFront() {
@@ -89,14 +90,11 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    Component { id: initPage; InitPage {} }
-    Component {
-        id: loginPage
-        LoginPage {
-            viewModel.onLoginNotRemembered: (message) => AppShell.noticeRequested(message)
-        }
+    Connections {
+        target: pageLoader.item && pageLoader.item.viewModel ? pageLoader.item.viewModel : null
+        ignoreUnknownSignals: true
+        function onLoginNotRemembered(message) { AppShell.noticeRequested(message) }
     }
-    Component { id: mainPage; MainPageWrapper {} }
 
     menuBar: MenuBar {
         objectName: "menuBar"
