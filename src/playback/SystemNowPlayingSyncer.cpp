@@ -183,6 +183,14 @@ SystemNowPlayingSyncer::~SystemNowPlayingSyncer()
         m_service->setPositionSource({});
 }
 
+std::shared_ptr<SystemNowPlayingSyncer> SystemNowPlayingSyncer::install(PlaybackEngine &engine, MprisService *service)
+{
+    auto syncer = std::make_shared<SystemNowPlayingSyncer>(service);
+    syncer->setupRemoteCommands(engineRemoteCommands(engine));
+    engine.setNowPlayingDisplay(syncer);
+    return syncer;
+}
+
 void SystemNowPlayingSyncer::setupRemoteCommands(std::shared_ptr<RemoteCommandTarget> target)
 {
     m_target = std::move(target);
@@ -304,6 +312,8 @@ QCoro::Task<void> SystemNowPlayingSyncer::fetchArtwork(QString trackId, QUrl url
     } else {
         QNetworkRequest request(url);
         request.setTransferTimeout(kArtworkTimeoutMs);
+        // The custom headers are meant for this server only: no redirect to another origin.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         CustomHeaders::apply(request);
         std::unique_ptr<QNetworkReply> reply(m_network.get(request));
         co_await qCoro(reply.get()).waitForFinished();

@@ -57,6 +57,9 @@ public:
     explicit SystemNowPlayingSyncer(MprisService *service, QObject *parent = nullptr);
     ~SystemNowPlayingSyncer() override;
 
+    // A syncer over the service for the engine: commands wired, installed as its display.
+    static std::shared_ptr<SystemNowPlayingSyncer> install(PlaybackEngine &engine, MprisService *service);
+
     // Connects the display's commands to the engine and reads the position from it.
     void setupRemoteCommands(std::shared_ptr<RemoteCommandTarget> target);
 

@@ -149,10 +149,8 @@ private Q_SLOTS:
         QVERIFY(m_desktop.start(60.0, 60000));
         m_service = new MprisService(this);
         QVERIFY(m_service->start());
-        m_syncer = std::make_shared<SystemNowPlayingSyncer>(m_service);
+        m_syncer = SystemNowPlayingSyncer::install(engine(), m_service);
         m_syncer->setArtworkFolder(m_artwork.filePath(QStringLiteral("art")));
-        m_syncer->setupRemoteCommands(engineRemoteCommands(engine()));
-        engine().setNowPlayingDisplay(m_syncer);
 
         m_watcher = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watcher"));
         QVERIFY(m_watcher.isConnected());
