@@ -6,6 +6,8 @@
 #include "common/TestSupport.h"
 
 #include "api/LocalStorage.h"
+#include "platform/audio/CountingSink.h"
+#include "platform/audio/GstQueuePlayer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -148,6 +150,32 @@ private Q_SLOTS:
         QCOMPARE(store->downloadStatus(id).kind(), K::completed);
         QString out;
         QVERIFY2(playsWithPlaybin(HLSDownloadManager::mediaFilePath(local.toLocalFile()), &out), qPrintable(out));
+    }
+
+    void downloadedPackagePlaysThroughTheAudioLayer()
+    {
+        StoreFixture fx(0);
+        const QString id = fx.addTrack("Stream", 1, toneFile(standin::AudioFormat::Flac, 6.0));
+        auto store = fx.makeStore();
+        await(store->download(id, DownloadQuality::transcoded(TranscodeBitRate::n256kbps)), 60000);
+
+        using namespace lirra::platform::audio;
+        CountingSink sink;
+        GstQueuePlayerOptions options;
+        options.sinkFactory = sink.factory();
+        options.monitorDevices = false;
+        GstQueuePlayer player(options);
+        auto item = PlayerItemPtr::create(store->localFileURL(id));
+        bool ended = false;
+        QString failure;
+        QObject::connect(&player, &QueuePlayer::itemDidPlayToEnd, [&](const PlayerItemPtr &i) { ended = i == item; });
+        QObject::connect(&player, &QueuePlayer::itemFailed, [&](const PlayerItemPtr &, const QString &m) { failure = m; });
+        player.insertItem(item);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(ended || !failure.isEmpty(), 30000);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // Six seconds of audio, give or take the AAC priming and padding.
+        QVERIFY2(qAbs(sink.totalFrames() - 6 * 44100) < 44100 / 5, qPrintable(QString::number(sink.totalFrames())));
     }
 
     void failedDownloadsLeaveNoTraceAndRetrySucceeds_data()
