@@ -315,6 +315,23 @@ private Q_SLOTS:
         QCOMPARE(f->server.library().userForToken(*token), std::optional<QString>(f->aliceId));
     }
 
+    void loginNotSavedStillSignsIn()
+    {
+        // A saved-logins value this version cannot read must not be overwritten; the session
+        // goes on and the user is told the login will not be remembered.
+        makeFixture(Views::one);
+        f->storage().setData(LocalStorage::loginConfigsKey, QByteArrayLiteral("{\"future\":true}"));
+        toPasswordStep();
+        vm->setUsername(QStringLiteral("alice"));
+        vm->setPassword(QStringLiteral("secret"));
+        QSignalSpy notRemembered(vm.get(), &LoginPageViewModel::loginNotRemembered);
+        lirra::test::await(vm->signInWithPassword());
+        QVERIFY(waitUntil([&] { return f->context->stage().isLoggedIn(); }));
+        QCOMPARE(notRemembered.count(), 1);
+        QVERIFY(!notRemembered.first().first().toString().isEmpty());
+        QCOMPARE(f->storage().data(LocalStorage::loginConfigsKey), std::optional<QByteArray>(QByteArrayLiteral("{\"future\":true}")));
+    }
+
     void quickConnectExpires()
     {
         startQuickConnect();
