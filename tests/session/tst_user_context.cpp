@@ -6,6 +6,7 @@
 #include "session/UserContext.h"
 
 #include "downloads/JellyfinDownloadManager.h"
+#include "playback/PersistedPlaybackState.h"
 #include "platform/network/ManualNetworkPathMonitor.h"
 
 #include <QSignalSpy>
@@ -122,6 +123,28 @@ private Q_SLOTS:
         QSignalSpy changes(ctx.get(), &UserContext::objectWillChange);
         m_engine->toggleShuffle();
         QVERIFY(changes.count() >= 1);
+    }
+
+    // The account's saved queue comes back paused, and bringing it back is no track change.
+    void restoresSavedQueuePaused()
+    {
+        PersistedPlaybackState state;
+        state.tracks = {makeTrack(QStringLiteral("One"), std::nullopt, std::nullopt),
+                        makeTrack(QStringLiteral("Two"), std::nullopt, std::nullopt)};
+        state.tracks[1].raw.Id = QStringLiteral("track-2");
+        state.index = 1;
+        state.positionSeconds = 12;
+        LocalStorage(m_engine->stateFileName())
+            .set(LocalStorage::playbackStateKey(m_client->config().serverURL, m_client->user().Id), state);
+        storage().set(StoredSettings::enableNotificationKey, true);
+
+        auto ctx = makeContext();
+        QVERIFY(m_engine->playlist());
+        QCOMPARE(m_engine->playlist()->entries().size(), 2);
+        QCOMPARE(m_engine->playlist()->index(), 1);
+        QVERIFY(!m_engine->isPlaybackIntended());
+        spin(300);
+        QCOMPARE(m_recorder.calls.size(), 0);
     }
 
     void volume()
