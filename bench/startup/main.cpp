@@ -88,9 +88,17 @@ int runApp(int argc, char **argv, const QString &settingsFile, const QString &do
     lirra::AppShell shell(&context, shellOptions);
     lirra::AppShell::setInstance(&shell);
 
+    QObject::connect(&context, &lirra::AppContext::stageChanged, &app, [&] {
+        // Connected after the shell's own handler, so this is after the session's UserContext.
+        if (context.stage().isLoggedIn())
+            emitLine("stage-signed-in " + QByteArray::number(nowMs()));
+    });
+    emitLine("context-ready " + QByteArray::number(nowMs()));
+    shell.restoreSession(); // as main does, before the window loads
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
+    emitLine("window-loaded " + QByteArray::number(nowMs()));
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return 2;
@@ -124,6 +132,9 @@ int runApp(int argc, char **argv, const QString &settingsFile, const QString &do
 }
 
 struct Run {
+    qint64 contextReady = -1;
+    qint64 windowLoaded = -1;
+    qint64 stageSignedIn = -1;
     qint64 firstFrame = -1;
     qint64 signedIn = -1;
     qint64 rssKiB = -1;
@@ -141,7 +152,13 @@ Run launch(const QStringList &arguments)
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() != 2)
             continue;
-        if (parts[0] == "first-frame")
+        if (parts[0] == "context-ready")
+            run.contextReady = parts[1].toLongLong() - started;
+        else if (parts[0] == "window-loaded")
+            run.windowLoaded = parts[1].toLongLong() - started;
+        else if (parts[0] == "stage-signed-in")
+            run.stageSignedIn = parts[1].toLongLong() - started;
+        else if (parts[0] == "first-frame")
             run.firstFrame = parts[1].toLongLong() - started;
         else if (parts[0] == "signed-in-frame")
             run.signedIn = parts[1].toLongLong() - started;
@@ -211,11 +228,14 @@ int main(int argc, char **argv)
     server.moveToThread(&serverThread);
     serverThread.start();
 
-    QList<qint64> bare, first, signedIn, rss;
+    QList<qint64> bare, first, signedIn, rss, contextReady, windowLoaded, stageSignedIn;
     for (int i = 0; i < runs; ++i) {
         bare.append(launch({QStringLiteral("--bare")}).firstFrame);
         const Run run = launch({QStringLiteral("--app"), settingsFile, dir.filePath(QStringLiteral("Documents"))});
         first.append(run.firstFrame);
+        contextReady.append(run.contextReady);
+        windowLoaded.append(run.windowLoaded);
+        stageSignedIn.append(run.stageSignedIn);
         signedIn.append(run.signedIn);
         rss.append(run.rssKiB);
     }
@@ -230,6 +250,8 @@ int main(int argc, char **argv)
     out << "bare Qt Quick window, first frame:        " << bareMs << " ms\n";
     out << "player, first frame of the start-up page: " << firstMs << " ms\n";
     out << "player, signed-in page with saved login:  " << signedInMs << " ms\n";
+    out << "  of which: context ready " << median(contextReady) << " ms, window loaded " << median(windowLoaded)
+        << " ms, stage signed in (session built) " << median(stageSignedIn) << " ms\n";
     if (bareMs > 0 && signedInMs > 0)
         out << "ratio signed-in / bare: " << QString::number(double(signedInMs) / double(bareMs), 'f', 2)
             << " (target below 2.00)\n";

@@ -71,6 +71,9 @@ int main(int argc, char *argv[])
     auto headers = lirra::CustomHeaders::load();
     Q_UNUSED(headers);
     shell.installTrayIcon();
+    // The saved login is restored while the window loads (keyring and server calls are
+    // asynchronous); the start-up page only shows the wait.
+    shell.restoreSession();
 
     // Every QML image request carries its server's custom headers and goes through the disk
     // cache. The factory must outlive the engine.
