@@ -136,6 +136,12 @@ int main(int argc, char **argv)
     engine.configure(JellyfinClient(config, user, QStringLiteral("token")), nullptr, QStringLiteral("lib"));
 
     std::printf("engine_queue: %d tracks\n", count);
+    {
+        QElapsedTimer t;
+        t.start();
+        Playlist p(list, 0);
+        std::printf("queue of %d built in %.2f ms\n", count, double(t.nsecsElapsed()) / 1e6);
+    }
     Figures play;
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer clock;

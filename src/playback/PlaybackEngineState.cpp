@@ -168,7 +168,7 @@ void PlaybackEngine::persistState()
         m_writer.remove(key);
         return;
     }
-    m_writer.save(key, PlaybackStateWriter::Snapshot{m_playlist->entries(), m_playlist->index(),
+    m_writer.save(key, PlaybackStateWriter::Snapshot{m_playlist->entries(), m_playlist->stores(), m_playlist->index(),
                                                      m_player->currentTime()});
 }
 

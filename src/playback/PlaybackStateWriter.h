@@ -23,6 +23,7 @@ public:
     struct Snapshot {
         // The queue's entries as they were (an implicitly shared copy: taking it copies nothing).
         QList<Playlist::Entry> entries;
+        QList<Playlist::Store> stores; // keep the entries' tracks alive
         qint64 index = 0;
         double positionSeconds = 0; // a non-finite time is stored as 0
     };

@@ -7,22 +7,6 @@
 
 namespace lirra {
 
-namespace {
-
-// A random (version 4) UUID from the application's seeded generator: a queue of many thousand
-// entries gets its ids without one system call each.
-QUuid newEntryId()
-{
-    quint32 words[4];
-    QRandomGenerator::global()->fillRange(words);
-    uchar bytes[16];
-    std::memcpy(bytes, words, sizeof bytes);
-    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);
-    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), 16));
-}
-
-} // namespace
 
 namespace {
 
@@ -50,22 +34,29 @@ QList<QUuid> newEntryIds(qsizetype count)
 Playlist::Playlist(const QList<TrackMetadata> &tracks, qint64 startIndex) : m_index(startIndex)
 {
     const auto store = std::make_shared<const QList<TrackMetadata>>(tracks);
+    m_stores.append(store);
     const QList<QUuid> ids = newEntryIds(store->size());
     m_entries.reserve(store->size());
     for (qsizetype i = 0; i < store->size(); ++i)
-        m_entries.append(Entry{std::shared_ptr<const TrackMetadata>(store, store->constData() + i), ids.at(i)});
+        m_entries.append(Entry{store->constData() + i, ids.at(i), qHash(store->at(i).raw.Id)});
 }
 
 Playlist::Playlist(const QList<TrackMetadata> &tracks, const QList<qsizetype> &order, qint64 startIndex)
     : m_index(startIndex)
 {
     const auto store = std::make_shared<const QList<TrackMetadata>>(tracks);
+    m_stores.append(store);
     const QList<QUuid> ids = newEntryIds(order.size());
+    // Hashed in list order, where the tracks lie one after another in memory.
+    QList<size_t> hashes;
+    hashes.reserve(store->size());
+    for (const auto &t : *store)
+        hashes.append(qHash(t.raw.Id));
     m_entries.reserve(order.size());
     for (qsizetype i = 0; i < order.size(); ++i) {
         const qsizetype at = order.at(i);
         if (at >= 0 && at < store->size())
-            m_entries.append(Entry{std::shared_ptr<const TrackMetadata>(store, store->constData() + at), ids.at(i)});
+            m_entries.append(Entry{store->constData() + at, ids.at(i), hashes.at(at)});
     }
 }
 
@@ -74,7 +65,8 @@ bool Playlist::hasSameTracks(const Playlist &other) const
     if (m_entries.size() != other.m_entries.size())
         return false;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).itemId() != other.m_entries.at(i).itemId())
+        const Entry &a = m_entries.at(i), &b = other.m_entries.at(i);
+        if (a.idHash != b.idHash || a.itemId() != b.itemId())
             return false;
     }
     return true;
@@ -156,10 +148,12 @@ QList<TrackMetadata> Playlist::allTracks() const
 
 QList<std::shared_ptr<const TrackMetadata>> Playlist::sharedTracks() const
 {
+    // Each pointer keeps every store alive through one shared owner.
+    const auto owner = std::make_shared<const QList<Store>>(m_stores);
     QList<std::shared_ptr<const TrackMetadata>> out;
     out.reserve(m_entries.size());
     for (const auto &e : m_entries)
-        out.append(e.track);
+        out.append(std::shared_ptr<const TrackMetadata>(owner, e.track));
     return out;
 }
 
@@ -265,7 +259,10 @@ void Playlist::insert(const QList<TrackMetadata> &tracks, bool atEnd)
     if (fresh.isEmpty())
         return;
 
-    m_entries.removeIf([&](const Entry &e) { return seen.contains(e.itemId()); });
+    QList<size_t> hashes;
+    for (const auto &t : std::as_const(fresh))
+        hashes.append(qHash(t.raw.Id));
+    m_entries.removeIf([&](const Entry &e) { return hashes.contains(e.idHash) && seen.contains(e.itemId()); });
     m_index = 0;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).id == currentId) {
@@ -274,14 +271,13 @@ void Playlist::insert(const QList<TrackMetadata> &tracks, bool atEnd)
         }
     }
 
-    QList<Entry> added;
-    added.reserve(fresh.size());
-    for (const auto &t : fresh)
-        added.append(Entry{std::make_shared<const TrackMetadata>(t), newEntryId()});
+    const auto store = std::make_shared<const QList<TrackMetadata>>(fresh);
+    m_stores.append(store);
+    const QList<QUuid> ids = newEntryIds(store->size());
     const qsizetype at = atEnd ? m_entries.size() : m_index + 1;
-    m_entries.insert(at, added.size(), Entry{});
-    for (qsizetype i = 0; i < added.size(); ++i)
-        m_entries[at + i] = std::move(added[i]);
+    m_entries.insert(at, store->size(), Entry{});
+    for (qsizetype i = 0; i < store->size(); ++i)
+        m_entries[at + i] = Entry{store->constData() + i, ids.at(i), qHash(store->at(i).raw.Id)};
 }
 
 } // namespace lirra

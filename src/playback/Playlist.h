@@ -24,14 +24,19 @@ namespace lirra {
 class Playlist
 {
 public:
+    // A plain pair, cheap to copy: the track lives in one of the queue's stores (below), so
+    // copying or snapshotting a long queue copies no track.
     struct Entry {
-        // Shared so that snapshots of a long queue (saving, archiving) stay cheap.
-        std::shared_ptr<const TrackMetadata> track;
+        const TrackMetadata *track = nullptr;
         QUuid id;
+        size_t idHash = 0; // qHash of the item id: scans for a track stay inside this array
 
         const TrackMetadata &metadata() const { return *track; }
         const QString &itemId() const { return track->raw.Id; }
     };
+    // The track lists the entries point into; whoever keeps a copy of the entries beyond the
+    // queue's life keeps these too.
+    using Store = std::shared_ptr<const QList<TrackMetadata>>;
 
     // One up-next row for the queue views; identified by `id`.
     struct UpNextEntry {
@@ -47,6 +52,7 @@ public:
     Playlist(const QList<TrackMetadata> &tracks, const QList<qsizetype> &order, qint64 startIndex);
 
     const QList<Entry> &entries() const { return m_entries; }
+    const QList<Store> &stores() const { return m_stores; }
     qsizetype size() const { return m_entries.size(); }
     qint64 index() const { return m_index; }
     void setIndex(qint64 index) { m_index = index; }
@@ -87,7 +93,10 @@ public:
 
 private:
     QList<Entry> m_entries;
+    QList<Store> m_stores;
     qint64 m_index = 0;
 };
 
 } // namespace lirra
+
+Q_DECLARE_TYPEINFO(lirra::Playlist::Entry, Q_PRIMITIVE_TYPE);
