@@ -199,6 +199,33 @@ private Q_SLOTS:
         }
     }
 
+    void reconnectBuildsNewSession()
+    {
+        saveAlice(true);
+        f->server.injectFault(QStringLiteral("/System/Info/Public"), standin::Fault::silence());
+        auto shell = makeShell();
+        shell->restoreSession();
+        QVERIFY(waitUntil([&] { return f->context->stage().isLoggedIn(); }));
+        QVERIFY(shell->sessionIdentity().endsWith(QLatin1String("_1")));
+        const QPointer<UserContext> offline = shell->userContext();
+        QVERIFY(offline);
+
+        // Back online: a new identity, so a new UserContext; the old one is gone.
+        f->server.clearFaults();
+        lirra::test::await(f->context->reconnect());
+        QVERIFY(!f->context->isOfflineMode());
+        QVERIFY(shell->sessionIdentity().endsWith(QLatin1String("_0")));
+        QVERIFY(shell->userContext());
+        QVERIFY(shell->userContext() != offline.data());
+        QVERIFY(!offline);
+        QVERIFY(!f->context->stage().client()->accessToken().isEmpty());
+
+        // The same session again keeps its UserContext.
+        const QPointer<UserContext> online = shell->userContext();
+        f->context->setStage(f->context->stage());
+        QCOMPARE(shell->userContext(), online.data());
+    }
+
     void customHeaders_data()
     {
         QTest::addColumn<QString>("name");
