@@ -43,6 +43,11 @@ double ms(qint64 ns)
     return double(ns) / 1e6;
 }
 
+double fastest(const QList<double> &values)
+{
+    return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -97,11 +102,11 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("queue history, %d tracks, median of %d runs\n", kTracks, kRuns);
-    std::printf("record:  %.2f ms on the calling thread (target < 5 ms), %.1f ms until on disk\n",
-                median(recordCaller), median(recordTotal));
-    std::printf("         of which %.2f ms for the contents digest\n", median(digest));
-    std::printf("restore: %.2f ms on the calling thread, %.1f ms until the tracks are back\n", median(restoreCaller),
-                median(restoreTotal));
+    std::printf("queue history, %d tracks, %d runs: median (fastest)\n", kTracks, kRuns);
+    std::printf("record:  %.2f (%.2f) ms on the calling thread (target < 5 ms), %.1f (%.1f) ms until on disk\n",
+                median(recordCaller), fastest(recordCaller), median(recordTotal), fastest(recordTotal));
+    std::printf("         of which %.2f (%.2f) ms for the contents digest\n", median(digest), fastest(digest));
+    std::printf("restore: %.2f (%.2f) ms on the calling thread, %.1f (%.1f) ms until the tracks are back\n",
+                median(restoreCaller), fastest(restoreCaller), median(restoreTotal), fastest(restoreTotal));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -227,27 +228,33 @@ namespace {
 template <typename Tracks, typename IdOf>
 QString digestOf(const Tracks &tracks, IdOf idOf)
 {
-    // Byte order of UTF-8 is code-point order, so the ids are sorted as UTF-8 in one buffer
-    // (a long queue is digested on the main thread, so no per-id allocations).
-    QByteArray bytes;
-    bytes.reserve(tracks.size() * 33);
+    // Byte order of UTF-8 is code-point order, so the ids are encoded into one buffer and sorted
+    // there; a long queue is digested on the main thread, so no allocation per id and one pass
+    // of the hash over the joined text.
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    qsizetype room = 0;
+    for (const auto &t : tracks)
+        room += utf8.requiredSpace(idOf(t).size());
+    QByteArray bytes(room, Qt::Uninitialized);
     std::vector<std::pair<qsizetype, qsizetype>> spans; // offset, length
     spans.reserve(tracks.size());
+    char *out = bytes.data();
     for (const auto &t : tracks) {
-        const qsizetype at = bytes.size();
-        bytes.append(idOf(t).toUtf8());
-        spans.emplace_back(at, bytes.size() - at);
+        char *start = out;
+        out = utf8.appendToBuffer(out, idOf(t));
+        spans.emplace_back(start - bytes.data(), out - start);
     }
     const char *base = bytes.constData();
     auto view = [base](const std::pair<qsizetype, qsizetype> &s) { return std::string_view(base + s.first, size_t(s.second)); };
     std::sort(spans.begin(), spans.end(), [&](const auto &a, const auto &b) { return view(a) < view(b); });
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray text;
+    text.reserve(out - base + qsizetype(spans.size()));
     for (size_t i = 0; i < spans.size(); ++i) {
         if (i > 0)
-            hash.addData(QByteArrayView("\n", 1));
-        hash.addData(QByteArrayView(base + spans[i].first, spans[i].second));
+            text.append('\n');
+        text.append(base + spans[i].first, spans[i].second);
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
 }
 
 const TrackMetadata &emptyTrack()
