@@ -246,6 +246,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, answered);
         QFETCH(QString, expected);
+        // Reports of earlier tests still under way end first (they are never awaited).
+        spin(1500);
         Desktop d;
         QVERIFY(d.start(2.5, 60000, 1));
         if (answered)
