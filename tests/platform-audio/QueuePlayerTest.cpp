@@ -215,6 +215,7 @@ private Q_SLOTS:
         player.removeItem(next);
         QVERIFY(waitUntil([&] { return !rec.ended.isEmpty(); }, 6000));
         QCOMPARE(rec.ended.first(), current.data());
+        QVERIFY2(qAbs(current->currentTime() - 3.0) < 0.01, qPrintable(QString::number(current->currentTime()))); // at its end
     }
 
     // Each kind of broken stream becomes the current item's failure in bounded time, and the
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QTest::newRow("html body") << QStringLiteral("flac3") << t << int(Fault::Kind::NonJson) << 0 << false << QStringLiteral("format");
         QTest::newRow("truncated file") << QStringLiteral("truncated") << t << -1 << 0 << false << QStringLiteral("incomplete");
         QTest::newRow("junk bytes") << QStringLiteral("junk") << t << -1 << 0 << false << QStringLiteral("format");
-        QTest::newRow("dropped mid-body") << QStringLiteral("flac3") << t << int(Fault::Kind::DropMidBody) << 0 << false << QStringLiteral("broke off");
+        QTest::newRow("dropped mid-body") << QStringLiteral("flac3") << t << int(Fault::Kind::DropMidBody) << 0 << false << QString();
         QTest::newRow("stops answering") << QStringLiteral("flac3") << t << -1 << 0 << true << QStringLiteral("broke off");
     }
     void currentItemFailures()
@@ -249,8 +250,14 @@ private Q_SLOTS:
             Fault f;
             f.kind = Fault::Kind(fault);
             f.status = status;
-            f.dropAfterBytes = 20000;
-            m_server.injectFault(QStringLiteral("/Items/%1/").arg(id), f);
+            f.dropAfterBytes = 8000;
+            if (f.kind == Fault::Kind::DropMidBody) {
+                // Dropped once, then refused: the source's resumption cannot rescue it.
+                m_server.injectFault(QStringLiteral("/Items/%1/").arg(id), Fault{Fault::Kind::Status, 500});
+                m_server.injectFault(QStringLiteral("/Items/%1/").arg(id), f, 1);
+            } else {
+                m_server.injectFault(QStringLiteral("/Items/%1/").arg(id), f);
+            }
         }
         if (stall)
             lirra::standin::setMediaStallAfter(m_server, id, 20000);

@@ -212,6 +212,7 @@ struct ReachTracker {
     GstSegment segment;
     gint64 reached = 0;
     gint64 previous = -1; // the stream before the last stream start
+    QByteArray streamId;
 };
 
 } // namespace
@@ -265,8 +266,15 @@ GstQueuePlayer::GstQueuePlayer(GstQueuePlayerOptions options, QObject *parent)
                     if (seg && seg->format == GST_FORMAT_TIME)
                         gst_segment_copy_into(seg, &t->segment);
                 } else if (GST_EVENT_TYPE(ev) == GST_EVENT_STREAM_START) {
-                    t->previous = t->reached;
-                    t->reached = 0;
+                    // Some demuxers resend the stream start of the same stream: only a new id counts.
+                    const gchar *id = nullptr;
+                    gst_event_parse_stream_start(ev, &id);
+                    const QByteArray streamId(id ? id : "");
+                    if (streamId.isEmpty() || streamId != t->streamId) {
+                        t->streamId = streamId;
+                        t->previous = t->reached;
+                        t->reached = 0;
+                    }
                 }
             }
             return GST_PAD_PROBE_OK;
@@ -568,6 +576,7 @@ void GstQueuePlayer::stopPipeline()
         QMutexLocker lock(&t->mutex);
         t->reached = 0;
         t->previous = -1;
+        t->streamId.clear();
         gst_segment_init(&t->segment, GST_FORMAT_TIME);
     }
     m_loaded = nullptr;
@@ -1030,6 +1039,10 @@ void GstQueuePlayer::onItemEnded(const PlayerItemPtr &item)
     const qsizetype index = m_items.indexOf(item);
     if (index < 0)
         return;
+    if (std::isfinite(d))
+        item->m_currentTime = d;
+    else if (reached > 0)
+        item->m_currentTime = double(reached) / GST_SECOND;
     m_items.removeAt(index);
     forget(item);
     Q_EMIT itemDidPlayToEnd(item);
@@ -1073,6 +1086,8 @@ void GstQueuePlayer::onHandover(PlayerItem *to)
         }
         if (std::isfinite(d))
             ended->m_currentTime = d;
+        else if (previous > 0)
+            ended->m_currentTime = double(previous) / GST_SECOND;
         m_items.removeOne(ended);
         forget(ended);
         if (ended->status() != PlayerItem::Status::Failed) {

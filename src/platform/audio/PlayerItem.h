@@ -38,7 +38,8 @@ public:
     // A readable message without addresses or secrets; empty unless failed.
     QString errorMessage() const { return m_errorMessage; }
 
-    // Seconds; the last position the player saw for this item (0 before it played).
+    // Seconds; the last position the player saw for this item (0 before it played, its duration
+    // once it played to its end, where it stopped when it failed).
     double currentTime() const { return m_currentTime; }
     // Seconds; NaN while unknown.
     double duration() const { return m_duration; }

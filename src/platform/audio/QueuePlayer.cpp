@@ -1,8 +1,9 @@
 #include "QueuePlayer.h"
 
-#include <QCoroSignal>
+#include <QCoreApplication>
 #include <QPointer>
 
+#include <coroutine>
 #include <memory>
 
 namespace lirra::platform::audio {
@@ -13,39 +14,76 @@ PlayerItemPtr QueuePlayer::currentItem() const
     return all.isEmpty() ? PlayerItemPtr() : all.first();
 }
 
+namespace {
+
+struct SeekState {
+    bool haveId = false;
+    quint64 want = 0;
+    bool done = false;
+    bool finished = false;
+    QList<QPair<quint64, bool>> early; // completions sent while startSeek ran
+    std::coroutine_handle<> waiting;
+
+    void complete(bool ok, const std::shared_ptr<SeekState> &self)
+    {
+        if (done)
+            return;
+        done = true;
+        finished = ok;
+        if (!waiting)
+            return;
+        // Resume from the event loop, never inside the player's own signal emission.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (auto h = std::exchange(self->waiting, {}))
+                    h.resume();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+struct SeekAwaiter {
+    std::shared_ptr<SeekState> state;
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiting = h; }
+    void await_resume() const noexcept {}
+};
+
+// Forgets the suspended coroutine if its frame goes away before the completion arrives.
+struct FrameGuard {
+    std::shared_ptr<SeekState> state;
+    ~FrameGuard() { state->waiting = {}; }
+};
+
+} // namespace
+
 QCoro::Task<bool> QueuePlayer::seek(double seconds)
 {
-    QPointer<QueuePlayer> self(this);
-    struct State {
-        bool haveId = false;
-        quint64 want = 0;
-        bool done = false;
-        bool finished = false;
-        QList<QPair<quint64, bool>> early; // completions sent while startSeek ran
-    };
-    auto state = std::make_shared<State>();
-    // Listen before starting: a refused seek completes at once.
-    auto conn = connect(this, &QueuePlayer::seekCompleted, this, [state](quint64 id, bool ok) {
+    auto state = std::make_shared<SeekState>();
+    FrameGuard guard{state};
+    auto onCompleted = connect(this, &QueuePlayer::seekCompleted, this, [state](quint64 id, bool ok) {
         if (!state->haveId)
             state->early.append({id, ok});
-        else if (id == state->want && !state->done) {
-            state->done = true;
-            state->finished = ok;
-        }
+        else if (id == state->want)
+            state->complete(ok, state);
     });
+    // A player that goes away completes the seek as refused, so no caller waits for ever.
+    auto onDestroyed = connect(this, &QObject::destroyed, QCoreApplication::instance(),
+                               [state] { state->complete(false, state); });
     state->want = startSeek(seconds);
     state->haveId = true;
     for (const auto &e : std::as_const(state->early)) {
-        if (e.first == state->want) {
-            state->done = true;
-            state->finished = e.second;
-        }
+        if (e.first == state->want)
+            state->complete(e.second, state);
     }
-    while (!state->done && self)
-        co_await qCoro(self.data(), &QueuePlayer::seekCompleted, std::chrono::milliseconds(250));
-    if (self)
-        disconnect(conn);
-    co_return self ? state->finished : false;
+    QPointer<QueuePlayer> self(this);
+    co_await SeekAwaiter{state};
+    if (self) {
+        disconnect(onCompleted);
+        disconnect(onDestroyed);
+    }
+    co_return state->finished;
 }
 
 } // namespace lirra::platform::audio
