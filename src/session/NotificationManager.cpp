@@ -47,7 +47,8 @@ QCoro::Task<void> NotificationManager::notify(TrackMetadata track, std::optional
         } else {
             QNetworkRequest request(*artworkURL);
             request.setTransferTimeout(ArtworkTimeoutMs);
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            // The custom headers are meant for this server only: no redirect to another origin.
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
             CustomHeaders::apply(request);
             std::unique_ptr<QNetworkReply> reply(shared->network.get(request));
             co_await qCoro(reply.get()).waitForFinished();

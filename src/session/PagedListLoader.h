@@ -117,21 +117,11 @@ public:
         bool pageArrived = false;
         qint64 startIndex = 0;
         for (;;) {
-            std::optional<Page> page;
-            std::exception_ptr error;
-            m_fetching = true;
-            try {
-                page = co_await fetch(startIndex, limit);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            if (!guard)
+            Fetched fetched = co_await fetchOnce(fetch, startIndex, limit, generation);
+            if (!fetched.current)
                 co_return;
-            endFetch();
-            if (m_generation != generation)
-                co_return;
-            if (error) {
-                printError(error);
+            if (fetched.error) {
+                printError(fetched.error);
                 // The next further page continues after what is kept.
                 if (pageArrived)
                     m_offset = m_items.size();
@@ -140,23 +130,24 @@ public:
                 co_return;
             }
 
-            const qint64 next = startIndex + page->items.size();
-            setTotal(page->total);
-            if (page->items.size() < limit)
+            Page &page = *fetched.page;
+            const qint64 next = startIndex + page.items.size();
+            setTotal(page.total);
+            if (page.items.size() < limit)
                 m_fetchedAllData = true;
             // The first page replaces the old list; later ones extend it (no copy of the whole).
             if (pageArrived)
-                m_items.append(std::move(page->items));
+                m_items.append(std::move(page.items));
             else
-                m_items = std::move(page->items);
+                m_items = std::move(page.items);
             pageArrived = true;
             Q_EMIT itemsChanged();
 
-            if (eager && !m_fetchedAllData && next < page->total) {
+            if (eager && !m_fetchedAllData && next < page.total) {
                 startIndex = next;
                 continue;
             }
-            if (next >= page->total)
+            if (next >= page.total)
                 m_fetchedAllData = true;
             m_offset = next;
             setState(State::success);
@@ -170,45 +161,54 @@ public:
     {
         if (m_state == State::loading || m_state == State::loadingMore || m_fetchedAllData || m_fetching)
             co_return;
-        QPointer<PagedListLoaderBase> guard(this);
         printEvent("Load More Start");
         setState(State::loadingMore);
-        const qint64 generation = m_generation;
 
-        std::optional<Page> page;
-        std::exception_ptr error;
-        m_fetching = true;
-        try {
-            page = co_await fetch(m_offset, m_pageSize);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!guard)
+        Fetched fetched = co_await fetchOnce(fetch, m_offset, m_pageSize, m_generation);
+        if (!fetched.current)
             co_return;
-        endFetch();
-        if (m_generation != generation)
-            co_return;
-        if (error) {
-            printError(error);
+        if (fetched.error) {
+            printError(fetched.error);
             setState(State::error);
             printEvent("Load More End");
             co_return;
         }
-        m_offset += page->items.size();
-        setTotal(page->total);
-        if (page->items.size() < m_pageSize)
+        Page &page = *fetched.page;
+        m_offset += page.items.size();
+        setTotal(page.total);
+        if (page.items.size() < m_pageSize)
             m_fetchedAllData = true;
-        m_items.append(page->items);
+        m_items.append(std::move(page.items));
         Q_EMIT itemsChanged();
         setState(State::success);
         printEvent("Load More End");
     }
 
 private:
-    void endFetch()
+    // One page. `current` is false when the loader is gone or a newer load started meanwhile:
+    // the caller then stops at once and touches nothing.
+    struct Fetched {
+        std::optional<Page> page;
+        std::exception_ptr error;
+        bool current = false;
+    };
+
+    QCoro::Task<Fetched> fetchOnce(const Fetch &fetch, qint64 startIndex, qint64 limit, qint64 generation)
     {
+        QPointer<PagedListLoaderBase> guard(this);
+        Fetched fetched;
+        m_fetching = true;
+        try {
+            fetched.page = co_await fetch(startIndex, limit);
+        } catch (...) {
+            fetched.error = std::current_exception();
+        }
+        if (!guard)
+            co_return fetched;
         m_fetching = false;
         Q_EMIT fetchEnded();
+        fetched.current = m_generation == generation;
+        co_return fetched;
     }
 
     QList<T> m_items;

@@ -254,13 +254,37 @@ private Q_SLOTS:
         QCOMPARE(posts.count, 1);
     }
 
-    void reconnectWithoutCurrentLogin()
+    void reconnectWithoutUsableLogin_data()
     {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("no current login") << "login";
+        QTest::newRow("no token stored") << "token";
+        QTest::newRow("saved address does not parse") << "url";
+    }
+
+    // Nothing to reconnect with: the session stays offline and the server is not asked.
+    void reconnectWithoutUsableLogin()
+    {
+        QFETCH(QString, missing);
         auto ctx = offlineContext();
-        ctx->localStorage().removeActiveLogin();
+        const auto downloader = ctx->stage().downloader();
+        if (missing == QLatin1String("login")) {
+            ctx->localStorage().removeActiveLogin();
+        } else if (missing == QLatin1String("token")) {
+            test::await(AccessTokenStore::deleteAccessToken(m_login.serverURL, m_userId));
+        } else {
+            LocalStorage::LoginConfig bad = m_login;
+            bad.serverURL = QStringLiteral("::not a url");
+            ctx->localStorage().setLoginConfigs({bad});
+            ctx->localStorage().setActiveLogin({bad.serverURL, m_userId});
+        }
         m_server->clearRequests();
+        LoginStatePosts posts;
         test::await(ctx->reconnect());
         QVERIFY(ctx->isOfflineMode());
+        QVERIFY(ctx->stage().isLoggedIn());
+        QCOMPARE(ctx->stage().downloader(), downloader);
+        QCOMPARE(posts.count, 0);
         QCOMPARE(m_server->requests().size(), 0);
     }
 };

@@ -5,6 +5,7 @@
 #include "session/Router.h"
 #include "session/UserContext.h"
 
+#include "api/CustomHeaders.h"
 #include "downloads/JellyfinDownloadManager.h"
 #include "playback/PersistedPlaybackState.h"
 #include "platform/network/ManualNetworkPathMonitor.h"
@@ -291,6 +292,50 @@ private Q_SLOTS:
         m_engine->onTrackChanged(makeTrack(QStringLiteral("A <b>"), QStringLiteral("Tom & Jerry"), QStringLiteral("<Live>")));
         QVERIFY(waitUntil([&] { return m_recorder.calls.size() == 1; }));
         QCOMPARE(m_recorder.calls.first().body, QStringLiteral("Tom &amp; Jerry - &lt;Live&gt;"));
+    }
+
+    void artworkHeadersStayOnTheirServer_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("redirect on the same server") << false;
+        QTest::newRow("redirect to another server") << true;
+    }
+
+    // The server's custom headers go with its artwork, and a redirect to another origin is not
+    // followed (it would carry them there).
+    void artworkHeadersStayOnTheirServer()
+    {
+        QFETCH(bool, elsewhere);
+        StandinServer other;
+        QVERIFY(other.start());
+        const QUrl url = m_server->url();
+        CustomHeaders::Header header;
+        header.name = QStringLiteral("X-Proxy-Key");
+        header.value = QStringLiteral("proxy-secret");
+        test::await(CustomHeaders::setHeaders({header}, url));
+
+        const QString artworkPath = QStringLiteral("/Items/%1/Images/Primary").arg(m_albumId);
+        standin::Response redirect;
+        redirect.status = 302;
+        redirect.headers = {{"Location", ((elsewhere ? other.url() : url).toString() + artworkPath).toUtf8()}};
+        m_server->script("GET", QStringLiteral("/Items/moved/Images/Primary"), redirect);
+        TrackMetadata track = makeTrack(QStringLiteral("Song"), QStringLiteral("A"), QStringLiteral("B"));
+        track.raw.AlbumId = QStringLiteral("moved");
+        track.raw.AlbumPrimaryImageTag = QStringLiteral("tag");
+
+        auto ctx = makeContext();
+        ctx->settings()->setEnableNotification(true);
+        m_server->clearRequests();
+        m_engine->onTrackChanged(track);
+        QVERIFY(waitUntil([&] { return m_recorder.calls.size() == 1; }));
+        test::await(CustomHeaders::setHeaders({}, url));
+
+        QCOMPARE(m_recorder.calls.first().image.has_value(), !elsewhere);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/Items/moved/Images/Primary")).first().header("X-Proxy-Key"),
+                 QByteArray("proxy-secret"));
+        QCOMPARE(other.requests().size(), 0);
+        if (!elsewhere)
+            QCOMPARE(m_server->requestsTo(artworkPath).first().header("X-Proxy-Key"), QByteArray("proxy-secret"));
     }
 
     void refusedNotificationIsPrinted()
