@@ -310,22 +310,15 @@ void PlaybackEngine::setPlaylist(std::shared_ptr<Playlist> playlist, double star
 
 void PlaybackEngine::playNext(const QList<TrackMetadata> &tracks)
 {
-    if (tracks.isEmpty())
-        return;
-    if (!m_playlist) {
-        play(tracks, 0, std::nullopt);
-        return;
-    }
-    announceQueueChange();
-    const auto before = m_playlist->nextEntryId();
-    m_playlist->insert(tracks, false);
-    const auto after = m_playlist->nextEntryId();
-    queueChanged();
-    if (before != after)
-        requeueNext();
+    insertTracks(tracks, false);
 }
 
 void PlaybackEngine::playLater(const QList<TrackMetadata> &tracks)
+{
+    insertTracks(tracks, true);
+}
+
+void PlaybackEngine::insertTracks(const QList<TrackMetadata> &tracks, bool atEnd)
 {
     if (tracks.isEmpty())
         return;
@@ -333,9 +326,14 @@ void PlaybackEngine::playLater(const QList<TrackMetadata> &tracks)
         play(tracks, 0, std::nullopt);
         return;
     }
+    editQueue([&](Playlist &playlist) { playlist.insert(tracks, atEnd); });
+}
+
+void PlaybackEngine::editQueue(const std::function<void(Playlist &)> &edit)
+{
     announceQueueChange();
     const auto before = m_playlist->nextEntryId();
-    m_playlist->insert(tracks, true);
+    edit(*m_playlist);
     const auto after = m_playlist->nextEntryId();
     queueChanged();
     if (before != after)
@@ -346,13 +344,7 @@ void PlaybackEngine::moveUpNext(const QSet<int> &offsets, int destination)
 {
     if (!m_playlist)
         return;
-    announceQueueChange();
-    const auto before = m_playlist->nextEntryId();
-    m_playlist->move(offsets, destination);
-    const auto after = m_playlist->nextEntryId();
-    queueChanged();
-    if (before != after)
-        requeueNext();
+    editQueue([&](Playlist &playlist) { playlist.move(offsets, destination); });
     persistState();
 }
 
@@ -360,13 +352,7 @@ void PlaybackEngine::removeUpNext(const QSet<int> &offsets)
 {
     if (!m_playlist)
         return;
-    announceQueueChange();
-    const auto before = m_playlist->nextEntryId();
-    m_playlist->remove(offsets);
-    const auto after = m_playlist->nextEntryId();
-    queueChanged();
-    if (before != after)
-        requeueNext();
+    editQueue([&](Playlist &playlist) { playlist.remove(offsets); });
     persistState();
 }
 
@@ -383,15 +369,21 @@ void PlaybackEngine::playUpNext(int offset)
     load(false, true, 0);
 }
 
-void PlaybackEngine::moveUpNext(const QList<QUuid> &entryIds, const std::optional<QUuid> &beforeId)
+QSet<int> PlaybackEngine::upNextOffsets(const QList<QUuid> &entryIds) const
 {
-    if (!m_playlist)
-        return;
     QSet<int> offsets;
     for (const auto &id : entryIds) {
         if (const auto o = m_playlist->upNextOffset(id))
             offsets.insert(*o);
     }
+    return offsets;
+}
+
+void PlaybackEngine::moveUpNext(const QList<QUuid> &entryIds, const std::optional<QUuid> &beforeId)
+{
+    if (!m_playlist)
+        return;
+    const QSet<int> offsets = upNextOffsets(entryIds);
     int destination = int(m_playlist->upNextCount());
     if (beforeId) {
         const auto o = m_playlist->upNextOffset(*beforeId);
@@ -408,11 +400,7 @@ void PlaybackEngine::removeUpNext(const QList<QUuid> &entryIds)
 {
     if (!m_playlist)
         return;
-    QSet<int> offsets;
-    for (const auto &id : entryIds) {
-        if (const auto o = m_playlist->upNextOffset(id))
-            offsets.insert(*o);
-    }
+    const QSet<int> offsets = upNextOffsets(entryIds);
     if (!offsets.isEmpty())
         removeUpNext(offsets);
 }

@@ -199,11 +199,18 @@ private:
                               bool forceTranscode, bool autoplay, double startTime, quint64 generation);
     QCoro::Task<void> runRestore(std::shared_ptr<Playlist> playlist, QUuid entryId, TrackMetadata track,
                                  double positionSeconds, bool autoplay, quint64 generation);
+    // Empties the player, puts the made item in and seeks it to a start time above 0; false when
+    // a newer load or a stop came in the meantime.
+    QCoro::Task<bool> takeOver(MadeItem made, TrackMetadata track, bool autoplay, double startTime, quint64 generation);
     QCoro::Task<bool> seekWithTimeout(double seconds, int timeoutMs);
     void requeueNext(std::optional<QString> forceTranscodeEntryId = std::nullopt);
     void installCurrent(const MadeItem &made);
     bool stillCurrent(const std::shared_ptr<Playlist> &playlist, const QUuid &entryId, quint64 generation) const;
     void announceQueueChange();
+    void insertTracks(const QList<TrackMetadata> &tracks, bool atEnd);
+    // Changes the queue in place: announced first; a new next entry is queued afresh.
+    void editQueue(const std::function<void(Playlist &)> &edit);
+    QSet<int> upNextOffsets(const QList<QUuid> &entryIds) const;
     void queueChanged();
     void resetPlayer();
     void adoptQueuedItem(const PlayerItemPtr &item);

@@ -164,6 +164,23 @@ void PlaybackEngine::installCurrent(const MadeItem &made)
     m_isCurrentItemTranscoded = made.transcoded;
 }
 
+QCoro::Task<bool> PlaybackEngine::takeOver(MadeItem made, TrackMetadata track, bool autoplay, double startTime,
+                                           quint64 generation)
+{
+    QPointer<PlaybackEngine> self(this);
+    resetPlayer();
+    const bool seeks = std::isfinite(startTime) && startTime > 0;
+    // Hold the player still until it stands at the start position.
+    if (!autoplay || seeks)
+        m_player->pause();
+    installCurrent(made);
+    applyNormalization(track);
+    if (!seeks)
+        co_return true;
+    co_await seekWithTimeout(startTime, m_startSeekTimeoutMs);
+    co_return self && generation == m_loadGeneration && m_currentPlayerItem == made.item;
+}
+
 QCoro::Task<void> PlaybackEngine::runLoad(std::shared_ptr<Playlist> playlist, QUuid entryId, TrackMetadata track,
                                           bool forceTranscode, bool autoplay, double startTime, quint64 generation)
 {
@@ -183,21 +200,9 @@ QCoro::Task<void> PlaybackEngine::runLoad(std::shared_ptr<Playlist> playlist, QU
         co_return;
     }
 
-    resetPlayer();
     const bool seeks = std::isfinite(startTime) && startTime > 0;
-    // Hold the player still until it stands at the start position.
-    if (!autoplay || seeks)
-        m_player->pause();
-    installCurrent(made);
-    applyNormalization(track);
-
-    if (seeks) {
-        co_await seekWithTimeout(startTime, m_startSeekTimeoutMs);
-        if (!self)
-            co_return;
-        if (generation != m_loadGeneration || m_currentPlayerItem != made.item)
-            co_return;
-    }
+    if (!co_await takeOver(made, track, autoplay, startTime, generation) || !self)
+        co_return;
     if (autoplay) {
         m_player->play();
         m_isPlaybackIntended = true;
@@ -468,18 +473,9 @@ QCoro::Task<void> PlaybackEngine::runRestore(std::shared_ptr<Playlist> playlist,
     }
     if (!self || !made.item || !stillCurrent(playlist, entryId, generation))
         co_return;
-    resetPlayer();
-    const bool seeks = std::isfinite(positionSeconds) && positionSeconds > 0;
-    if (!autoplay || seeks)
-        m_player->pause();
-    installCurrent(made);
-    applyNormalization(track);
-    if (seeks) {
-        co_await seekWithTimeout(positionSeconds, m_startSeekTimeoutMs);
-        if (!self || generation != m_loadGeneration || m_currentPlayerItem != made.item)
-            co_return;
-    }
-    const double at = seeks ? positionSeconds : 0;
+    if (!co_await takeOver(made, track, autoplay, positionSeconds, generation) || !self)
+        co_return;
+    const double at = std::isfinite(positionSeconds) && positionSeconds > 0 ? positionSeconds : 0;
     showNowPlaying(track);
     if (autoplay) {
         m_player->play();

@@ -5,6 +5,8 @@
 #include "PersistedPlaybackState.h"
 #include "PlaybackTime.h"
 
+#include "model/Format.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -36,7 +38,7 @@ void PlaybackEngine::pause()
 
 void PlaybackEngine::seek(double seconds)
 {
-    qCDebug(lcEngine, "[SEEK] %s", qUtf8Printable(playback::formatTime(seconds)));
+    qCDebug(lcEngine, "[SEEK] %s", qUtf8Printable(formatTime(seconds)));
     if (!m_player->currentItem())
         return;
     if (!std::isfinite(seconds)) {

@@ -1,22 +1,9 @@
 #include "PlaybackTime.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace lirra::playback {
-
-QString formatTime(double seconds)
-{
-    if (!std::isfinite(seconds))
-        return QStringLiteral("00:00");
-    // Beyond this a minute count no longer fits an int; such times do not occur in playback.
-    const double capped = std::clamp(seconds, -1.0e9, 1.0e9);
-    const qint64 whole = qint64(capped);
-    const qint64 minutes = whole / 60;
-    const qint64 rest = whole % 60;
-    return QString::asprintf("%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(rest));
-}
 
 qint64 secondsToTicks(double seconds)
 {

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
 
 #include <optional>
 
 namespace lirra::playback {
-
-// Minutes and seconds as "%02d:%02d" (minutes are not folded into hours); "00:00" for a value
-// that is not finite. The value is truncated toward zero.
-QString formatTime(double seconds);
 
 // Seconds as server ticks of 100 ns, truncated toward zero; 0 for a value that is not finite,
 // saturated at the ends of the 64-bit range.

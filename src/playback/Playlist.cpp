@@ -259,9 +259,10 @@ void Playlist::insert(const QList<TrackMetadata> &tracks, bool atEnd)
     if (fresh.isEmpty())
         return;
 
-    QList<size_t> hashes;
+    QSet<size_t> hashes;
+    hashes.reserve(fresh.size());
     for (const auto &t : std::as_const(fresh))
-        hashes.append(qHash(t.raw.Id));
+        hashes.insert(qHash(t.raw.Id));
     m_entries.removeIf([&](const Entry &e) { return hashes.contains(e.idHash) && seen.contains(e.itemId()); });
     m_index = 0;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {

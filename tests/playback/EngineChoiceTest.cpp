@@ -1,6 +1,7 @@
 // Stream choice, loudness normalisation and the saved playback state, over the scripted player.
 
 #include "EngineFixture.h"
+#include "model/Format.h"
 #include "common/TestMain.h"
 
 #include <QJsonArray>
@@ -363,7 +364,7 @@ private Q_SLOTS:
     {
         QFETCH(double, seconds);
         QFETCH(QString, expected);
-        QCOMPARE(lirra::playback::formatTime(seconds), expected);
+        QCOMPARE(lirra::formatTime(seconds), expected);
     }
 
     void ticks()
