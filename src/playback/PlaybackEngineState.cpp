@@ -206,6 +206,9 @@ void PlaybackEngine::restorePersistedState(bool autoplay)
 
     ++m_loadGeneration;
     resetPlayer();
+    // The old queue's intention does not carry over: a restored track that fails while shown
+    // paused is reloaded paused.
+    m_isPlaybackIntended = false;
     setIsCurrentTrackLocal(false);
     auto playlist = std::make_shared<Playlist>(state.tracks, state.index);
     const Playlist::Entry *entry = playlist->current();

@@ -333,6 +333,13 @@ private Q_SLOTS:
         QVERIFY(f.currentUrl().contains(QLatin1String("/Items/r/")));
         QCOMPARE(f.player->items().size(), 1);
         QVERIFY(f.player->seeks.isEmpty()); // position 0: no seek
+
+        // The restored track is shown paused: its fallback reload stays paused too.
+        f.player->setTime(12);
+        f.player->fail(f.engine->currentPlayerItem());
+        QVERIFY(f.settle());
+        QVERIFY(f.engine->isCurrentItemTranscoded());
+        QVERIFY(!f.player->wantsPlaying());
     }
 
     void noSavedStateKeepsPlaying()
