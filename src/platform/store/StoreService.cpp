@@ -25,7 +25,7 @@ QCoro::Task<QList<StoreTransaction>> StoreService::transactionHistory()
     co_return QList<StoreTransaction>{};
 }
 
-QCoro::Task<QList<StoreProduct>> StoreService::products(const QStringList &ids)
+QCoro::Task<QList<StoreProduct>> StoreService::products(QStringList ids)
 {
     qCDebug(lcStore, "no store on this platform: %lld product(s) asked, none offered",
             static_cast<long long>(ids.size()));

@@ -44,8 +44,9 @@ public:
 
     // Every transaction the store knows for this user, oldest first. None here.
     virtual QCoro::Task<QList<StoreTransaction>> transactionHistory();
-    // The products for the given ids that the store offers. None here.
-    virtual QCoro::Task<QList<StoreProduct>> products(const QStringList &ids);
+    // The products for the given ids that the store offers. None here. The ids are taken by
+    // value: a store that answers later must not hold a reference to the caller's list.
+    virtual QCoro::Task<QList<StoreProduct>> products(QStringList ids);
     // Asks the store to show its review prompt. Nothing to show here: logged only.
     virtual void requestReview();
 
