@@ -27,12 +27,6 @@ namespace lirra {
 using platform::audio::PlayerItem;
 using platform::audio::QueuePlayer;
 
-namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-} // namespace
-
 PlaybackEngine::PlaybackEngine(Options options, QObject *parent)
     : QObject(parent),
       m_player(std::move(options.player)),
@@ -48,7 +42,7 @@ PlaybackEngine::PlaybackEngine(Options options, QObject *parent)
       m_reporting(std::make_shared<PlaybackReporting>()),
       m_display(std::make_shared<NowPlayingDisplay>()),
       m_history(std::make_shared<QueueHistoryStore>()),
-      m_duration(kNaN)
+      m_duration(std::numeric_limits<double>::quiet_NaN())
 {
     if (!m_player)
         m_player = std::make_unique<platform::audio::GstQueuePlayer>();

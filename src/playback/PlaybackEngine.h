@@ -225,6 +225,8 @@ private:
     int volumeLevel() const;
     QString stateKey() const;
     void showNowPlaying(const TrackMetadata &track);
+    void setIntendedPlaying(bool playing);
+    static QString trackName(const TrackMetadata &track); // "Unknown" without a name
     static bool sameAccount(const JellyfinClient &a, const JellyfinClient &b);
 
     std::unique_ptr<platform::audio::QueuePlayer> m_player;

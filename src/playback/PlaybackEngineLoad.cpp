@@ -24,13 +24,6 @@ using platform::audio::QueuePlayer;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-QString trackName(const TrackMetadata &track)
-{
-    return track.raw.Name.value_or(QCoreApplication::translate("PlaybackEngine", "Unknown"));
-}
-
 PlaybackEngine::PlayerItemPtr makeItem(const QUrl &url)
 {
     const auto headers = url.isLocalFile() ? platform::audio::HttpHeaders() : CustomHeaders::headersFor(url);
@@ -58,6 +51,11 @@ bool PlaybackEngine::stillCurrent(const std::shared_ptr<Playlist> &playlist, con
         return false;
     const Playlist::Entry *entry = playlist->current();
     return entry && entry->id == entryId;
+}
+
+QString PlaybackEngine::trackName(const TrackMetadata &track)
+{
+    return track.raw.Name.value_or(QCoreApplication::translate("PlaybackEngine", "Unknown"));
 }
 
 // ---- stream choice ----------------------------------------------------------------------------
@@ -401,7 +399,7 @@ void PlaybackEngine::stopPlayback(bool persist)
     resetPlayer();
     m_normalizationGainFactor = 1.0f;
     applyVolume();
-    setDuration(kNaN);
+    setDuration(std::numeric_limits<double>::quiet_NaN());
     setPublishedPlaylist(nullptr);
     setIsCurrentTrackLocal(false);
     m_display->stop();

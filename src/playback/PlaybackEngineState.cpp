@@ -22,18 +22,27 @@ using platform::audio::QueuePlayer;
 
 void PlaybackEngine::resume()
 {
-    m_player->play();
-    m_isPlaybackIntended = true;
-    sendProgress(false, m_player->currentTime());
-    m_display->resume(m_player->currentTime());
+    setIntendedPlaying(true);
 }
 
 void PlaybackEngine::pause()
 {
-    m_player->pause();
-    m_isPlaybackIntended = false;
-    sendProgress(true, m_player->currentTime());
-    m_display->pause(m_player->currentTime());
+    setIntendedPlaying(false);
+}
+
+void PlaybackEngine::setIntendedPlaying(bool playing)
+{
+    if (playing)
+        m_player->play();
+    else
+        m_player->pause();
+    m_isPlaybackIntended = playing;
+    const double at = m_player->currentTime();
+    sendProgress(!playing, at);
+    if (playing)
+        m_display->resume(at);
+    else
+        m_display->pause(at);
 }
 
 void PlaybackEngine::seek(double seconds)
@@ -130,7 +139,7 @@ void PlaybackEngine::applyNormalization(const TrackMetadata &track)
     } else {
         m_normalizationGainFactor = float(std::pow(10.0, *db / 20.0));
         qCDebug(lcEngine, "[NORMALIZATION] %s: %f dB \u2192 factor %f",
-                qUtf8Printable(track.raw.Name.value_or(QCoreApplication::translate("PlaybackEngine", "Unknown"))), *db,
+                qUtf8Printable(trackName(track)), *db,
                 double(m_normalizationGainFactor));
     }
     applyVolume();
