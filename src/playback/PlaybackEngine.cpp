@@ -61,6 +61,10 @@ PlaybackEngine::PlaybackEngine(Options options, QObject *parent)
     connect(m_player.get(), &QueuePlayer::itemFailed, this,
             [this](const PlayerItemPtr &item, const QString &message) { handleItemFailure(item, message); });
 
+    // A save still being written when the application quits is finished first.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_writer.flush(); });
+
     m_reportTimer.setInterval(options.reportIntervalMs);
     m_reportTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_reportTimer, &QTimer::timeout, this, &PlaybackEngine::reportTick);
