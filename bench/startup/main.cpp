@@ -10,6 +10,7 @@
 #include "StandinServer.h"
 
 #include "app/AppShell.h"
+#include "app/StartupWarmUp.h"
 
 #include "api/AccessTokenStore.h"
 #include "api/LocalStorage.h"
@@ -76,6 +77,7 @@ int runBare(int argc, char **argv)
 // Child: the player's own window over the given settings.
 int runApp(int argc, char **argv, const QString &settingsFile, const QString &documents)
 {
+    lirra::StartupWarmUp::start(); // as main does
     QGuiApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lirra"));
     app.setOrganizationName(QStringLiteral("lirra"));
@@ -128,6 +130,7 @@ int runApp(int argc, char **argv, const QString &settingsFile, const QString &do
     QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(3); });
     const int status = app.exec();
     lirra::AppShell::setInstance(nullptr);
+    lirra::StartupWarmUp::wait();
     return status;
 }
 

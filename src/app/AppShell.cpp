@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "StartupWarmUp.h"
 
 #include "session/signin/LoginConfigPageViewModel.h"
 #include "session/signin/LoginPageViewModel.h"
@@ -216,6 +217,8 @@ void AppShell::onStageChanged()
         m_libraryName.clear();
         if (!identity.isEmpty()) {
             const AppStage &stage = m_context->stage();
+            // The session's engine builds GStreamer elements: the audio libraries must be in.
+            StartupWarmUp::wait();
             UserContext::Options options;
             options.engine = m_options.engine;
             options.settingsFile = m_options.settingsFile;

@@ -153,13 +153,21 @@ ApplicationWindow {
         }
     }
 
-    SettingsWindow {
+    // The settings window and the notice dialog are built the first time they are needed.
+    QtObject {
         id: settingsWindow
         function showSettings() {
-            settingsWindow.show()
-            settingsWindow.raise()
-            settingsWindow.requestActivate()
+            settingsLoader.active = true
+            const w = settingsLoader.item
+            w.show()
+            w.raise()
+            w.requestActivate()
         }
+    }
+    Loader {
+        id: settingsLoader
+        active: false
+        sourceComponent: SettingsWindow {}
     }
 
     Connections {
@@ -167,25 +175,63 @@ ApplicationWindow {
         function onShowMainWindowRequested() { window.bringToFront() }
         function onShowSettingsRequested() { settingsWindow.showSettings() }
         function onNoticeRequested(message) {
-            noticeDialog.text = message
-            noticeDialog.open()
+            noticeLoader.active = true
+            noticeLoader.item.text = message
+            noticeLoader.item.open()
         }
     }
 
-    Dialog {
-        id: noticeDialog
-        objectName: "noticeDialog"
-        property alias text: noticeText.text
-        anchors.centerIn: Overlay.overlay
-        width: 380
-        modal: true
-        title: qsTr("Login Not Saved")
-        standardButtons: Dialog.Ok
-        Label {
-            id: noticeText
-            width: parent.width
-            wrapMode: Text.WordWrap
-            textFormat: Text.PlainText
+    Loader {
+        id: noticeLoader
+        active: false
+        sourceComponent: Dialog {
+            id: noticeDialog
+            objectName: "noticeDialog"
+            property alias text: noticeText.text
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: 400
+            modal: true
+            padding: 20
+            topPadding: 8
+            title: qsTr("Login Not Saved")
+            Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+            background: Rectangle {
+                color: "#1c1c1e"
+                radius: 12
+                border.width: 1
+                border.color: Theme.fieldBorder
+            }
+            header: Text {
+                text: noticeDialog.title
+                leftPadding: 20; rightPadding: 20; topPadding: 18
+                color: Theme.primary
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                textFormat: Text.PlainText
+            }
+            footer: Item {
+                implicitHeight: 48
+                TouchableOpacityButton {
+                    objectName: "noticeOkButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 20
+                    anchors.top: parent.top
+                    text: qsTr("OK")
+                    foregroundColor: Theme.accent
+                    font.weight: Font.DemiBold
+                    onClicked: noticeDialog.accept()
+                }
+            }
+            Label {
+                id: noticeText
+                objectName: "noticeText"
+                width: parent.width
+                wrapMode: Text.WordWrap
+                color: Theme.secondary
+                font.pixelSize: Theme.bodySize
+                textFormat: Text.PlainText
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "StartupWarmUp.h"
 
 #include "api/CustomHeaders.h"
 #include "platform/icons/Fonts.h"
@@ -39,6 +40,8 @@ bool handOverToRunningInstance()
 
 int main(int argc, char *argv[])
 {
+    // Audio libraries load on a worker while the window and the saved login come up.
+    lirra::StartupWarmUp::start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lirra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Lirra Player"));
@@ -90,5 +93,6 @@ int main(int argc, char *argv[])
         status = app.exec();
     }
     lirra::AppShell::setInstance(nullptr);
+    lirra::StartupWarmUp::wait();
     return status;
 }

@@ -46,6 +46,7 @@ Item {
         }
         Text {
             Layout.fillWidth: true
+            visible: vm.hasServer
             text: page.serverURL
             color: Theme.secondary
             font.pixelSize: Theme.captionSize
@@ -54,6 +55,7 @@ Item {
         }
         Text {
             Layout.fillWidth: true
+            visible: vm.hasServer
             text: qsTr("Sent with every request to this server, for proxies that need them.")
             color: Theme.secondary
             font.pixelSize: Theme.captionSize
@@ -61,8 +63,14 @@ Item {
             textFormat: Text.PlainText
         }
 
+        // An address that names no server has nothing to edit.
+        Item {
+            Layout.fillHeight: true
+            visible: !vm.hasServer
+        }
         C.ScrollView {
             id: scroll
+            visible: vm.hasServer
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth

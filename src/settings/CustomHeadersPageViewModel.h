@@ -20,6 +20,8 @@ class CustomHeadersPageViewModel : public QObject
     QML_ELEMENT
     // Setting the server loads its stored list.
     Q_PROPERTY(QString serverURL READ serverURLText WRITE setServerURLText NOTIFY serverURLChanged)
+    // False for an address that names no server (nothing could be stored for it).
+    Q_PROPERTY(bool hasServer READ hasServer NOTIFY serverURLChanged)
     // Rows: {id, name, value, state}; state is "empty", "valid" or "invalid".
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
@@ -30,6 +32,7 @@ public:
     QString serverURLText() const { return m_url.toString(); }
     void setServerURLText(const QString &url);
     const QUrl &serverURL() const { return m_url; }
+    bool hasServer() const { return !CustomHeaders::serverKey(m_url).isEmpty(); }
     QVariantList rows() const;
     const QList<CustomHeaders::Header> &headers() const { return m_headers; }
     const QString &errorMessage() const { return m_errorMessage; }

@@ -216,6 +216,18 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("savedAccount_") + f->httpURL() + QLatin1Char('_') + f->aliceId));
         shot(QStringLiteral("9-saved-accounts"));
     }
+
+    void noticeOverThePage()
+    {
+        // The notice dialog is built on first use and shows the message as it was given.
+        QVERIFY(waitFor(QStringLiteral("serverField")));
+        const QString message = QStringLiteral("The login could not be saved <b>&</b> will be asked again.");
+        Q_EMIT shell->noticeRequested(message);
+        QQuickItem *text = waitFor(QStringLiteral("noticeText"));
+        QVERIFY(text);
+        QCOMPARE(text->property("text").toString(), message);
+        shot(QStringLiteral("10-notice"));
+    }
 };
 
 LIRRA_TEST_CLASS(PageFlowTest)

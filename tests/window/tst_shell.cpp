@@ -247,6 +247,7 @@ private Q_SLOTS:
         lirra::test::await(CustomHeaders::setHeaders({}, url));
         CustomHeadersPageViewModel vm;
         vm.setServerURLText(url.toString());
+        QVERIFY(vm.hasServer());
         QCOMPARE(vm.rows().size(), 0);
         vm.addHeader();
         vm.setName(0, QStringLiteral("X-Kept"));
