@@ -1,7 +1,9 @@
 #include "PlaybackEngine.h"
 
 #include "PersistedPlaybackState.h"
+#include "PlaybackReporter.h"
 #include "PlaybackTime.h"
+#include "QueueHistory.h"
 
 #include "api/CustomHeaders.h"
 #include "platform/audio/GstQueuePlayer.h"
@@ -92,7 +94,12 @@ PlaybackEngine &PlaybackEngine::shared()
         Options options;
         options.player = std::make_unique<platform::audio::GstQueuePlayer>();
         options.networkMonitor = std::make_unique<SystemNetworkPathMonitor>();
-        return new PlaybackEngine(std::move(options));
+        auto *shared = new PlaybackEngine(std::move(options));
+        // The engine owns its reporter and queue history; the now-playing display needs the
+        // session bus and is installed by the application (SystemNowPlayingSyncer::install).
+        shared->setReporting(std::make_shared<PlaybackReporter>());
+        shared->setQueueHistory(std::make_shared<QueueHistory>());
+        return shared;
     }();
     return *engine;
 }
