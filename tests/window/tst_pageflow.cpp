@@ -211,6 +211,15 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("activeMark")));
         shot(QStringLiteral("8-saved-servers"));
 
+        // The row menu; "Move to Top" on the only row keeps the list as it is.
+        click(waitFor(QStringLiteral("rowMenuButton_0")));
+        QQuickItem *moveToTop = waitFor(QStringLiteral("moveToTopItem"));
+        QVERIFY(moveToTop);
+        shot(QStringLiteral("8b-row-menu"));
+        click(moveToTop);
+        QTRY_VERIFY(!item(QStringLiteral("moveToTopItem")) || !shownOnScreen(item(QStringLiteral("moveToTopItem"))));
+        QCOMPARE(f->context->localStorage().loginConfigs().logins.size(), 1);
+
         // Add Server: back to the sign-in page with the login kept as a saved account.
         click(waitFor(QStringLiteral("addServerButton")));
         QVERIFY(waitFor(QStringLiteral("savedAccount_") + f->httpURL() + QLatin1Char('_') + f->aliceId));

@@ -25,6 +25,29 @@ Item {
 
     function reload() { vm.load() }
 
+    // A row-menu entry with its symbol before the title.
+    component RowMenuItem: C.MenuItem {
+        id: menuItem
+        property string symbol
+        property color tint: Theme.primary
+        contentItem: RowLayout {
+            spacing: 8
+            SymbolImage {
+                Layout.preferredWidth: 16
+                name: menuItem.symbol
+                size: 14
+                color: menuItem.tint
+            }
+            Text {
+                Layout.fillWidth: true
+                text: menuItem.text
+                color: menuItem.tint
+                font.pixelSize: Theme.bodySize
+                textFormat: Text.PlainText
+            }
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 20
@@ -134,26 +157,32 @@ Item {
                                             color: Theme.accent
                                         }
                                         TouchableOpacityButton {
+                                            id: menuButton
                                             objectName: "rowMenuButton_" + row.index
                                             implicitWidth: 28; implicitHeight: 28
                                             iconName: "ellipsis"
                                             iconSize: 14
                                             foregroundColor: Theme.secondary
                                             Accessible.name: qsTr("More")
-                                            onClicked: rowMenu.popup()
+                                            // Below the button, not wherever the pointer was.
+                                            onClicked: rowMenu.popup(menuButton, menuButton.width - rowMenu.width, menuButton.height)
                                             C.Menu {
                                                 id: rowMenu
-                                                C.MenuItem {
+                                                RowMenuItem {
+                                                    objectName: "moveToTopItem"
+                                                    symbol: "arrow.up"
                                                     text: qsTr("Move to Top")
                                                     onTriggered: vm.moveToTop(row.modelData.id)
                                                 }
-                                                C.MenuItem {
+                                                RowMenuItem {
+                                                    symbol: "list.bullet.rectangle"
                                                     text: qsTr("Custom HTTP Header")
                                                     onTriggered: page.headersLogin = row.modelData
                                                 }
-                                                C.MenuItem {
+                                                RowMenuItem {
+                                                    symbol: "trash"
+                                                    tint: Theme.destructive
                                                     text: qsTr("Delete")
-                                                    palette.windowText: Theme.destructive
                                                     onTriggered: vm.remove(row.modelData.id)
                                                 }
                                             }
