@@ -223,6 +223,10 @@ private Q_SLOTS:
         // Add Server: back to the sign-in page with the login kept as a saved account.
         click(waitFor(QStringLiteral("addServerButton")));
         QVERIFY(waitFor(QStringLiteral("savedAccount_") + f->httpURL() + QLatin1Char('_') + f->aliceId));
+        // The server field has the keyboard focus, so typing goes straight into it.
+        QQuickItem *serverInput = findItem(waitFor(QStringLiteral("serverField")), QStringLiteral("input"));
+        QVERIFY(serverInput);
+        QTRY_VERIFY(serverInput->hasActiveFocus());
         shot(QStringLiteral("9-saved-accounts"));
     }
 
