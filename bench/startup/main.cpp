@@ -13,6 +13,9 @@
 #include "app/StartupWarmUp.h"
 
 #include "api/AccessTokenStore.h"
+#include "api/CustomHeaders.h"
+#include "platform/icons/Fonts.h"
+#include "platform/imagecache/ImageLoader.h"
 #include "api/LocalStorage.h"
 
 #include <QCoreApplication>
@@ -81,6 +84,7 @@ int runApp(int argc, char **argv, const QString &settingsFile, const QString &do
     QGuiApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lirra"));
     app.setOrganizationName(QStringLiteral("lirra"));
+    lirra::installFonts(); // as main does
     lirra::AppContext::Options options;
     options.settingsFile = settingsFile;
     options.documentsFolder = documents;
@@ -96,8 +100,12 @@ int runApp(int argc, char **argv, const QString &settingsFile, const QString &do
             emitLine("stage-signed-in " + QByteArray::number(nowMs()));
     });
     emitLine("context-ready " + QByteArray::number(nowMs()));
+    auto headers = lirra::CustomHeaders::load(); // as main does
+    Q_UNUSED(headers);
     shell.restoreSession(); // as main does, before the window loads
+    lirra::ImageNetworkAccessManagerFactory imageLoader({}, &lirra::CustomHeaders::headersFor);
     QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&imageLoader);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
     emitLine("window-loaded " + QByteArray::number(nowMs()));
