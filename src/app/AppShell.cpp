@@ -117,6 +117,13 @@ AppShell::AppShell(AppContext *context, Options options, QObject *parent)
 AppShell::~AppShell()
 {
     delete m_userContext.data();
+    if (m_nowPlaying) {
+        // The shared engine outlives the shell: it must not keep a display over a dead service.
+        PlaybackEngine &engine = m_options.engine ? *m_options.engine : PlaybackEngine::shared();
+        engine.setNowPlayingDisplay(nullptr);
+        m_nowPlaying.reset();
+    }
+    m_mpris.reset();
     delete m_trayMenu;
 }
 
@@ -223,6 +230,15 @@ void AppShell::onStageChanged()
             options.engine = m_options.engine;
             options.settingsFile = m_options.settingsFile;
             m_userContext = new UserContext(stage.libraryId(), *stage.client(), stage.downloader(), options, this);
+            if (m_options.systemNowPlaying && !m_mpris) {
+                // The display outlives sessions: the engine is shared by all of them.
+                m_mpris = std::make_unique<MprisService>();
+                m_mpris->setRaiseHandler([this] { raiseRequested(); });
+                if (m_mpris->start()) {
+                    PlaybackEngine &engine = m_options.engine ? *m_options.engine : PlaybackEngine::shared();
+                    m_nowPlaying = SystemNowPlayingSyncer::install(engine, m_mpris.get());
+                }
+            }
             connect(m_userContext, &UserContext::shouldRequestReviewChanged, this, [this] {
                 if (m_userContext && m_userContext->shouldRequestReview())
                     m_userContext->requestStoreReview();

@@ -8,7 +8,9 @@
 #include "session/AppContext.h"
 #include "session/UserContext.h"
 
+#include "platform/mpris/MprisService.h"
 #include "platform/store/StoreService.h"
+#include "playback/SystemNowPlayingSyncer.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -50,6 +52,9 @@ public:
         // Tests: an engine of their own for the signed-in sessions (nothing: the shared one).
         PlaybackEngine *engine = nullptr;
         QString settingsFile;
+        // The desktop's now-playing display and media keys (MPRIS) for the engine; off in tests,
+        // which share one session bus.
+        bool systemNowPlaying = false;
     };
 
     // `context` must outlive the shell.
@@ -113,6 +118,8 @@ private:
     QString m_libraryName;
     std::unique_ptr<StoreService> m_store;
     std::unique_ptr<DonationFlags> m_donationFlags;
+    std::unique_ptr<MprisService> m_mpris;
+    std::shared_ptr<SystemNowPlayingSyncer> m_nowPlaying;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
 };

@@ -62,7 +62,9 @@ int main(int argc, char *argv[])
     lirra::installFonts();
 
     lirra::AppContext context(QSysInfo::machineHostName());
-    lirra::AppShell shell(&context, {});
+    lirra::AppShell::Options shellOptions;
+    shellOptions.systemNowPlaying = true;
+    lirra::AppShell shell(&context, shellOptions);
     lirra::AppShell::setInstance(&shell);
     QObject::connect(&instanceServer, &QLocalServer::newConnection, &shell, [&] {
         while (QLocalSocket *socket = instanceServer.nextPendingConnection()) {
