@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTest>
 #include <memory>
 
@@ -15,7 +15,8 @@ std::vector<Registration> &registry()
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // A QApplication: the window code links Qt Widgets (tray icon), and QTest treats qApp as one.
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lirra-tests"));
     QCoreApplication::setOrganizationName(QStringLiteral("lirra"));
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -27,43 +28,51 @@ inline void spinUntil(const bool &done, int timeoutMs)
 } // namespace detail
 
 // Runs the event loop until the task ends; returns its value or rethrows its exception.
+// The outcome lives in shared state, so a task that finishes after a time-out writes nowhere
+// dangerous.
 template <typename T>
 T await(QCoro::Task<T> task, int timeoutMs = 15000)
 {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [](QCoro::Task<T> t, std::optional<T> &r, std::exception_ptr &e, bool &d) -> QCoro::Task<void> {
-        try {
-            r.emplace(co_await std::move(t));
-        } catch (...) {
-            e = std::current_exception();
-        }
-        d = true;
+    struct Outcome {
+        std::optional<T> result;
+        std::exception_ptr error;
+        bool done = false;
     };
-    auto running = runner(std::move(task), result, error, done);
-    detail::spinUntil(done, timeoutMs);
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
+    auto outcome = std::make_shared<Outcome>();
+    auto runner = [](QCoro::Task<T> t, std::shared_ptr<Outcome> o) -> QCoro::Task<void> {
+        try {
+            o->result.emplace(co_await std::move(t));
+        } catch (...) {
+            o->error = std::current_exception();
+        }
+        o->done = true;
+    };
+    auto running = runner(std::move(task), outcome);
+    detail::spinUntil(outcome->done, timeoutMs);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(*outcome->result);
 }
 
 inline void await(QCoro::Task<void> task, int timeoutMs = 15000)
 {
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [](QCoro::Task<void> t, std::exception_ptr &e, bool &d) -> QCoro::Task<void> {
+    struct Outcome {
+        std::exception_ptr error;
+        bool done = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto runner = [](QCoro::Task<void> t, std::shared_ptr<Outcome> o) -> QCoro::Task<void> {
         try {
             co_await std::move(t);
         } catch (...) {
-            e = std::current_exception();
+            o->error = std::current_exception();
         }
-        d = true;
+        o->done = true;
     };
-    auto running = runner(std::move(task), error, done);
-    detail::spinUntil(done, timeoutMs);
-    if (error)
-        std::rethrow_exception(error);
+    auto running = runner(std::move(task), outcome);
+    detail::spinUntil(outcome->done, timeoutMs);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
 }
 
 // The exception a task throws, or nullptr when it succeeds.

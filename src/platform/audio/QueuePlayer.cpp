@@ -78,7 +78,9 @@ QCoro::Task<bool> QueuePlayer::seek(double seconds)
             state->complete(e.second, state);
     }
     QPointer<QueuePlayer> self(this);
-    co_await SeekAwaiter{state};
+    // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice.
+    SeekAwaiter awaiter{state};
+    co_await awaiter;
     if (self) {
         disconnect(onCompleted);
         disconnect(onDestroyed);
