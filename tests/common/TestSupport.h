@@ -3,6 +3,7 @@
 // Helpers shared by the test folders: a synchronous wait on a coroutine (QCoro's own
 // waitFor never returns when the task throws) and small file utilities.
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +28,26 @@ inline void spinUntil(const bool &done, int timeoutMs)
         throw std::runtime_error("timed out waiting for a task");
 }
 } // namespace detail
+
+// Runs the event loop until `done` holds or the time runs out; returns whether it held.
+inline bool processEventsUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+// Runs the event loop for a fixed time.
+inline void spin(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
 
 // Runs the event loop until the task ends; returns its value or rethrows its exception.
 // The outcome lives in shared state, so a task that finishes after a time-out writes nowhere

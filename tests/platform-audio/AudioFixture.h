@@ -3,6 +3,7 @@
 // Shared media for the audio tests: short generated tones, cached in the build folder, and a
 // stand-in server that serves them.
 
+#include "common/TestSupport.h"
 #include "MediaGenerator.h"
 #include "MediaRoutes.h"
 #include "StandinServer.h"
@@ -36,16 +37,9 @@ inline QString tone(AudioFormat format, double seconds, double hz)
     return path;
 }
 
-// Spins the event loop until `done` holds or the time runs out; returns whether it held.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return processEventsUntil(done, timeoutMs);
 }
 
 inline constexpr char kToken[] = "0123456789abcdef0123456789abcdef";

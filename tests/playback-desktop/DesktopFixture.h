@@ -4,6 +4,7 @@
 // in-process stand-in server, which serves a small album of generated tones and records the
 // playback reports.
 
+#include "common/TestSupport.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackReporter.h"
 #include "platform/audio/GstQueuePlayer.h"
@@ -29,21 +30,10 @@ inline constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
 
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return processEventsUntil(done, timeoutMs);
 }
 
-inline void spin(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
+using lirra::test::spin;
 
 // Generated once per run and shared by the tests.
 inline QString toneFile(double seconds, double frequency)

@@ -34,21 +34,10 @@ inline constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
 
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return processEventsUntil(done, timeoutMs);
 }
 
-inline void spin(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
+using lirra::test::spin;
 
 // A queue player whose every move is scripted by the test.
 class ScriptedQueuePlayer : public QueuePlayer

@@ -4,6 +4,7 @@
 // server that records what it is sent, a capture of the lines printed on standard output and
 // small builders.
 
+#include "common/TestSupport.h"
 #include "platform/audio/QueuePlayer.h"
 #include "platform/notifications/NotificationImage.h"
 
@@ -25,21 +26,10 @@ namespace lirra::test::session {
 
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return processEventsUntil(done, timeoutMs);
 }
 
-inline void spin(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
+using lirra::test::spin;
 
 // A queue player the test moves by hand: items, time and seeks.
 class ScriptedPlayer : public platform::audio::QueuePlayer

@@ -4,6 +4,7 @@
 // Quick Connect on, and an application context over settings and documents in a temporary
 // folder. One fresh fixture per test row.
 
+#include "common/TestSupport.h"
 #include "StandinServer.h"
 
 #include "session/AppContext.h"
@@ -25,13 +26,7 @@ namespace lirra::test::window {
 
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return processEventsUntil(done, timeoutMs);
 }
 
 // Virtual time: each pause moves the clock on at once and yields to the event loop briefly.
