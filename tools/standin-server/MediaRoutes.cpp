@@ -155,6 +155,34 @@ QString routeValue(const QString &pattern, const ExchangePtr &ex, const QString 
     return values ? values->value(name) : QString();
 }
 
+// The media file a route's "{id}" names, or nothing once 401 or 404 has been sent.
+std::optional<StandinServer::MediaFile> routeMedia(const QString &pattern, const ExchangePtr &ex, QString *idOut = nullptr)
+{
+    StandinServer &s = *ex->server();
+    if (!authorised(s, ex->request())) {
+        ex->send(Response::empty(401));
+        return std::nullopt;
+    }
+    const QString id = routeValue(pattern, ex, QStringLiteral("id"));
+    auto media = s.mediaFile(id);
+    if (!media) {
+        ex->send(Response::empty(404));
+        return std::nullopt;
+    }
+    if (idOut)
+        *idOut = id;
+    return media;
+}
+
+// The HLS package of a media file, or nothing once 500 has been sent.
+const HlsPackage *routePackage(const ExchangePtr &ex, const StandinServer::MediaFile &media)
+{
+    const HlsPackage *package = packageFor(*ex->server(), media.path);
+    if (!package)
+        ex->send(Response::text("transcoding failed", 500));
+    return package;
+}
+
 } // namespace
 
 void setMediaAccessTokens(StandinServer &server, const QStringList &tokens)
@@ -181,38 +209,22 @@ void registerMediaRoutes(StandinServer &server)
 {
     static const QString filePattern = QStringLiteral("/Items/{id}/File");
     server.route("GET", filePattern, [](const ExchangePtr &ex) {
-        StandinServer &s = *ex->server();
-        if (!authorised(s, ex->request())) {
-            ex->send(Response::empty(401));
+        QString id;
+        const auto media = routeMedia(filePattern, ex, &id);
+        if (!media)
             return;
-        }
-        const QString id = routeValue(filePattern, ex, QStringLiteral("id"));
-        const auto media = s.mediaFile(id);
-        if (!media) {
-            ex->send(Response::empty(404));
-            return;
-        }
-        const QVariantMap stalls = s.property(kStallProperty).toMap();
+        const QVariantMap stalls = ex->server()->property(kStallProperty).toMap();
         serveFile(ex, media->path, media->contentType, stalls.contains(id) ? stalls.value(id).toLongLong() : -1);
     });
 
     static const QString playlistPattern = QStringLiteral("/Audio/{id}/main.m3u8");
     server.route("GET", playlistPattern, [](const ExchangePtr &ex) {
-        StandinServer &s = *ex->server();
-        if (!authorised(s, ex->request())) {
-            ex->send(Response::empty(401));
+        const auto media = routeMedia(playlistPattern, ex);
+        if (!media)
             return;
-        }
-        const auto media = s.mediaFile(routeValue(playlistPattern, ex, QStringLiteral("id")));
-        if (!media) {
-            ex->send(Response::empty(404));
+        const HlsPackage *package = routePackage(ex, *media);
+        if (!package)
             return;
-        }
-        const HlsPackage *package = packageFor(s, media->path);
-        if (!package) {
-            ex->send(Response::text("transcoding failed", 500));
-            return;
-        }
         // Segment addresses carry the playlist's own query, token included, like the real server.
         const QByteArray query = ex->request().rawQuery.isEmpty() ? QByteArray() : "?" + ex->request().rawQuery;
         QByteArray out = "#EXTM3U\n#EXT-X-PLAYLIST-TYPE:VOD\n#EXT-X-VERSION:7\n";
@@ -229,22 +241,17 @@ void registerMediaRoutes(StandinServer &server)
 
     static const QString segmentPattern = QStringLiteral("/Audio/{id}/hls1/main/{segment}");
     server.route("GET", segmentPattern, [](const ExchangePtr &ex) {
-        StandinServer &s = *ex->server();
-        if (!authorised(s, ex->request())) {
-            ex->send(Response::empty(401));
+        const auto media = routeMedia(segmentPattern, ex);
+        if (!media)
             return;
-        }
-        const auto media = s.mediaFile(routeValue(segmentPattern, ex, QStringLiteral("id")));
         const QString segment = routeValue(segmentPattern, ex, QStringLiteral("segment"));
-        if (!media || !segment.endsWith(QLatin1String(".mp4"))) {
+        if (!segment.endsWith(QLatin1String(".mp4"))) {
             ex->send(Response::empty(404));
             return;
         }
-        const HlsPackage *package = packageFor(s, media->path);
-        if (!package) {
-            ex->send(Response::text("transcoding failed", 500));
+        const HlsPackage *package = routePackage(ex, *media);
+        if (!package)
             return;
-        }
         bool ok = false;
         const int index = segment.chopped(4).toInt(&ok);
         QString file;
