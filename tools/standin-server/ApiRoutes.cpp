@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace lirra::standin {
 
@@ -490,8 +491,10 @@ void handleItems(StandinServer &server, const ExchangePtr &ex, const QString &us
         server.library().cacheRows(cacheKey, std::move(kept));
 }
 
-// "/Artists/AlbumArtists" and "/Artists": artists of the library below "ParentId".
-void handleArtists(StandinServer &server, const ExchangePtr &ex, const QString &userId, bool albumArtistsOnly)
+// A listing of library items of one kind below "ParentId" (artists, genres), filtered, sorted by
+// name unless asked otherwise, paged and cached like "/Items".
+void handleKindListing(StandinServer &server, const ExchangePtr &ex, const QString &userId,
+                       const std::function<bool(const StandinItem &)> &wanted)
 {
     const RecordedRequest &r = ex->request();
     const StandinLibrary &lib = server.library();
@@ -501,7 +504,7 @@ void handleArtists(StandinServer &server, const ExchangePtr &ex, const QString &
         return;
     }
     ItemFilter filter(r);
-    filter.include.clear(); // "MediaTypes" and item types describe the artists' items here
+    filter.include.clear(); // "MediaTypes" and item types describe what the listed items hold here
     filter.mediaTypes.clear();
     const QString cacheKey = cacheKeyFor(r, userId);
     if (const ItemRows *cached = cacheKey.isEmpty() ? nullptr : lib.cachedRows(cacheKey)) {
@@ -510,9 +513,7 @@ void handleArtists(StandinServer &server, const ExchangePtr &ex, const QString &
     }
     std::vector<Row> rows;
     for (const auto &i : lib.items()) {
-        if (i.kind != ItemKind::Artist || (albumArtistsOnly && !i.isAlbumArtist))
-            continue;
-        if (!parentId.isEmpty() && !i.viewIds.contains(parentId))
+        if (!wanted(i) || (!parentId.isEmpty() && !i.viewIds.contains(parentId)))
             continue;
         if (filter.passes(lib, i, userId))
             rows.push_back({&i, nullptr});
@@ -526,37 +527,17 @@ void handleArtists(StandinServer &server, const ExchangePtr &ex, const QString &
         lib.cacheRows(cacheKey, std::move(rows));
 }
 
+// "/Artists/AlbumArtists" and "/Artists": artists of the library below "ParentId".
+void handleArtists(StandinServer &server, const ExchangePtr &ex, const QString &userId, bool albumArtistsOnly)
+{
+    handleKindListing(server, ex, userId, [albumArtistsOnly](const StandinItem &i) {
+        return i.kind == ItemKind::Artist && (!albumArtistsOnly || i.isAlbumArtist);
+    });
+}
+
 void handleGenres(StandinServer &server, const ExchangePtr &ex, const QString &userId)
 {
-    const RecordedRequest &r = ex->request();
-    const StandinLibrary &lib = server.library();
-    const QString parentId = queryValue(r, "ParentId").value_or(QString());
-    if (!parentId.isEmpty() && !lib.item(parentId)) {
-        ex->send(badRequest("Error processing request."));
-        return;
-    }
-    ItemFilter filter(r);
-    filter.include.clear();
-    filter.mediaTypes.clear();
-    const QString cacheKey = cacheKeyFor(r, userId);
-    if (const ItemRows *cached = cacheKey.isEmpty() ? nullptr : lib.cachedRows(cacheKey)) {
-        ex->send(pageOf(server, *cached, r, userId));
-        return;
-    }
-    std::vector<Row> rows;
-    for (const auto &i : lib.items()) {
-        if (i.kind != ItemKind::Genre || (!parentId.isEmpty() && !i.viewIds.contains(parentId)))
-            continue;
-        if (filter.passes(lib, i, userId))
-            rows.push_back({&i, nullptr});
-    }
-    QStringList keys = queryList(r, "SortBy");
-    if (keys.isEmpty())
-        keys = {s("SortName")};
-    sortRows(lib, rows, keys, queryList(r, "SortOrder"), userId);
-    ex->send(pageOf(server, rows, r, userId));
-    if (!cacheKey.isEmpty())
-        lib.cacheRows(cacheKey, std::move(rows));
+    handleKindListing(server, ex, userId, [](const StandinItem &i) { return i.kind == ItemKind::Genre; });
 }
 
 void handleItem(StandinServer &server, const ExchangePtr &ex, const QString &userId, const QString &itemId)
