@@ -4,6 +4,7 @@
 // server that records what it is sent, a capture of the lines printed on standard output and
 // small builders.
 
+#include "common/StdoutCapture.h"
 #include "common/TestSupport.h"
 #include "platform/audio/QueuePlayer.h"
 #include "platform/notifications/NotificationImage.h"
@@ -12,15 +13,12 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDeadlineTimer>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVariantMap>
 
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 namespace lirra::test::session {
 
@@ -169,42 +167,7 @@ private:
     static QString connectionName() { return QStringLiteral("session-test-notification-recorder"); }
 };
 
-// The quoted lines the code under test prints on standard output while it lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { finish(); }
-    QStringList lines()
-    {
-        finish();
-        m_file.seek(0);
-        QStringList printed;
-        for (const QString &line : QString::fromUtf8(m_file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (line.startsWith(QLatin1Char('"')))
-                printed.append(line);
-        return printed;
-    }
-
-private:
-    void finish()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
+using lirra::test::StdoutCapture;
 
 inline QString quoted(const QString &text)
 {
