@@ -1,4 +1,4 @@
-#include "RecordingNotificationServer.h"
+#include "common/RecordingNotificationServer.h"
 #include "common/StdoutCapture.h"
 #include "common/TestMain.h"
 #include "common/TestSupport.h"

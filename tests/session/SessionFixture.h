@@ -4,21 +4,17 @@
 // server that records what it is sent, a capture of the lines printed on standard output and
 // small builders.
 
+#include "common/RecordingNotificationServer.h"
 #include "common/StdoutCapture.h"
 #include "common/TestSupport.h"
 #include "platform/audio/QueuePlayer.h"
-#include "platform/notifications/NotificationImage.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusContext>
 #include <QDeadlineTimer>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <functional>
 #include <limits>
-#include <optional>
 
 namespace lirra::test::session {
 
@@ -97,74 +93,6 @@ private:
     float m_volume = 1;
     QList<quint64> m_seeks;
     quint64 m_nextSeek = 0;
-};
-
-// Owns org.freedesktop.Notifications on a connection of its own and records every call.
-class NotificationRecorder : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call {
-        QString appName;
-        QString summary;
-        QString body;
-        QVariantMap hints; // without image-data
-        std::optional<NotificationImage> image;
-    };
-
-    QStringList capabilities{QStringLiteral("body")};
-    QString failNotify;
-    QList<Call> calls;
-    int informationCalls = 0;
-
-    bool start()
-    {
-        QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName());
-        if (!c.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this, QDBusConnection::ExportAllSlots))
-            return false;
-        return c.registerService(QStringLiteral("org.freedesktop.Notifications"));
-    }
-    ~NotificationRecorder() override
-    {
-        QDBusConnection c(connectionName());
-        c.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        c.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        QDBusConnection::disconnectFromBus(connectionName());
-    }
-
-public Q_SLOTS:
-    QStringList GetCapabilities() { return capabilities; }
-    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
-    {
-        ++informationCalls;
-        vendor = QStringLiteral("Lirra tests");
-        version = QStringLiteral("1.0");
-        specVersion = QStringLiteral("1.2");
-        return QStringLiteral("recorder");
-    }
-    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &hints, int)
-    {
-        if (!failNotify.isEmpty()) {
-            sendErrorReply(QStringLiteral("org.freedesktop.Notifications.Error.Denied"), failNotify);
-            return 0;
-        }
-        Call call{appName, summary, body, hints, std::nullopt};
-        const QVariant image = call.hints.take(QStringLiteral("image-data"));
-        if (image.isValid()) {
-            NotificationImage decoded;
-            image.value<QDBusArgument>() >> decoded;
-            call.image = decoded;
-        }
-        calls.append(call);
-        return uint(calls.size());
-    }
-    void CloseNotification(uint) {}
-
-private:
-    static QString connectionName() { return QStringLiteral("session-test-notification-recorder"); }
 };
 
 using lirra::test::StdoutCapture;

@@ -38,7 +38,7 @@ class UserContextTest : public QObject
     Q_OBJECT
 
 private:
-    NotificationRecorder m_recorder;
+    RecordingNotificationServer m_recorder;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<StandinServer> m_server;
     std::unique_ptr<PlaybackEngine> m_engine;

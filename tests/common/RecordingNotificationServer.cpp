@@ -1,4 +1,4 @@
-#include "RecordingNotificationServer.h"
+#include "common/RecordingNotificationServer.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
