@@ -2,6 +2,7 @@
 
 #include "CustomHeaders.h"
 #include "NetworkError.h"
+#include "SameOriginRedirects.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -37,9 +38,7 @@ HTTPClient::HTTPClient(QUrl baseURL, BeforeSend beforeSend)
     // Transfers that die must end in an error, never in a hang: the idle time-out of send()
     // covers that, so Qt's own is left off.
     m_nam->setTransferTimeout(0);
-    // Every request carries the token or the password and the server's custom headers: a
-    // redirect is followed only to the same scheme, host and port, never to another origin.
-    m_nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    followRedirectsOnSameOriginOnly(*m_nam);
 }
 
 HTTPClient::~HTTPClient() = default;

@@ -3,6 +3,7 @@
 #include "PlaybackEngine.h"
 
 #include "api/CustomHeaders.h"
+#include "api/SameOriginRedirects.h"
 #include "platform/mpris/MprisService.h"
 
 #include <QBuffer>
@@ -312,8 +313,7 @@ QCoro::Task<void> SystemNowPlayingSyncer::fetchArtwork(QString trackId, QUrl url
     } else {
         QNetworkRequest request(url);
         request.setTransferTimeout(kArtworkTimeoutMs);
-        // The custom headers are meant for this server only: no redirect to another origin.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        followRedirectsOnSameOriginOnly(request);
         CustomHeaders::apply(request);
         std::unique_ptr<QNetworkReply> reply(m_network.get(request));
         co_await qCoro(reply.get()).waitForFinished();

@@ -1,6 +1,7 @@
 #include "NotificationManager.h"
 
 #include "api/CustomHeaders.h"
+#include "api/SameOriginRedirects.h"
 #include "model/ModelText.h"
 #include "platform/notifications/DesktopNotifications.h"
 
@@ -47,8 +48,7 @@ QCoro::Task<void> NotificationManager::notify(TrackMetadata track, std::optional
         } else {
             QNetworkRequest request(*artworkURL);
             request.setTransferTimeout(ArtworkTimeoutMs);
-            // The custom headers are meant for this server only: no redirect to another origin.
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+            followRedirectsOnSameOriginOnly(request);
             CustomHeaders::apply(request);
             std::unique_ptr<QNetworkReply> reply(shared->network.get(request));
             co_await qCoro(reply.get()).waitForFinished();

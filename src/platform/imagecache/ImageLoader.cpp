@@ -1,5 +1,7 @@
 #include "ImageLoader.h"
 
+#include "api/SameOriginRedirects.h"
+
 #include <QDateTime>
 #include <QNetworkRequest>
 #include <QStandardPaths>
@@ -96,9 +98,7 @@ QNetworkAccessManager *ImageNetworkAccessManagerFactory::create(QObject *parent)
 {
     auto *nam = new ImageNetworkAccessManager(m_headers, parent);
     nam->setCache(new ImageDiskCache(m_directory, nam));
-    // The custom headers often carry a proxy's secret: never follow a redirect to another origin
-    // with them.
-    nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    followRedirectsOnSameOriginOnly(*nam);
     return nam;
 }
 

@@ -1,0 +1,18 @@
+#include "SameOriginRedirects.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+namespace lirra {
+
+void followRedirectsOnSameOriginOnly(QNetworkAccessManager &network)
+{
+    network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+void followRedirectsOnSameOriginOnly(QNetworkRequest &request)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+} // namespace lirra
