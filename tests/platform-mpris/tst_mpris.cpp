@@ -1,3 +1,4 @@
+#include "common/Playerctl.h"
 #include "common/TestMain.h"
 #include "platform/mpris/MprisService.h"
 
@@ -22,29 +23,8 @@ namespace {
 const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString RootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// playerctl runs while our event loop serves its calls, so it must not block the loop.
-Run playerctl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), QStringLiteral("lirra")} + args);
-    Run r;
-    if (!p.waitForStarted(5000))
-        return r;
-    QDeadlineTimer deadline(15000);
-    while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    r.exitCode = p.state() == QProcess::NotRunning ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return r;
-}
+using Run = lirra::test::PlayerctlRun;
+using lirra::test::playerctl;
 
 // A call from the watcher's own connection, answered while the loop keeps running.
 QDBusMessage call(const QDBusConnection &c, const QString &service, const QString &interface, const QString &method,

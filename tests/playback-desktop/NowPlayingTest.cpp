@@ -6,6 +6,7 @@
 #include "playback/SystemNowPlayingSyncer.h"
 #include "platform/mpris/MprisService.h"
 
+#include "common/Playerctl.h"
 #include "common/TestMain.h"
 
 #include <QDBusArgument>
@@ -16,7 +17,6 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QImageReader>
-#include <QProcess>
 #include <QSignalSpy>
 
 using namespace lirra;
@@ -27,26 +27,8 @@ namespace {
 
 const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-};
-
-// playerctl calls back into this process, so the event loop keeps running while it works.
-Run playerctl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), QStringLiteral("lirra")} + args);
-    Run r;
-    if (!p.waitForStarted(5000))
-        return r;
-    QDeadlineTimer deadline(15000);
-    while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    r.exitCode = p.state() == QProcess::NotRunning ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    return r;
-}
+using Run = lirra::test::PlayerctlRun;
+using lirra::test::playerctl;
 
 QString status()
 {
