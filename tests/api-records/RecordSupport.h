@@ -4,6 +4,7 @@
 // ("Items[1].UserData.PlayCount") to make each bad or borderline document.
 
 #include "api/Json.h"
+#include "common/Fixtures.h"
 
 #include <QFile>
 #include <QHash>
@@ -19,10 +20,7 @@ namespace lirra::test {
 
 inline QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(LIRRA_FIXTURES_DIR "/api-records/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll();
+    return fixtureBytes(QStringLiteral("api-records"), name);
 }
 
 // The value to put at a path; std::monostate removes the key.
