@@ -2,8 +2,7 @@
 
 #include "PlaybackEngine.h"
 
-#include "api/CustomHeaders.h"
-#include "api/SameOriginRedirects.h"
+#include "api/ArtworkFetch.h"
 #include "platform/mpris/MprisService.h"
 
 #include <QBuffer>
@@ -311,24 +310,18 @@ QCoro::Task<void> SystemNowPlayingSyncer::fetchArtwork(QString trackId, QUrl url
     if (url.isLocalFile()) {
         file = co_await QtConcurrent::run(checkLocalArtwork, url.toLocalFile());
     } else {
-        QNetworkRequest request(url);
-        request.setTransferTimeout(kArtworkTimeoutMs);
-        followRedirectsOnSameOriginOnly(request);
-        CustomHeaders::apply(request);
-        std::unique_ptr<QNetworkReply> reply(m_network.get(request));
-        co_await qCoro(reply.get()).waitForFinished();
+        const ArtworkAnswer answer = co_await fetchArtworkAnswer(m_network, url, kArtworkTimeoutMs);
         if (!self)
             co_return;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!reply->isFinished() || !status.isValid()) {
+        if (!answer.finished || !answer.status) {
             // The address without its query, and no Qt error text (it would carry the address).
             qCCritical(lcNowPlaying, "artwork download failed: no answer from %s (network error %d)",
                        qUtf8Printable(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString()),
-                       int(reply->error()));
+                       int(answer.error));
             Q_EMIT artworkFinished(trackId, false);
             co_return;
         }
-        const QByteArray data = reply->readAll();
+        const QByteArray &data = answer.body;
         if (folder.isEmpty()) {
             qCWarning(lcNowPlaying) << "no cache folder for artwork";
             Q_EMIT artworkFinished(trackId, false);

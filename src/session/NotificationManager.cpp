@@ -1,7 +1,6 @@
 #include "NotificationManager.h"
 
-#include "api/CustomHeaders.h"
-#include "api/SameOriginRedirects.h"
+#include "api/ArtworkFetch.h"
 #include "model/ModelText.h"
 #include "platform/notifications/DesktopNotifications.h"
 
@@ -46,17 +45,12 @@ QCoro::Task<void> NotificationManager::notify(TrackMetadata track, std::optional
         if (!artworkURL->isValid() || artworkURL->scheme().isEmpty()) {
             DesktopNotifications::printLine(QStringLiteral("Error loading notification artwork: invalid address"));
         } else {
-            QNetworkRequest request(*artworkURL);
-            request.setTransferTimeout(ArtworkTimeoutMs);
-            followRedirectsOnSameOriginOnly(request);
-            CustomHeaders::apply(request);
-            std::unique_ptr<QNetworkReply> reply(shared->network.get(request));
-            co_await qCoro(reply.get()).waitForFinished();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const ArtworkAnswer answer = co_await fetchArtworkAnswer(shared->network, *artworkURL, ArtworkTimeoutMs);
+            const int status = answer.status.value_or(0);
             // A downloaded track's artwork is a local file: no status to look at.
             const bool http = artworkURL->scheme().startsWith(QLatin1String("http"), Qt::CaseInsensitive);
-            if (reply->error() != QNetworkReply::NoError && (!http || status == 0)) {
-                const QString reason = reply->error() == QNetworkReply::OperationCanceledError
+            if (answer.error != QNetworkReply::NoError && (!http || status == 0)) {
+                const QString reason = answer.error == QNetworkReply::OperationCanceledError
                                            ? QStringLiteral("timed out")
                                            : QStringLiteral("no answer from the server");
                 DesktopNotifications::printLine(QStringLiteral("Error loading notification artwork: ") + reason);
@@ -64,7 +58,7 @@ QCoro::Task<void> NotificationManager::notify(TrackMetadata track, std::optional
                 DesktopNotifications::printLine(QStringLiteral("Error loading notification artwork: HTTP status %1")
                                                     .arg(status));
             } else {
-                artwork = reply->readAll();
+                artwork = answer.body;
             }
         }
     }
