@@ -4,6 +4,7 @@
 // share the downloader's event loop.
 
 #include "StandinServer.h"
+#include "common/BenchSupport.h"
 #include "downloads/FileDownloadManager.h"
 
 #include <QCoreApplication>
@@ -20,18 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-qint64 statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 bool writeBigFile(const QString &path, qint64 bytes)
 {
@@ -119,7 +108,7 @@ int main(int argc, char *argv[])
         finished = true;
     };
     // Alternating rounds on a shared machine; the median ratio is the figure.
-    const qint64 rssBefore = statusKb("VmRSS:");
+    const qint64 rssBefore = lirra::bench::currentRssKb();
     QString error;
     QList<double> ours, theirs, ratios;
     for (int round = 0; round < 3 && error.isEmpty(); ++round) {
@@ -136,7 +125,7 @@ int main(int argc, char *argv[])
         ratios << curlSecs / ourSecs;
         QFile::remove(QDir(manager.downloadDirectory()).filePath(id + QStringLiteral(".flac")));
     }
-    const qint64 peak = statusKb("VmHWM:");
+    const qint64 peak = lirra::bench::peakRssKb();
 
     QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();

@@ -3,45 +3,19 @@
 // the decoded records. Prints wall time, requests, bytes and the growth of peak RSS. The stand-in
 // runs in a forked child, so the memory figures are the client's own.
 
-#include "StandinServer.h"
-#include "api/JellyfinClient.h"
+#include "common/BenchSupport.h"
+#include "common/ChildStandin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <cstdio>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace lirra;
+using namespace lirra::bench;
 
 namespace {
-
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Peak and current resident set size of this process, in kB.
-qint64 peakRssKb()
-{
-    return statusKb("VmHWM:");
-}
-
-qint64 rssNow()
-{
-    return statusKb("VmRSS:");
-}
 
 struct Totals {
     int requests = 0;
@@ -79,68 +53,19 @@ QCoro::Task<QList<BaseItemDto>> fetchAll(JellyfinClient client, QString viewId, 
     co_return all;
 }
 
-// The stand-in runs in a child process, so the figures are the client's alone.
-struct ServerInfo {
-    quint16 port = 0;
-    char userId[33] = {};
-    char token[33] = {};
-    char viewId[33] = {};
-    char version[32] = {};
-};
-
-[[noreturn]] void runServer(int argc, char **argv, int writeFd)
-{
-    QCoreApplication app(argc, argv);
-    standin::StandinServer server;
-    ServerInfo info;
-    info.port = server.start();
-    auto &library = server.library();
-    const QString userId = library.addUser(QStringLiteral("bench"), QStringLiteral("pw"));
-    const QString viewId = library.generateLargeLibrary(50000, 5000, 2000);
-    const QString token = server.issueToken(userId);
-    qstrncpy(info.userId, userId.toLatin1().constData(), sizeof info.userId);
-    qstrncpy(info.token, token.toLatin1().constData(), sizeof info.token);
-    qstrncpy(info.viewId, viewId.toLatin1().constData(), sizeof info.viewId);
-    qstrncpy(info.version, library.serverVersion().toLatin1().constData(), sizeof info.version);
-    if (::write(writeFd, &info, sizeof info) != ssize_t(sizeof info))
-        ::_exit(1);
-    ::close(writeFd);
-    ::_exit(app.exec());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
+    ChildStandin server;
+    if (!server.start(argc, argv, [](standin::StandinLibrary &library) {
+            return library.generateLargeLibrary(50000, 5000, 2000);
+        }))
         return 1;
-    const pid_t child = ::fork();
-    if (child < 0)
-        return 1;
-    if (child == 0) {
-        ::close(fds[0]);
-        runServer(argc, argv, fds[1]);
-    }
-    ::close(fds[1]);
-    ServerInfo info;
-    const bool started = ::read(fds[0], &info, sizeof info) == ssize_t(sizeof info) && info.port != 0;
-    ::close(fds[0]);
-    if (!started) {
-        std::fprintf(stderr, "stand-in did not start\n");
-        ::kill(child, SIGTERM);
-        ::waitpid(child, nullptr, 0);
-        return 1;
-    }
 
     QCoreApplication app(argc, argv);
-    const QString viewId = QString::fromLatin1(info.viewId);
-    User user;
-    user.Id = QString::fromLatin1(info.userId);
-    const ClientConfiguration config{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(info.port)),
-                                     QStringLiteral("Lirra Player"), QStringLiteral("bench"),
-                                     QStringLiteral("6F1B0C0E-2D63-4C3B-9E0A-3A5F2E4D1C7B"), QStringLiteral("0.0.0")};
-    JellyfinClient client(config, user, QString::fromLatin1(info.token), QString::fromLatin1(info.version));
+    const QString viewId = server.viewId();
+    JellyfinClient client = server.client();
 
     // Answer bytes as the server declared them.
     qint64 bytes = 0;
@@ -177,8 +102,7 @@ int main(int argc, char **argv)
         }
         done = true;
     }();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    runUntil(done);
     const double wallMs = double(clock.nsecsElapsed()) / 1e6;
     const qint64 rssAfter = peakRssKb();
 
@@ -186,10 +110,9 @@ int main(int argc, char **argv)
     std::printf("wall %.1f ms, %d requests, %.1f MB received\n", wallMs, requests, double(bytes) / 1e6);
     std::printf("peak RSS growth %.1f MB (before %.1f MB, after %.1f MB); target under 150 MB\n",
                 double(rssAfter - rssBefore) / 1024.0, double(rssBefore) / 1024.0, double(rssAfter) / 1024.0);
-    std::printf("retained RSS growth %.1f MB with %lld records held\n", double(rssNow() - rssBefore) / 1024.0,
+    std::printf("retained RSS growth %.1f MB with %lld records held\n", double(currentRssKb() - rssBefore) / 1024.0,
                 qlonglong(artistItems.size() + albumItems.size() + trackItems.size()));
-    ::kill(child, SIGTERM);
-    ::waitpid(child, nullptr, 0);
+    server.stop();
     const bool complete = artistItems.size() == 2000 && albumItems.size() == 5000 && trackItems.size() == 50000;
     if (!complete)
         std::fprintf(stderr, "incomplete: %lld artists, %lld albums, %lld tracks\n", qlonglong(artistItems.size()),

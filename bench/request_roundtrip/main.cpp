@@ -4,6 +4,8 @@
 
 #include "StandinServer.h"
 #include "api/JellyfinClient.h"
+#include "common/BenchClient.h"
+#include "common/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,17 +16,12 @@
 #include <vector>
 
 using namespace lirra;
+using namespace lirra::bench;
 
 namespace {
 
 constexpr int kRequests = 1000;
 constexpr int kParallel = 8;
-
-void runUntil(const bool &done)
-{
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
 
 QCoro::Task<void> fetch(JellyfinClient client, int count, std::vector<double> *times, QElapsedTimer *clock, bool *ok)
 {
@@ -74,8 +71,7 @@ int main(int argc, char **argv)
 
     User user;
     user.Id = QStringLiteral("4be7c3a1d2e34f5a9b8c7d6e5f4a3b2c");
-    const ClientConfiguration config{server.url(), QStringLiteral("Lirra Player"), QStringLiteral("bench"),
-                                     QStringLiteral("6F1B0C0E-2D63-4C3B-9E0A-3A5F2E4D1C7B"), QStringLiteral("0.0.0")};
+    const ClientConfiguration config = benchClientConfiguration(server.url());
     bool ok = true;
 
     {

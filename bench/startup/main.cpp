@@ -8,6 +8,7 @@
 // Usage: bench_startup [runs]   (default 5)
 
 #include "StandinServer.h"
+#include "common/BenchSupport.h"
 
 #include "app/AppShell.h"
 #include "app/StartupWarmUp.h"
@@ -42,17 +43,6 @@ namespace {
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
-}
-
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
 }
 
 void emitLine(const QByteArray &line)
@@ -123,7 +113,7 @@ int runApp(int argc, char **argv, const QString &settingsFile, const QString &do
             signedInShown = true;
             emitLine("signed-in-frame " + QByteArray::number(nowMs()));
             QTimer::singleShot(1000, &app, [&] {
-                emitLine("rss-kib " + QByteArray::number(residentKiB()));
+                emitLine("rss-kib " + QByteArray::number(lirra::bench::currentRssKb()));
                 QCoreApplication::quit();
             });
         }
@@ -179,13 +169,11 @@ Run launch(const QStringList &arguments)
     return run;
 }
 
+// Failed runs (-1) do not count.
 qint64 median(QList<qint64> values)
 {
     values.removeAll(-1);
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return lirra::bench::median(values, qint64(-1));
 }
 
 } // namespace
