@@ -4,11 +4,11 @@
 
 #include "MediaGenerator.h"
 #include "StandinServer.h"
+#include "common/BenchSupport.h"
 #include "platform/audio/CountingSink.h"
 #include "platform/audio/GstQueuePlayer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -16,22 +16,13 @@
 #include <gst/gst.h>
 
 using namespace lirra::platform::audio;
+using lirra::bench::standinFileUrl;
+using lirra::bench::waitUntil;
 using lirra::standin::AudioFormat;
 
-static bool waitUntil(const std::function<bool()> &done, int ms)
+static double median(const QList<double> &v)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-    return done();
-}
-
-static double median(QList<double> v)
-{
-    if (v.isEmpty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return lirra::bench::median(v, -1.0);
 }
 
 int main(int argc, char **argv)
@@ -44,9 +35,7 @@ int main(int argc, char **argv)
     QString error;
     const QString flac = lirra::standin::cachedAudioFile(dir.path(), AudioFormat::Flac, 10.0, 440, &error);
     server.addMediaFile(QStringLiteral("flac"), flac, "audio/flac");
-    QUrl direct = server.url();
-    direct.setPath(QStringLiteral("/Items/flac/File"));
-    direct.setQuery(QStringLiteral("ApiKey=bench"));
+    const QUrl direct = standinFileUrl(server.url(), QStringLiteral("flac"));
     QUrl hls = server.url();
     hls.setPath(QStringLiteral("/Audio/flac/main.m3u8"));
     hls.setQuery(QStringLiteral("ApiKey=bench&audioCodec=aac&segmentContainer=mp4"));

@@ -5,25 +5,19 @@
 
 #include "MediaGenerator.h"
 #include "StandinServer.h"
+#include "common/BenchSupport.h"
 #include "platform/audio/CountingSink.h"
 #include "platform/audio/GstQueuePlayer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 
 using namespace lirra::platform::audio;
+using lirra::bench::standinFileUrl;
+using lirra::bench::waitUntil;
 using lirra::standin::AudioFormat;
-
-static bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return done();
-}
 
 int main(int argc, char **argv)
 {
@@ -60,19 +54,14 @@ int main(int argc, char **argv)
             QObject::connect(&player, &QueuePlayer::itemDidPlayToEnd, [&] { ++ended; });
             QObject::connect(&player, &QueuePlayer::itemFailed, [&] { failed = true; });
             auto url = [&](const QString &id, const QString &path) {
-                if (!http)
-                    return QUrl::fromLocalFile(path);
-                QUrl u = server.url();
-                u.setPath(QStringLiteral("/Items/%1/File").arg(id));
-                u.setQuery(QStringLiteral("ApiKey=bench"));
-                return u;
+                return http ? standinFileUrl(server.url(), id) : QUrl::fromLocalFile(path);
             };
             auto first = PlayerItemPtr::create(url(QStringLiteral("a-%1").arg(name), a));
             auto second = PlayerItemPtr::create(url(QStringLiteral("b-%1").arg(name), b));
             player.insertItem(first);
             player.insertItem(second, first);
             player.play();
-            waitUntil([&] { return ended == 2 || failed; }, 20000);
+            waitUntil([&] { return ended == 2 || failed; }, 20000, 10);
             const QList<qint64> streams = sink.framesPerStream();
             if (failed || streams.size() != 2) {
                 std::printf("%-8s %-6s failed (%lld streams)\n", name, http ? "http" : "local", qint64(streams.size()));

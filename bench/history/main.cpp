@@ -1,6 +1,7 @@
 // Archives and restores a queue of 10,000 tracks in the queue history and prints how long the
 // calling (main) thread is held and how long until the files are on disk or the tracks are back.
 
+#include "common/BenchSupport.h"
 #include "playback/QueueHistory.h"
 
 #include <QCoreApplication>
@@ -48,10 +49,9 @@ double fastest(const QList<double> &values)
     return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-double median(QList<double> values)
+double median(const QList<double> &values)
 {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+    return lirra::bench::median(values, 0.0);
 }
 
 } // namespace

@@ -3,31 +3,25 @@
 
 #include "MediaGenerator.h"
 #include "StandinServer.h"
+#include "common/BenchSupport.h"
 #include "platform/audio/CountingSink.h"
 #include "platform/audio/GstQueuePlayer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
 using namespace lirra::platform::audio;
+using lirra::bench::standinFileUrl;
+using lirra::bench::waitUntil;
 using lirra::standin::AudioFormat;
 
 static QCoro::Task<void> seekOnce(QueuePlayer *player, double target, bool *ok, bool *done)
 {
     *ok = co_await player->seek(target);
     *done = true;
-}
-
-static bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-    return done();
 }
 
 int main(int argc, char **argv)
@@ -39,9 +33,7 @@ int main(int argc, char **argv)
     QString error;
     const QString flac = lirra::standin::cachedAudioFile(dir.path(), AudioFormat::Flac, 30.0, 440, &error);
     server.addMediaFile(QStringLiteral("flac"), flac, "audio/flac");
-    QUrl direct = server.url();
-    direct.setPath(QStringLiteral("/Items/flac/File"));
-    direct.setQuery(QStringLiteral("ApiKey=bench"));
+    const QUrl direct = standinFileUrl(server.url(), QStringLiteral("flac"));
 
     std::printf("%-12s %12s %12s %8s\n", "source", "median ms", "max ms", "refused");
     for (const auto &[name, url] : QList<QPair<const char *, QUrl>>{{"local flac", QUrl::fromLocalFile(flac)}, {"http flac", direct}}) {
