@@ -7,6 +7,9 @@
 #include "common/TestSupport.h"
 #include "StandinServer.h"
 
+#include "app/AppShell.h"
+#include "platform/audio/GstQueuePlayer.h"
+#include "playback/PlaybackEngine.h"
 #include "session/AppContext.h"
 #include "session/signin/SignInClock.h"
 
@@ -77,6 +80,20 @@ struct Fixture {
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
     QString httpURL() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
     LocalStorage &storage() { return context->localStorage(); }
+
+    // A shell over a real engine; both keep their settings in the fixture's folder.
+    std::unique_ptr<AppShell> makeShell(std::unique_ptr<PlaybackEngine> &engine) const
+    {
+        PlaybackEngine::Options options;
+        options.player = std::make_unique<platform::audio::GstQueuePlayer>();
+        options.settingsFile = dir.filePath(QStringLiteral("settings.conf"));
+        options.reportIntervalMs = 3600000;
+        engine = std::make_unique<PlaybackEngine>(std::move(options));
+        AppShell::Options shellOptions;
+        shellOptions.engine = engine.get();
+        shellOptions.settingsFile = dir.filePath(QStringLiteral("settings.conf"));
+        return std::make_unique<AppShell>(context.get(), shellOptions);
+    }
 
     LocalStorage::LoginConfig login(const QString &userId, const QString &name, const QString &url = {}) const
     {

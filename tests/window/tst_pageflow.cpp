@@ -107,15 +107,7 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<Fixture>();
-        PlaybackEngine::Options options;
-        options.player = std::make_unique<platform::audio::GstQueuePlayer>();
-        options.settingsFile = f->dir.filePath(QStringLiteral("settings.conf"));
-        options.reportIntervalMs = 3600000;
-        engine = std::make_unique<PlaybackEngine>(std::move(options));
-        AppShell::Options shellOptions;
-        shellOptions.engine = engine.get();
-        shellOptions.settingsFile = f->dir.filePath(QStringLiteral("settings.conf"));
-        shell = std::make_unique<AppShell>(f->context.get(), shellOptions);
+        shell = f->makeShell(engine);
         AppShell::setInstance(shell.get());
 
         qml = std::make_unique<QQmlApplicationEngine>();

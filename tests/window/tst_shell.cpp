@@ -26,18 +26,7 @@ class ShellTest : public QObject
     std::unique_ptr<Fixture> f;
     std::unique_ptr<PlaybackEngine> engine;
 
-    std::unique_ptr<AppShell> makeShell()
-    {
-        PlaybackEngine::Options options;
-        options.player = std::make_unique<platform::audio::GstQueuePlayer>();
-        options.settingsFile = f->dir.filePath(QStringLiteral("settings.conf"));
-        options.reportIntervalMs = 3600000;
-        engine = std::make_unique<PlaybackEngine>(std::move(options));
-        AppShell::Options shellOptions;
-        shellOptions.engine = engine.get();
-        shellOptions.settingsFile = f->dir.filePath(QStringLiteral("settings.conf"));
-        return std::make_unique<AppShell>(f->context.get(), shellOptions);
-    }
+    std::unique_ptr<AppShell> makeShell() { return f->makeShell(engine); }
 
     // A saved login of alice with a token the server knows.
     LocalStorage::LoginConfig saveAlice(bool active)
