@@ -3,6 +3,7 @@
 // Shared media for the audio tests: short generated tones, cached in the build folder, and a
 // stand-in server that serves them.
 
+#include "common/GeneratedMedia.h"
 #include "common/TestSupport.h"
 #include "MediaGenerator.h"
 #include "MediaRoutes.h"
@@ -23,18 +24,12 @@ using lirra::standin::AudioFormat;
 
 inline QString mediaDir()
 {
-    const QString dir = QStringLiteral(LIRRA_BINARY_DIR "/test-media/platform-audio");
-    QDir().mkpath(dir);
-    return dir;
+    return testMediaDir(QStringLiteral("platform-audio"));
 }
 
 inline QString tone(AudioFormat format, double seconds, double hz)
 {
-    QString error;
-    const QString path = lirra::standin::cachedAudioFile(mediaDir(), format, seconds, hz, &error);
-    if (path.isEmpty())
-        qFatal("could not generate a tone: %s", qPrintable(error));
-    return path;
+    return generatedTone(QStringLiteral("platform-audio"), format, seconds, hz);
 }
 
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -8,6 +8,7 @@
 #include "MediaGenerator.h"
 #include "MediaRoutes.h"
 #include "StandinServer.h"
+#include "common/GeneratedMedia.h"
 #include "platform/audio/CountingSink.h"
 #include "platform/audio/GstQueuePlayer.h"
 
@@ -29,18 +30,12 @@ namespace {
 
 QString mediaDir()
 {
-    const QString dir = QStringLiteral(LIRRA_BINARY_DIR "/test-media/playback");
-    QDir().mkpath(dir);
-    return dir;
+    return lirra::test::testMediaDir(QStringLiteral("playback"));
 }
 
 QString tone(AudioFormat format, double seconds, double hz)
 {
-    QString error;
-    const QString path = lirra::standin::cachedAudioFile(mediaDir(), format, seconds, hz, &error);
-    if (path.isEmpty())
-        qFatal("could not generate a tone: %s", qPrintable(error));
-    return path;
+    return lirra::test::generatedTone(QStringLiteral("playback"), format, seconds, hz);
 }
 
 } // namespace
