@@ -1,5 +1,7 @@
 #include "FileDownloadManager.h"
 
+#include "api/SameOriginRedirects.h"
+
 #include "StoreFileNames.h"
 #include "api/CustomHeaders.h"
 #include "api/NetworkError.h"
@@ -164,7 +166,8 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
 
     QNetworkRequest request(url);
     request.setTransferTimeout(m_transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The custom headers may hold a proxy secret: never follow a redirect to another origin.
+    followRedirectsOnSameOriginOnly(request);
     for (const auto &[name, value] : CustomHeaders::headersFor(url))
         request.setRawHeader(name, value);
 

@@ -1,5 +1,7 @@
 #include "HLSDownloadManager.h"
 
+#include "api/SameOriginRedirects.h"
+
 #include "StoreFileNames.h"
 #include "api/CustomHeaders.h"
 #include "api/NetworkError.h"
@@ -158,6 +160,8 @@ HLSDownloadManager::HLSDownloadManager(std::optional<QString> directory, QObject
     : QObject(parent), m_directory(directory ? *directory : defaultDirectory()),
       m_nam(std::make_unique<QNetworkAccessManager>())
 {
+    // Playlist and segment requests carry the token and the custom headers.
+    followRedirectsOnSameOriginOnly(*m_nam);
     QDir().mkpath(m_directory);
 }
 

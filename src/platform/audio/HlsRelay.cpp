@@ -82,7 +82,8 @@ public:
         }
         m_port = m_tcp->serverPort();
         m_nam = new QNetworkAccessManager(this);
-        m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // The relayed requests carry the custom headers: stay on the origin they were meant for.
+        m_nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
         connect(m_tcp, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_tcp->nextPendingConnection())
                 new RelayConnection(this, s);
