@@ -114,6 +114,21 @@ QNetworkReply::NetworkError transportError(QNetworkReply::NetworkError code)
     return code == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : code;
 }
 
+
+// Turns a finished reply's transport failure or non-2xx status into the downloader's errors.
+void checkAnswer(QNetworkReply *reply, const QUrl &url, const char *what)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0 && reply->error() != QNetworkReply::NoError)
+        throw NetworkError(transportError(reply->error()));
+    if (status < 200 || status > 299) {
+        qCWarning(lcHls, "%s answered with status %d: %s", what, status, qPrintable(urlForLog(url)));
+        throw HErr::downloadFailed(QStringLiteral("Unexpected server response"));
+    }
+    if (reply->error() != QNetworkReply::NoError)
+        throw NetworkError(transportError(reply->error()));
+}
+
 } // namespace
 
 // ---- errors
@@ -228,17 +243,9 @@ QCoro::Task<QByteArray> HLSDownloadManager::fetchPlaylist(std::shared_ptr<Job> j
     reply->deleteLater();
     if (job->cancelled)
         throw HErr::cancelled();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (tooLarge)
         throw HErr::downloadFailed(QStringLiteral("The stream playlist is too large"));
-    if (status == 0 && reply->error() != QNetworkReply::NoError)
-        throw NetworkError(transportError(reply->error()));
-    if (status < 200 || status > 299) {
-        qCWarning(lcHls, "Stream playlist answered with status %d: %s", status, qPrintable(urlForLog(url)));
-        throw HErr::downloadFailed(QStringLiteral("Unexpected server response"));
-    }
-    if (reply->error() != QNetworkReply::NoError)
-        throw NetworkError(transportError(reply->error()));
+    checkAnswer(reply, url, "Stream playlist");
     co_return reply->readAll();
 }
 
@@ -306,15 +313,7 @@ QCoro::Task<void> HLSDownloadManager::fetchPiece(std::shared_ptr<Job> job, QUrl 
         throw HErr::cancelled();
     if (state->failure)
         throw *state->failure;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0 && reply->error() != QNetworkReply::NoError)
-        throw NetworkError(transportError(reply->error()));
-    if (status < 200 || status > 299) {
-        qCWarning(lcHls, "Stream segment answered with status %d: %s", status, qPrintable(urlForLog(url)));
-        throw HErr::downloadFailed(QStringLiteral("Unexpected server response"));
-    }
-    if (reply->error() != QNetworkReply::NoError)
-        throw NetworkError(transportError(reply->error()));
+    checkAnswer(reply, url, "Stream segment");
     if (!state->checked) {
         // A body shorter than one box header.
         if (!looksLikeMedia(state->head, isInit))
