@@ -82,7 +82,7 @@ struct Fixture {
     LocalStorage &storage() { return context->localStorage(); }
 
     // A shell over a real engine; both keep their settings in the fixture's folder.
-    std::unique_ptr<AppShell> makeShell(std::unique_ptr<PlaybackEngine> &engine) const
+    std::unique_ptr<AppShell> makeShell(std::unique_ptr<PlaybackEngine> &engine, bool systemNowPlaying = false) const
     {
         PlaybackEngine::Options options;
         options.player = std::make_unique<platform::audio::GstQueuePlayer>();
@@ -92,6 +92,7 @@ struct Fixture {
         AppShell::Options shellOptions;
         shellOptions.engine = engine.get();
         shellOptions.settingsFile = dir.filePath(QStringLiteral("settings.conf"));
+        shellOptions.systemNowPlaying = systemNowPlaying;
         return std::make_unique<AppShell>(context.get(), shellOptions);
     }
 

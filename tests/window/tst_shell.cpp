@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "common/TestMain.h"
+#include "common/Playerctl.h"
 #include "common/TestSupport.h"
 
 #include "app/AppShell.h"
@@ -12,6 +13,8 @@
 #include "platform/audio/GstQueuePlayer.h"
 #include "playback/PlaybackEngine.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -186,6 +189,28 @@ private Q_SLOTS:
             QVERIFY(f->storage().activeLogin());
             QCOMPARE(f->storage().loginConfigs().logins.size(), 1);
         }
+    }
+
+    // The application's engine shows itself on the desktop once a session exists, and only then.
+    void nowPlayingDisplayComesWithTheFirstSession()
+    {
+        const auto mprisNames = [] {
+            QStringList names = QDBusConnection::sessionBus().interface()->registeredServiceNames().value();
+            return names.filter(QStringLiteral("org.mpris.MediaPlayer2.lirra"));
+        };
+        saveAlice(true);
+        {
+            auto shell = f->makeShell(engine, true);
+            QVERIFY(mprisNames().isEmpty());
+            shell->restoreSession();
+            QVERIFY(waitUntil([&] { return f->context->stage().isLoggedIn(); }));
+            QVERIFY(waitUntil([&] { return !mprisNames().isEmpty(); }));
+            const auto status = lirra::test::playerctl({QStringLiteral("status")});
+            QCOMPARE(status.exitCode, 0);
+            QCOMPARE(status.out, QStringLiteral("Stopped"));
+        }
+        // The shell takes the display with it; the engine lives on without it.
+        QVERIFY(waitUntil([&] { return mprisNames().isEmpty(); }));
     }
 
     void reconnectBuildsNewSession()
