@@ -38,12 +38,11 @@ const json::Fields<QueueItem> &QueueItem::jsonFields()
     return f;
 }
 
-namespace {
-// The start and progress bodies have the same 21 keys.
-template <typename R>
-json::Fields<R> playingFields()
+template <typename Tag>
+const json::Fields<PlaybackPlayingInfo<Tag>> &PlaybackPlayingInfo<Tag>::jsonFields()
 {
-    return json::Fields<R>{
+    using R = PlaybackPlayingInfo<Tag>;
+    static const json::Fields<R> f{
         {"AspectRatio", &R::AspectRatio},
         {"AudioStreamIndex", &R::AudioStreamIndex},
         {"Brightness", &R::Brightness},
@@ -66,20 +65,11 @@ json::Fields<R> playingFields()
         {"SubtitleStreamIndex", &R::SubtitleStreamIndex},
         {"VolumeLevel", &R::VolumeLevel},
     };
-}
-} // namespace
-
-const json::Fields<PlaybackStartInfo> &PlaybackStartInfo::jsonFields()
-{
-    static const json::Fields<PlaybackStartInfo> f = playingFields<PlaybackStartInfo>();
     return f;
 }
 
-const json::Fields<PlaybackProgressInfo> &PlaybackProgressInfo::jsonFields()
-{
-    static const json::Fields<PlaybackProgressInfo> f = playingFields<PlaybackProgressInfo>();
-    return f;
-}
+template struct PlaybackPlayingInfo<PlaybackStartTag>;
+template struct PlaybackPlayingInfo<PlaybackProgressTag>;
 
 const json::Fields<PlaybackStopInfo> &PlaybackStopInfo::jsonFields()
 {

@@ -25,9 +25,10 @@ struct QueueItem {
     static const json::Fields<QueueItem> &jsonFields();
 };
 
-// The start and progress bodies share one form; they stay two types so a caller cannot send one
-// in place of the other by mistake.
-struct PlaybackStartInfo {
+// The start and progress bodies share one form; the tag keeps them two types so a caller
+// cannot send one in place of the other by mistake.
+template <typename Tag>
+struct PlaybackPlayingInfo {
     std::optional<QString> AspectRatio;
     std::optional<qint64> AudioStreamIndex;
     std::optional<qint64> Brightness;
@@ -50,34 +51,17 @@ struct PlaybackStartInfo {
     std::optional<qint64> SubtitleStreamIndex;
     std::optional<qint64> VolumeLevel;
 
-    static const json::Fields<PlaybackStartInfo> &jsonFields();
+    static const json::Fields<PlaybackPlayingInfo> &jsonFields();
 };
 
-struct PlaybackProgressInfo {
-    std::optional<QString> AspectRatio;
-    std::optional<qint64> AudioStreamIndex;
-    std::optional<qint64> Brightness;
-    bool CanSeek = true;
-    std::optional<BaseItemDto> Item;
-    QString ItemId;
-    bool IsMuted = false;
-    bool IsPaused = false;
-    std::optional<QString> LiveStreamId;
-    std::optional<QString> MediaSourceId;
-    std::optional<QList<QueueItem>> NowPlayingQueue;
-    lirra::PlayMethod PlayMethod = lirra::PlayMethod::DirectStream;
-    lirra::PlaybackOrder PlaybackOrder = lirra::PlaybackOrder::Default;
-    std::optional<qint64> PlaybackStartTimeTicks;
-    std::optional<QString> PlaySessionId;
-    std::optional<QString> PlaylistItemId;
-    std::optional<qint64> PositionTicks;
-    lirra::RepeatMode RepeatMode = lirra::RepeatMode::RepeatNone;
-    std::optional<QString> SessionId;
-    std::optional<qint64> SubtitleStreamIndex;
-    std::optional<qint64> VolumeLevel;
+struct PlaybackStartTag;
+struct PlaybackProgressTag;
+using PlaybackStartInfo = PlaybackPlayingInfo<PlaybackStartTag>;
+using PlaybackProgressInfo = PlaybackPlayingInfo<PlaybackProgressTag>;
 
-    static const json::Fields<PlaybackProgressInfo> &jsonFields();
-};
+// Defined for both tags in ReportRecords.cpp.
+extern template struct PlaybackPlayingInfo<PlaybackStartTag>;
+extern template struct PlaybackPlayingInfo<PlaybackProgressTag>;
 
 struct PlaybackStopInfo {
     bool Failed = false;
