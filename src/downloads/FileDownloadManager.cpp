@@ -175,7 +175,7 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
     m_active.insert(id, job);
     QPointer<FileDownloadManager> self(this);
     const QString partialDir = partialDirectory();
-    const QString partialPath = QDir(partialDir).filePath(id);
+    const QString partialPath = childPath(partialDir, id);
     const qint64 writeLimit = m_writeLimit;
 
     QNetworkReply *reply = m_nam->get(request);
@@ -349,8 +349,9 @@ void FileDownloadManager::discardPartials()
     if (!partial.exists())
         return;
     for (const QString &name : partial.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // Joined by hand: QDir would take a name starting with ":" for a resource path.
         if (!m_active.contains(name))
-            partial.remove(name);
+            QFile::remove(partialDirectory() + QLatin1Char('/') + name);
     }
 }
 

@@ -346,7 +346,7 @@ QCoro::Task<void> HLSDownloadManager::download(QString id, QUrl url, std::option
     m_active.insert(id, job);
     m_failed.remove(id);
     QPointer<HLSDownloadManager> self(this);
-    const QString staging = QDir(partialDirectory()).filePath(id + QLatin1String(kPackageSuffix));
+    const QString staging = childPath(partialDirectory(), id + QLatin1String(kPackageSuffix));
     const QString finalPath = packagePath(id);
 
     std::optional<HErr> failure;
@@ -476,8 +476,9 @@ void HLSDownloadManager::discardPartials()
         QString id = name;
         if (id.endsWith(QLatin1String(kPackageSuffix)))
             id.chop(int(qstrlen(kPackageSuffix)));
+        // Joined by hand: QDir would take a name starting with ":" for a resource path.
         if (!m_active.contains(id))
-            removeTree(partial.filePath(name));
+            removeTree(partialDirectory() + QLatin1Char('/') + name);
     }
 }
 

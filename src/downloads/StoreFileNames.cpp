@@ -3,6 +3,7 @@
 #include "model/PlainFileName.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace lirra::downloads {
@@ -25,9 +26,15 @@ bool isPlainExtension(const QString &extension)
 
 QString childPath(const QString &directory, const QString &name)
 {
-    if (!isPlainFileName(name))
+    if (!isPlainFileName(name) || directory.isEmpty())
         return {};
-    return QDir(directory).filePath(name);
+    // Joined by hand: QDir::filePath returns a name it takes for absolute (a resource path) as
+    // it is, outside the folder.
+    const QString folder = QDir::cleanPath(directory);
+    const QString path = folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    if (QFileInfo(QDir::cleanPath(path)).path() != folder)
+        return {};
+    return path;
 }
 
 QString urlForLog(const QUrl &url)

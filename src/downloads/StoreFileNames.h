@@ -15,7 +15,8 @@ bool isPlainFileName(const QString &name);
 // A file-name extension the store keeps: 1 to 16 letters or digits.
 bool isPlainExtension(const QString &extension);
 
-// `name` inside `directory`, or an empty string when `name` is not a plain name.
+// `name` inside `directory`, or an empty string when `name` is not a plain name: the result
+// always lies directly inside `directory`.
 QString childPath(const QString &directory, const QString &name);
 
 // A URL for logs: scheme, host, port and path; the query (which carries the token) is left out.

@@ -7,6 +7,10 @@ bool isPlainFileName(const QString &name)
     if (name.isEmpty() || name.size() > kMaxPlainFileNameLength || name == QLatin1String(".") ||
         name.contains(QLatin1String("..")))
         return false;
+    // Qt reads a path that starts with ":" as a resource path: QDir(folder).filePath(":x") is
+    // ":x", a file in the working directory.
+    if (name.startsWith(QLatin1Char(':')))
+        return false;
     for (QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;

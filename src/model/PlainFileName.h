@@ -13,7 +13,7 @@ namespace lirra {
 inline constexpr int kMaxPlainFileNameLength = 200;
 
 // Non-empty, at most kMaxPlainFileNameLength characters, no "/", "\\", "..", NUL or other
-// control characters, and not "." itself.
+// control characters, no leading ":" (a Qt resource path), and not "." itself.
 bool isPlainFileName(const QString &name);
 
 // A name built from server data that cannot be used as a file name.

@@ -193,10 +193,17 @@ private Q_SLOTS:
         QCOMPARE(FileDownloadManager(home->filePath("missing")).totalSize(), 0);
     }
 
+    void refusesIdThatIsNotAPlainName_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("parent folder") << "../escape";
+        QTest::newRow("resource path") << ":escape";
+    }
     void refusesIdThatIsNotAPlainName()
     {
+        QFETCH(QString, id);
         FileDownloadManager manager(dir);
-        const QString escaping = QStringLiteral("../escape");
+        const QString escaping = id;
         const auto e = awaitError<FileDownloadManager::FileDownloadError>(manager.download(escaping, fx->fileURL(kTrack)));
         QVERIFY(e);
         QVERIFY(fx->server.requests().isEmpty());
@@ -321,8 +328,8 @@ private Q_SLOTS:
             manager.download(kTrack, QUrl::fromLocalFile("/tmp/stream")));
         QVERIFY(invalid);
         QCOMPARE(invalid->message(), QStringLiteral("Invalid HLS stream URL"));
-        const QString escaping = QStringLiteral("a/../../b");
-        QVERIFY(awaitError<HLSDownloadManager::HLSDownloadError>(manager.download(escaping, fx->hlsURL(kTrack))));
+        for (const QString &escaping : {QStringLiteral("a/../../b"), QStringLiteral(":b")})
+            QVERIFY(awaitError<HLSDownloadManager::HLSDownloadError>(manager.download(escaping, fx->hlsURL(kTrack))));
         QVERIFY(fx->server.requests().isEmpty());
     }
 

@@ -420,6 +420,61 @@ private Q_SLOTS:
         QVERIFY(fx.server.requests().isEmpty());
     }
 
+    // Qt takes a name that starts with ":" for a resource path, which QDir::filePath hands back
+    // unchanged: such ids would write into the working directory.
+    void resourcePathIdsNeverLeaveTheStore_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("track id") << "track";
+        QTest::newRow("album id (artwork)") << "album";
+        QTest::newRow("playlist id") << "playlist";
+    }
+    void resourcePathIdsNeverLeaveTheStore()
+    {
+        QFETCH(QString, which);
+        StoreFixture fx(0);
+        standin::StandinLibrary &lib = fx.server.library();
+        standin::AlbumSpec album;
+        album.viewId = fx.viewId;
+        album.name = QStringLiteral("Colon");
+        album.id = which == "album" ? QStringLiteral(":evilalbum") : QString();
+        fx.albumId = lib.addAlbum(album);
+        standin::TrackSpec spec;
+        spec.albumId = fx.albumId;
+        spec.name = QStringLiteral("Colon song");
+        spec.id = which == "track" ? QStringLiteral(":eviltrack") : QString();
+        const QString trackId = lib.addTrack(spec);
+        fx.server.addMediaFile(trackId, toneFile(), "audio/flac");
+        lib.setTimedLyrics(trackId, {{0, "line"}});
+        const QString playlist = lib.addPlaylist("Colon list", fx.userId, {trackId}, false, QString(),
+                                                 which == "playlist" ? QStringLiteral(":evillist") : QString());
+
+        QTemporaryDir cwd;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+        auto store = fx.makeStore();
+        const QString name = QStringLiteral("Colon list");
+        const std::optional<QString> tag = QStringLiteral("tag1");
+        if (which == "playlist") {
+            const auto e = awaitError<DownloadError>(store->downloadPlaylist(playlist, name, tag, DownloadQuality::original()));
+            QVERIFY(e && e->errorCase() == DownloadError::Case::invalidMetadata);
+        } else if (which == "track") {
+            const auto e = awaitError<DownloadError>(store->download(trackId, DownloadQuality::original()));
+            QVERIFY(e && e->errorCase() == DownloadError::Case::invalidMetadata);
+            const auto hls = awaitError<DownloadError>(
+                store->download(trackId, DownloadQuality::transcoded(TranscodeBitRate::n128kbps)));
+            QVERIFY(hls && hls->errorCase() == DownloadError::Case::invalidMetadata);
+        } else {
+            // The track itself downloads; its artwork is skipped.
+            await(store->download(trackId, DownloadQuality::original()));
+            QCOMPARE(store->downloadStatus(trackId).kind(), K::completed);
+            QVERIFY(!store->metadataIndex().tracks.value(trackId).albumArtPath);
+            QCOMPARE(filesUnder(store->artworkDirectory()), QStringList());
+        }
+        QCOMPARE(filesUnder(cwd.path()), QStringList());
+    }
+
     void artworkOnlyFromImageAnswers_data()
     {
         QTest::addColumn<int>("status");

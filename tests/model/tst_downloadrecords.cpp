@@ -116,6 +116,7 @@ private Q_SLOTS:
         row("artwork path leaving its folder", t + "albumArtPath", putJson("\"../../.bashrc\""), t + "albumArtPath");
         row("original file in a subfolder", t + "originalFilePath", putJson("\"x/a.flac\""), t + "originalFilePath");
         row("original file with NUL", t + "originalFilePath", putJson("\"a\\u0000.flac\""), t + "originalFilePath");
+        row("artwork as a resource path", t + "albumArtPath", putJson("\":evil.jpg\""), t + "albumArtPath");
         row("playlist without trackIds", "playlists.c4c4c4c4c4c4c4c4c4c4c4c4c4c4c4c4.trackIds", removeKey());
         row("playlist track id a number", "playlists.c4c4c4c4c4c4c4c4c4c4c4c4c4c4c4c4.trackIds[0]", putJson("5"));
     }
@@ -192,6 +193,7 @@ private Q_SLOTS:
         QTest::newRow("empty id") << "" << "mp3" << "" << "";
         QTest::newRow("empty extension") << "abc" << "" << "" << "abc.jpg";
         QTest::newRow("too long") << QString(250, 'a') << "mp3" << "" << "";
+        QTest::newRow("resource path") << ":evil" << "mp3" << "" << "";
     }
     void fileNames()
     {
