@@ -207,7 +207,7 @@ bool PlaybackEngine::reportedTranscoding() const
     return false;
 }
 
-int PlaybackEngine::volumeLevel() const
+int PlaybackEngine::reportedVolume() const
 {
     return int(m_player->volume() * 100.0f);
 }
@@ -240,7 +240,7 @@ void PlaybackEngine::sendStart(const Playlist &playlist)
         return;
     m_reporting->reportStart(*m_client, PlaybackStartReport{entry->metadata(), reportedTranscoding(), m_shuffleMode,
                                                             Playlist::idText(entry->id), playlist.index(), m_loopMode,
-                                                            volumeLevel()});
+                                                            reportedVolume()});
 }
 
 void PlaybackEngine::sendProgress(bool paused, double position)
@@ -253,7 +253,7 @@ void PlaybackEngine::sendProgress(bool paused, double position)
     m_reporting->reportProgress(*m_client,
                                 PlaybackProgressReport{entry->metadata(), paused, reportedTranscoding(), m_shuffleMode,
                                                        Playlist::idText(entry->id), playback::secondsToTicks(position),
-                                                       m_loopMode, volumeLevel()});
+                                                       m_loopMode, reportedVolume()});
 }
 
 void PlaybackEngine::reportTick()
@@ -420,20 +420,38 @@ void PlaybackEngine::playUpNext(const QUuid &entryId)
 
 QCoro::Task<void> PlaybackEngine::instantMix(JellyfinClient client, QString itemId)
 {
-    QPointer<PlaybackEngine> self(this);
-    try {
+    auto fetch = [client, itemId]() -> QCoro::Task<QList<TrackMetadata>> {
         const BaseItemDtoQueryResult result = co_await client.getInstantMix(itemId);
-        if (!self)
-            co_return;
         QList<TrackMetadata> tracks;
         for (const auto &item : result.Items)
             tracks.append(TrackMetadata{std::nullopt, item, std::nullopt});
-        play(tracks, 0, std::nullopt);
-    } catch (const lirra::Error &e) {
-        qCWarning(lcEngine, "Instant mix failed: %s", qUtf8Printable(e.message()));
-    } catch (const std::exception &e) {
-        qCWarning(lcEngine, "Instant mix failed: %s", e.what());
+        co_return tracks;
+    };
+    co_await playFetched(QStringLiteral("instantMix:") + itemId, std::move(fetch), QStringLiteral("Instant mix"));
+}
+
+QCoro::Task<void> PlaybackEngine::playFetched(QString key, std::function<QCoro::Task<QList<TrackMetadata>>()> fetch,
+                                              QString what)
+{
+    if (m_fetchesInFlight.contains(key)) {
+        qCDebug(lcEngine) << "ignored a second start while the first is in flight:" << key;
+        co_return;
     }
+    m_fetchesInFlight.insert(key);
+    QPointer<PlaybackEngine> self(this);
+    std::optional<QList<TrackMetadata>> tracks;
+    try {
+        tracks = co_await fetch();
+    } catch (const lirra::Error &e) {
+        qCWarning(lcEngine, "%s failed: %s", qUtf8Printable(what), qUtf8Printable(e.message()));
+    } catch (const std::exception &e) {
+        qCWarning(lcEngine, "%s failed: %s", qUtf8Printable(what), e.what());
+    }
+    if (!self)
+        co_return;
+    m_fetchesInFlight.remove(key);
+    if (tracks)
+        play(*tracks, 0, std::nullopt);
 }
 
 QCoro::Task<void> PlaybackEngine::restoreFromHistory(QUuid entryId, qint64 index, double positionSeconds)

@@ -105,14 +105,18 @@ public:
     void removeUpNext(const QList<QUuid> &entryIds);
     void playUpNext(const QUuid &entryId);
     QCoro::Task<void> instantMix(JellyfinClient client, QString itemId);
+    // Plays a list the server has to give first (an instant mix, a random play of a list) from
+    // its first track, without a shuffle choice. A second start with the same key while one is
+    // in flight is ignored; a failure is logged as "<what> failed: ..." and changes nothing.
+    QCoro::Task<void> playFetched(QString key, std::function<QCoro::Task<QList<TrackMetadata>>()> fetch, QString what);
+    bool isFetchInFlight(const QString &key) const { return m_fetchesInFlight.contains(key); }
     // An archived queue: its tracks come from the queue history; it replaces the queue and
     // plays from the archived entry and position. Unreadable entries are removed from the history.
     QCoro::Task<void> restoreFromHistory(QUuid entryId, qint64 index, double positionSeconds);
 
     // ---- loading -----------------------------------------------------------------------------
 
-    // Loads the current entry; returns at once. Previous-track controls step the queue's index
-    // back (when above 0) and call load(false, true, 0).
+    // Loads the current entry; returns at once.
     void load(bool forceTranscode, bool autoplay, double startTime);
     QCoro::Task<void> queueNextItem(std::optional<QString> forceTranscodeEntryId);
     QCoro::Task<MadeItem> makePlayerItem(TrackMetadata track, QString playSessionId, bool forceTranscode);
@@ -120,6 +124,9 @@ public:
     // ---- advance and failure -----------------------------------------------------------------
 
     void next(bool automatic = false);
+    // One entry back (the first entry restarts) and played from its start; the entry left is
+    // reported stopped first, as next does.
+    void previous();
     void stop();
 
     // ---- transport ---------------------------------------------------------------------------
@@ -137,8 +144,11 @@ public:
     void applyNormalization(const TrackMetadata &track);
     void applyVolume();
     float normalizationGainFactor() const { return m_normalizationGainFactor; }
-    // The volume control: stores the volume and applies it with the current factor.
+    // Every volume control (the views, the desktop display): stores the level (clamped to 0..1)
+    // and applies it with the current factor; volumeLevelChanged follows.
     void setVolume(float volume);
+    // The stored level, without the loudness factor.
+    float volumeLevel() const;
 
     // ---- saved state -------------------------------------------------------------------------
 
@@ -187,6 +197,8 @@ Q_SIGNALS:
     void loopModeChanged();
     void isCurrentTrackLocalChanged();
     void isSeekingChanged();
+    // The stored level was written (also with an unchanged value).
+    void volumeLevelChanged(float level);
 
 private:
     void setPublishedPlaylist(std::shared_ptr<Playlist> playlist);
@@ -222,7 +234,7 @@ private:
     void reportCurrentStopped(const std::optional<double> &position = std::nullopt);
     void sendStart(const Playlist &playlist);
     void sendProgress(bool paused, double position);
-    int volumeLevel() const;
+    int reportedVolume() const;
     QString stateKey() const;
     void showNowPlaying(const TrackMetadata &track);
     void setIntendedPlaying(bool playing);
@@ -269,6 +281,7 @@ private:
     quint64 m_queueGeneration = 0;
     quint64 m_seekGeneration = 0;
     int m_pendingWork = 0;
+    QSet<QString> m_fetchesInFlight;
     QTimer m_reportTimer;
 };
 

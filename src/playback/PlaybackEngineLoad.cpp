@@ -388,6 +388,19 @@ void PlaybackEngine::advance(bool automatic, const PlayerItemPtr &endedItem)
     }
 }
 
+void PlaybackEngine::previous()
+{
+    if (!m_playlist || !m_client || !m_playlist->hasCurrent())
+        return;
+    reportCurrentStopped();
+    if (m_playlist->index() > 0) {
+        announceQueueChange();
+        m_playlist->setIndex(m_playlist->index() - 1);
+        queueChanged();
+    }
+    load(false, true, 0);
+}
+
 void PlaybackEngine::stop()
 {
     stopPlayback(true);

@@ -159,8 +159,15 @@ void PlaybackEngine::setVolume(float volume)
 {
     if (!std::isfinite(volume))
         return;
-    m_storage->setVolume(std::clamp(volume, 0.0f, 1.0f));
+    const float level = std::clamp(volume, 0.0f, 1.0f);
+    m_storage->setVolume(level);
     applyVolume();
+    Q_EMIT volumeLevelChanged(level);
+}
+
+float PlaybackEngine::volumeLevel() const
+{
+    return m_storage->volume();
 }
 
 // ---- saved state ------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcNowPlaying, "lirra.playback.SystemNowPlayingSyncer")
@@ -70,15 +71,13 @@ public:
     }
     void previous() override
     {
-        if (!m_engine || !m_engine->playlist())
-            return;
-        Playlist *queue = m_engine->playlist();
-        if (queue->index() > 0) {
-            Q_EMIT m_engine->objectWillChange();
-            queue->setIndex(queue->index() - 1);
-            Q_EMIT m_engine->playlistChanged();
-        }
-        m_engine->load(false, true, 0);
+        if (m_engine)
+            m_engine->previous();
+    }
+    void setVolume(double level) override
+    {
+        if (m_engine)
+            m_engine->setVolume(float(level));
     }
     void seek(double seconds) override
     {
@@ -175,6 +174,7 @@ SystemNowPlayingSyncer::SystemNowPlayingSyncer(MprisService *service, QObject *p
     connect(m_service, &MprisService::previousRequested, this, [this] { previousTrackCommand(); });
     connect(m_service, &MprisService::setPositionRequested, this,
             [this](double seconds) { changePlaybackPositionCommand(seconds); });
+    connect(m_service, &MprisService::volumeChangeRequested, this, [this](double level) { changeVolumeCommand(level); });
 }
 
 SystemNowPlayingSyncer::~SystemNowPlayingSyncer()
@@ -188,6 +188,15 @@ std::shared_ptr<SystemNowPlayingSyncer> SystemNowPlayingSyncer::install(Playback
     auto syncer = std::make_shared<SystemNowPlayingSyncer>(service);
     syncer->setupRemoteCommands(engineRemoteCommands(engine));
     engine.setNowPlayingDisplay(syncer);
+    // The display shows the level the volume controls set, whoever set it.
+    if (service) {
+        service->setVolume(engine.volumeLevel());
+        QPointer<MprisService> shown(service);
+        connect(&engine, &PlaybackEngine::volumeLevelChanged, syncer.get(), [shown](float level) {
+            if (shown)
+                shown->setVolume(level);
+        });
+    }
     return syncer;
 }
 
@@ -415,6 +424,14 @@ SystemNowPlayingSyncer::CommandStatus SystemNowPlayingSyncer::changePlaybackPosi
         return logged("set position", CommandStatus::commandFailed);
     m_target->seek(seconds);
     return logged("set position", CommandStatus::success);
+}
+
+SystemNowPlayingSyncer::CommandStatus SystemNowPlayingSyncer::changeVolumeCommand(double level)
+{
+    if (!m_target || !m_target->alive() || !std::isfinite(level))
+        return logged("volume", CommandStatus::commandFailed);
+    m_target->setVolume(std::clamp(level, 0.0, 1.0));
+    return logged("volume", CommandStatus::success);
 }
 
 } // namespace lirra

@@ -39,6 +39,9 @@ public:
     // One entry back (when there is one before) and load it from the start, playing.
     virtual void previous() = 0;
     virtual void seek(double seconds) = 0;
+    // The volume level as the volume controls set it (stored, scaled by the loudness factor in
+    // the player); nothing by default.
+    virtual void setVolume(double) {}
 };
 
 // Holds the engine weakly: after it is gone every command fails.
@@ -85,6 +88,7 @@ public:
     CommandStatus previousTrackCommand();
     CommandStatus nextTrackCommand();
     CommandStatus changePlaybackPositionCommand(double seconds);
+    CommandStatus changeVolumeCommand(double level);
 
 Q_SIGNALS:
     // An artwork download for this track ended: shown, or dropped (failure, not an image, the

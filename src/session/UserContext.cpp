@@ -53,6 +53,10 @@ UserContext::UserContext(QString libraryId, JellyfinClient client, std::shared_p
     }
 
     connect(m_engine, &PlaybackEngine::objectWillChange, this, &UserContext::objectWillChange);
+    connect(m_engine, &PlaybackEngine::volumeLevelChanged, this, &UserContext::setPlaybackVolume);
+    connect(m_engine, &PlaybackEngine::playlistChanged, this, &UserContext::updateReservedBarHeight);
+    connect(this, &UserContext::showFullscreenPlayerChanged, this, &UserContext::updateReservedBarHeight);
+    m_reservedBarHeight = reservedNowPlayingBarHeight();
 
     // Each time the notification switch is turned on, check that a notification server answers.
     connect(m_settings, &StoredSettings::enableNotificationChanged, this, [this] {
@@ -104,6 +108,21 @@ void UserContext::changeVolume(float volume)
     volume = std::clamp(volume, 0.0f, 1.0f);
     setPlaybackVolume(volume);
     m_engine->setVolume(volume); // stores "playback.volume" and applies the loudness factor
+}
+
+int UserContext::reservedNowPlayingBarHeight() const
+{
+    const Playlist *queue = m_engine->playlist();
+    return queue && queue->hasCurrent() && !m_showFullscreenPlayer ? NowPlayingBarReservation : 0;
+}
+
+void UserContext::updateReservedBarHeight()
+{
+    const int height = reservedNowPlayingBarHeight();
+    if (height == m_reservedBarHeight)
+        return;
+    m_reservedBarHeight = height;
+    Q_EMIT reservedNowPlayingBarHeightChanged();
 }
 
 void UserContext::setShowSearch(bool show)

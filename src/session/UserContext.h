@@ -37,6 +37,8 @@ class UserContext : public QObject
     Q_PROPERTY(bool showSearch READ showSearch WRITE setShowSearch NOTIFY showSearchChanged)
     Q_PROPERTY(bool showFullscreenPlayer READ showFullscreenPlayer WRITE setShowFullscreenPlayer NOTIFY showFullscreenPlayerChanged)
     Q_PROPERTY(bool shouldRequestReview READ shouldRequestReview NOTIFY shouldRequestReviewChanged)
+    // The room list pages keep free below their last row for the floating now-playing bar.
+    Q_PROPERTY(int reservedNowPlayingBarHeight READ reservedNowPlayingBarHeight NOTIFY reservedNowPlayingBarHeightChanged)
 
 public:
     enum class NowPlayingPanel { none, lyrics, queue };
@@ -44,6 +46,7 @@ public:
 
     static constexpr qint64 ReviewAfterSongs = 31;
     static constexpr int NotificationArtworkSize = 400;
+    static constexpr int NowPlayingBarReservation = 72;
 
     struct Options {
         PlaybackEngine *engine = nullptr; // nothing: the shared engine
@@ -79,12 +82,15 @@ public:
     float playbackVolume() const { return m_playbackVolume; }
     void setPlaybackVolume(float volume);
     // The volume controls: the views' copy, the stored level and the player's volume at once.
+    // A level set elsewhere (the desktop's now-playing display) comes back into the views' copy.
     Q_INVOKABLE void changeVolume(float volume);
     bool showSearch() const { return m_showSearch; }
     void setShowSearch(bool show);
     bool showFullscreenPlayer() const { return m_showFullscreenPlayer; }
     void setShowFullscreenPlayer(bool show);
     bool shouldRequestReview() const { return m_shouldRequestReview; }
+    // 72 while a track is current and the full-screen player is closed, else 0.
+    int reservedNowPlayingBarHeight() const;
     // The main page asks the store for its review prompt when shouldRequestReview is set.
     Q_INVOKABLE void requestStoreReview();
 
@@ -103,6 +109,7 @@ Q_SIGNALS:
     void showSearchChanged();
     void showFullscreenPlayerChanged();
     void shouldRequestReviewChanged();
+    void reservedNowPlayingBarHeightChanged();
 
 private:
     QString m_libraryId;
@@ -118,6 +125,8 @@ private:
     bool m_showSearch = false;
     bool m_showFullscreenPlayer = false;
     bool m_shouldRequestReview = false;
+    int m_reservedBarHeight = 0;
+    void updateReservedBarHeight();
 };
 
 } // namespace lirra

@@ -242,6 +242,28 @@ private Q_SLOTS:
         QCOMPARE(cleared.value("mpris:trackid").value<QDBusObjectPath>(), MprisTrack::noTrackPath());
     }
 
+    // The display's volume is the volume controls' level, both ways: written from the desktop it
+    // is stored and applied like a control's change; set by a control it shows on the bus.
+    void volumeBothWays()
+    {
+        QSignalSpy levels(&engine(), &PlaybackEngine::volumeLevelChanged);
+        QCOMPARE(playerctl({"volume", "0.3"}).exitCode, 0);
+        QVERIFY(waitUntil([&] { return !levels.isEmpty(); }));
+        QCOMPARE(levels.last().at(0).toFloat(), 0.3f);
+        QCOMPARE(engine().volumeLevel(), 0.3f);
+        QCOMPARE(LocalStorage(m_desktop.dir.filePath(QStringLiteral("settings.conf"))).volume(), 0.3f);
+        QVERIFY(qAbs(engine().player().volume() - 0.3f) < 1e-6);
+        QVERIFY(waitUntil([&] { return qAbs(playerctl({"volume"}).out.toDouble() - 0.3) < 1e-3; }));
+
+        QCOMPARE(playerctl({"volume", "1.7"}).exitCode, 0); // above full: full
+        QVERIFY(waitUntil([&] { return engine().volumeLevel() == 1.0f; }));
+
+        engine().setVolume(0.65f);
+        QVERIFY(waitUntil([&] { return qAbs(playerctl({"volume"}).out.toDouble() - 0.65) < 1e-3; }));
+        QCOMPARE(m_syncer->changeVolumeCommand(std::nan("")), Status::commandFailed);
+        QCOMPARE(engine().volumeLevel(), 0.65f);
+    }
+
     // Without a queue every command but a position change fails; with no item that one does
     // nothing and succeeds.
     void commandsWithoutQueue()

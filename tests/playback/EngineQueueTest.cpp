@@ -242,6 +242,83 @@ private Q_SLOTS:
         QCOMPARE(nexts, 0);
     }
 
+    // Previous steps one entry back (the first entry restarts) and reports the entry it leaves.
+    void previous_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("expectedIndex");
+        QTest::newRow("first entry restarts") << 0 << 0;
+        QTest::newRow("fourth entry to the third") << 3 << 2;
+    }
+    void previous()
+    {
+        QFETCH(int, start);
+        QFETCH(int, expectedIndex);
+        ScriptedEngine f;
+        f.engine->play(tracks(ids(5)), start, false);
+        QVERIFY(f.settle());
+        f.player->setTime(42);
+        f.engine->pause();
+        int nexts = 0;
+        f.engine->onNext = [&] { ++nexts; };
+        const QString left = f.engine->playlist()->current()->itemId();
+        const int startsBefore = int(f.reporter->starts.size());
+
+        f.engine->previous();
+        QCOMPARE(f.reporter->stopped.size(), 1);
+        QCOMPARE(f.reporter->stopped[0].track.raw.Id, left);
+        QCOMPARE(f.reporter->stopped[0].queueIndex, qint64(start));
+        QCOMPARE(f.reporter->stopped[0].positionTicks, qint64(420000000));
+        QVERIFY(f.settle());
+        QCOMPARE(f.engine->playlist()->index(), qint64(expectedIndex));
+        QVERIFY(f.currentUrl().contains(QStringLiteral("/Items/t%1/").arg(expectedIndex)));
+        QVERIFY(f.player->wantsPlaying()); // plays also when it was paused
+        QCOMPARE(f.player->currentTime(), 0.0);
+        QCOMPARE(f.reporter->starts.size(), startsBefore + 1);
+        QCOMPARE(nexts, 0); // not a listened song
+
+        // Without a queue nothing happens.
+        ScriptedEngine g;
+        g.engine->previous();
+        QVERIFY(!g.engine->playlist());
+        QVERIFY(g.reporter->stopped.isEmpty());
+    }
+
+    // A list the server gives first starts once per key while it is in flight.
+    void secondStartWhileInFlightIsIgnored()
+    {
+        ScriptedEngine f;
+        int fetches = 0;
+        auto slowFetch = [&fetches](QStringList ids) {
+            return [&fetches, ids]() -> QCoro::Task<QList<TrackMetadata>> {
+                ++fetches;
+                co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+                co_return tracks(ids);
+            };
+        };
+        auto first = f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"r1", "r2"}), QStringLiteral("Random play"));
+        QVERIFY(f.engine->isFetchInFlight(QStringLiteral("random:album")));
+        auto second = f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"x1"}), QStringLiteral("Random play"));
+        await(std::move(second)); // returns at once
+        QCOMPARE(fetches, 1);
+        await(std::move(first));
+        QVERIFY(!f.engine->isFetchInFlight(QStringLiteral("random:album")));
+        QCOMPARE(f.engine->playlist()->trackIds(), (QStringList{"r1", "r2"}));
+
+        // Another key runs beside it; once the first ended the same key starts again; a failed
+        // fetch changes nothing and frees its key.
+        await(f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"r3"}), QStringLiteral("Random play")));
+        QCOMPARE(fetches, 2);
+        QCOMPARE(f.engine->playlist()->trackIds(), QStringList{"r3"});
+        auto failing = []() -> QCoro::Task<QList<TrackMetadata>> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            throw lirra::Error(QStringLiteral("offline"));
+        };
+        await(f.engine->playFetched(QStringLiteral("mix"), failing, QStringLiteral("Instant mix")));
+        QVERIFY(!f.engine->isFetchInFlight(QStringLiteral("mix")));
+        QCOMPARE(f.engine->playlist()->trackIds(), QStringList{"r3"});
+    }
+
     // Advance at a track end and on a command, by loop mode.
     void advance_data()
     {
