@@ -3,6 +3,7 @@
 #include "api/SameOriginRedirects.h"
 
 #include "StoreFileNames.h"
+#include "api/AtomicFile.h"
 #include "api/CustomHeaders.h"
 #include "api/NetworkError.h"
 
@@ -208,7 +209,8 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
             QDir().mkpath(partialDir);
             QFile::remove(partialPath);
             job->file.setFileName(partialPath);
-            if (!job->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            // Unbuffered: a full disk shows at the write that meets it, with its reason.
+            if (!job->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
                 fail(FileDownloadError::fileSystemError(job->file.errorString()));
                 return;
             }
@@ -221,8 +223,9 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
             fail(FileDownloadError::fileSystemError(QStringLiteral("No space left on device")));
             return;
         }
-        if (job->file.write(chunk) != chunk.size()) {
-            fail(FileDownloadError::fileSystemError(job->file.errorString()));
+        QString why;
+        if (!writeAllTo(job->file, chunk, &why)) {
+            fail(FileDownloadError::fileSystemError(why));
             return;
         }
         job->written += chunk.size();

@@ -3,6 +3,7 @@
 #include "api/SameOriginRedirects.h"
 
 #include "StoreFileNames.h"
+#include "api/AtomicFile.h"
 #include "api/CustomHeaders.h"
 #include "api/NetworkError.h"
 
@@ -277,8 +278,9 @@ QCoro::Task<void> HLSDownloadManager::fetchPiece(std::shared_ptr<Job> job, QUrl 
             fail(HErr::fileSystemError(QStringLiteral("No space left on device")));
             return;
         }
-        if (job->out.write(data) != data.size()) {
-            fail(HErr::fileSystemError(job->out.errorString()));
+        QString why;
+        if (!writeAllTo(job->out, data, &why)) {
+            fail(HErr::fileSystemError(why));
             return;
         }
         job->written += data.size();
@@ -356,7 +358,8 @@ QCoro::Task<void> HLSDownloadManager::download(QString id, QUrl url, std::option
         if (!QDir().mkpath(staging))
             throw HErr::fileSystemError(QStringLiteral("The download folder cannot be created"));
         job->out.setFileName(mediaFilePath(staging));
-        if (!job->out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Unbuffered: a full disk shows at the write that meets it, with its reason.
+        if (!job->out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throw HErr::fileSystemError(job->out.errorString());
 
         QByteArray body = co_await fetchPlaylist(job, url);

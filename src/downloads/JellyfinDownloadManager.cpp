@@ -1,6 +1,7 @@
 #include "JellyfinDownloadManager.h"
 
 #include "StoreFileNames.h"
+#include "api/AtomicFile.h"
 #include "model/PlainFileName.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcStore, "com.orvane-works.lirra-player.JellyfinDownloadManager")
 
@@ -164,16 +164,37 @@ void JellyfinDownloadManager::retire()
     m_hlsDownloadManager->cancelAll();
 }
 
+namespace {
+
+// The records of one map ("tracks" or "playlists") that read; the others go to `refused`.
+template <typename Record>
+QMap<QString, Record> readRecordsKeepingValid(const QJsonObject &records, QJsonObject &refused, QStringList &why)
+{
+    QMap<QString, Record> out;
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        try {
+            out.insert(it.key(), json::fromValue<Record>(it.value()));
+        } catch (const json::JsonError &e) {
+            refused.insert(it.key(), it.value());
+            why.append(e.within(it.key()).message());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void JellyfinDownloadManager::loadIndex()
 {
     QFile file(m_metadataFilePath);
     if (!file.exists())
         return;
     QString problem;
+    QByteArray bytes;
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
     } else {
-        const QByteArray bytes = file.readAll();
+        bytes = file.readAll();
         file.close();
         try {
             m_index = json::decode<DownloadMetadataIndex>(bytes);
@@ -181,16 +202,63 @@ void JellyfinDownloadManager::loadIndex()
         } catch (const lirra::Error &e) {
             problem = e.message();
         }
+        if (keepValidRecords(bytes))
+            return;
     }
     // Kept for the user (and for recovery) instead of being overwritten by the next save.
     resetIndex();
-    const QString aside = m_metadataFilePath + QStringLiteral(".corrupt-")
-        + QString::number(QDateTime::currentSecsSinceEpoch());
+    const QString aside = setAsidePath();
     if (QFile::rename(m_metadataFilePath, aside) || (QFile::copy(m_metadataFilePath, aside) && QFile::remove(m_metadataFilePath)))
         qCWarning(lcStore, "The download index could not be read (%s); moved aside as %s, starting empty",
                   qPrintable(problem), qPrintable(QFileInfo(aside).fileName()));
     else
         qCCritical(lcStore, "The download index could not be read (%s) and could not be moved aside", qPrintable(problem));
+}
+
+QString JellyfinDownloadManager::setAsidePath() const
+{
+    return m_metadataFilePath + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentSecsSinceEpoch());
+}
+
+// An index whose shape is right but some of whose records do not read (a file name that leaves
+// the store, a missing field): those records alone go to the set-aside file, the others stay.
+bool JellyfinDownloadManager::keepValidRecords(const QByteArray &bytes)
+{
+    QJsonValue document;
+    try {
+        document = json::parse(bytes);
+    } catch (const json::JsonError &) {
+        return false;
+    }
+    const QJsonValue tracks = document.toObject().value(QLatin1String("tracks"));
+    const QJsonValue playlists = document.toObject().value(QLatin1String("playlists"));
+    if (!document.isObject() || !tracks.isObject() || !(playlists.isObject() || playlists.isNull() || playlists.isUndefined()))
+        return false;
+
+    QJsonObject refusedTracks, refusedPlaylists;
+    QStringList why;
+    DownloadMetadataIndex index;
+    index.tracks = readRecordsKeepingValid<DownloadedTrack>(tracks.toObject(), refusedTracks, why);
+    index.playlists = readRecordsKeepingValid<DownloadedPlaylist>(playlists.toObject(), refusedPlaylists, why);
+    const QJsonObject refused{{QStringLiteral("tracks"), refusedTracks}, {QStringLiteral("playlists"), refusedPlaylists}};
+    const QString aside = setAsidePath();
+    QString failure;
+    if (!writeFileAtomically(aside, json::serialize(refused), &failure)) {
+        qCCritical(lcStore, "Records of the download index that cannot be read could not be set aside: %s",
+                   qPrintable(failure));
+        return false;
+    }
+    resetIndex();
+    m_index = std::move(index);
+    qCWarning(lcStore, "%lld records of the download index could not be read (%s); set aside in %s, the others kept",
+              qlonglong(refusedTracks.size() + refusedPlaylists.size()), qPrintable(why.join(QStringLiteral("; "))),
+              qPrintable(QFileInfo(aside).fileName()));
+    // The index on disk holds the readable records only, so they are not set aside again.
+    QString saveProblem;
+    if (!saveIndex(&saveProblem))
+        qCWarning(lcStore, "The download index keeps the set-aside records until the next save: %s",
+                  qPrintable(saveProblem));
+    return true;
 }
 
 bool JellyfinDownloadManager::saveIndex(QString *error)
@@ -210,9 +278,9 @@ bool JellyfinDownloadManager::saveIndex(QString *error)
         return fail(e.message());
     }
     QDir().mkpath(m_downloadDirectory);
-    QSaveFile file(m_metadataFilePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(file.errorString());
+    QString why;
+    if (!writeFileAtomically(m_metadataFilePath, bytes, &why))
+        return fail(why);
     Q_EMIT indexChanged();
     return true;
 }

@@ -156,7 +156,8 @@ public:
     // Every favourite track of the library, paged through the whole list.
     QCoro::Task<void> downloadFavorites(QString libraryId, DownloadQuality quality);
     // Fetches every entry (all pages), stores the artwork and the playlist record, then downloads
-    // the entries. Throws the client's error when the entries cannot be fetched.
+    // the entries. Throws the client's error when the entries cannot be fetched, and
+    // indexSaveFailed (downloading nothing) when the record cannot be written.
     QCoro::Task<void> downloadPlaylist(QString playlistId, QString name, std::optional<QString> imageTag,
                                        DownloadQuality quality);
     // For every downloaded track without a readable lyric file, asks the server once per server
@@ -176,10 +177,12 @@ public:
     // ---- deletion ------------------------------------------------------------------------------
 
     // Removes the audio, the record, the lyrics and (when unused) the album artwork, then
-    // publishes notStarted. A track without a record is left alone. Throws only when audio
-    // that exists cannot be removed.
+    // publishes notStarted. A track without a record is left alone. Throws when audio that
+    // exists cannot be removed, and indexSaveFailed when the index cannot be written: the record
+    // then stays (in memory as on disk) and its status as it is now is published.
     void deleteDownload(const QString &trackId);
-    // Removes the playlist record and its artwork; the tracks stay.
+    // Removes the playlist record and its artwork; the tracks stay. Throws indexSaveFailed (the
+    // record and artwork stay) when the index cannot be written.
     void deletePlaylist(const QString &playlistId);
     // Cancels running downloads, removes every file and empties the index; throws fileSystemError.
     void removeAllDownloads();
@@ -207,6 +210,8 @@ private:
     QCoro::Task<void> downloadList(QStringList trackIds, DownloadQuality quality, QString listId);
     QCoro::Task<std::optional<QString>> fetchArtwork(QString itemId, QString imageTag, QString fileName);
     void loadIndex();
+    bool keepValidRecords(const QByteArray &bytes);
+    QString setAsidePath() const;
     // Writes the whole index atomically; false (with the reason) when it could not.
     bool saveIndex(QString *error = nullptr);
     QByteArray encodeIndex();

@@ -3,6 +3,7 @@
 #include "JellyfinDownloadManager.h"
 
 #include "StoreFileNames.h"
+#include "api/AtomicFile.h"
 #include "api/CustomHeaders.h"
 #include "api/HTTPClient.h"
 #include "api/LocalStorage.h"
@@ -17,7 +18,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
@@ -86,10 +86,10 @@ QCoro::Task<std::optional<QString>> JellyfinDownloadManager::fetchArtwork(QStrin
     if (!self)
         co_return std::nullopt;
     QDir().mkpath(m_artworkDirectory);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+    QString why;
+    if (!writeFileAtomically(path, body, &why))
         throw DownloadError::artworkDownloadFailed(
-            std::make_exception_ptr(lirra::Error(QStringLiteral("The artwork could not be saved: ") + file.errorString())));
+            std::make_exception_ptr(lirra::Error(QStringLiteral("The artwork could not be saved: ") + why)));
     co_return fileName;
 }
 
@@ -150,7 +150,14 @@ void JellyfinDownloadManager::deleteDownload(const QString &trackId)
     }
 
     removeTrack(trackId);
-    saveIndex();
+    QString why;
+    if (!saveIndex(&why)) {
+        // The record stays on disk, so it stays here too; the row shows what is on disk now
+        // (the audio may be gone already).
+        putTrack(record);
+        publish(trackId, downloadStatus(trackId));
+        throw DownloadError::indexSaveFailed(why);
+    }
     m_lyricsStore.remove(trackId);
     if (record.albumId) {
         try {
@@ -164,8 +171,14 @@ void JellyfinDownloadManager::deleteDownload(const QString &trackId)
 
 void JellyfinDownloadManager::deletePlaylist(const QString &playlistId)
 {
-    m_index.playlists.remove(playlistId);
-    saveIndex();
+    const std::optional<DownloadedPlaylist> record =
+        m_index.playlists.contains(playlistId) ? std::optional(m_index.playlists.take(playlistId)) : std::nullopt;
+    QString why;
+    if (!saveIndex(&why)) {
+        if (record)
+            m_index.playlists.insert(playlistId, *record);
+        throw DownloadError::indexSaveFailed(why);
+    }
     const QString path = downloads::childPath(m_artworkDirectory, QStringLiteral("p_") + playlistId + QStringLiteral(".jpg"));
     if (!path.isEmpty())
         QFile::remove(path);

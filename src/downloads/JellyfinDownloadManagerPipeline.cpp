@@ -217,10 +217,20 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
     putTrack(record);
     QString why;
     if (!saveIndex(&why)) {
-        if (previous)
+        if (previous) {
             putTrack(*previous);
-        else
+        } else {
             removeTrack(trackId);
+            // Audio without a record is never found again; on a full disk its space matters.
+            try {
+                if (record.originalFilePath)
+                    m_fileDownloadManager->deleteFile(*record.originalFilePath);
+                else
+                    m_hlsDownloadManager->deleteAsset(trackId);
+            } catch (const std::exception &e) {
+                qCWarning(lcStore, "Audio of %s without a record stays: %s", qPrintable(trackId), e.what());
+            }
+        }
         throw DownloadError::indexSaveFailed(why);
     }
 }
@@ -382,8 +392,17 @@ QCoro::Task<void> JellyfinDownloadManager::downloadPlaylist(QString playlistId, 
     record.name = name;
     record.trackIds = trackIds;
     record.downloadDate = QDateTime::currentDateTimeUtc();
+    const std::optional<DownloadedPlaylist> previous =
+        m_index.playlists.contains(playlistId) ? std::optional(m_index.playlists.value(playlistId)) : std::nullopt;
     m_index.playlists.insert(playlistId, record);
-    saveIndex();
+    QString why;
+    if (!saveIndex(&why)) {
+        if (previous)
+            m_index.playlists.insert(playlistId, *previous);
+        else
+            m_index.playlists.remove(playlistId);
+        throw DownloadError::indexSaveFailed(why);
+    }
 
     co_await downloadList(trackIds, quality, playlistId);
 }

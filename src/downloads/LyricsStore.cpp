@@ -1,10 +1,10 @@
 #include "LyricsStore.h"
 
 #include "StoreFileNames.h"
+#include "api/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace lirra {
 
@@ -26,9 +26,9 @@ void LyricsStore::save(const QList<LyricLine> &lines, const QString &trackId) co
     if (!QDir().mkpath(m_directory))
         throw lirra::Error(QStringLiteral("The lyrics folder cannot be created"));
     const QByteArray bytes = json::encode(lines);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw lirra::Error(QStringLiteral("The lyrics could not be saved: ") + file.errorString());
+    QString why;
+    if (!writeFileAtomically(path, bytes, &why))
+        throw lirra::Error(QStringLiteral("The lyrics could not be saved: ") + why);
 }
 
 void LyricsStore::remove(const QString &trackId) const

@@ -1,5 +1,7 @@
 #include "QueueHistory.h"
 
+#include "api/AtomicFile.h"
+
 #include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTimer>
@@ -122,9 +123,9 @@ void makeFolder(const QString &folder)
 
 void writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError{QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString())};
+    QString why;
+    if (!writeFileAtomically(path, bytes, &why))
+        throw FileError{QStringLiteral("%1 cannot be written: %2").arg(path, why)};
 }
 
 void saveIndex(const QList<QueueHistory::Entry> &entries, const QString &folder)

@@ -3,6 +3,7 @@
 #include "PlaybackEngine.h"
 
 #include "api/ArtworkFetch.h"
+#include "api/AtomicFile.h"
 #include "platform/mpris/MprisService.h"
 
 #include <QBuffer>
@@ -15,7 +16,6 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -117,20 +117,21 @@ std::optional<QString> storeArtwork(const QByteArray &data, const QString &folde
         return std::nullopt;
     }
     QString extension = extensionFor(format);
-    QString path;
-    bool written = false;
-    if (!extension.isEmpty()) {
-        path = QDir(folder).filePath(stem + u'.' + extension);
-        QSaveFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    } else {
+    QByteArray bytes = data;
+    if (extension.isEmpty()) {
         // A format the desktop may not read: hand it over as PNG.
-        path = QDir(folder).filePath(stem + QStringLiteral(".png"));
-        QSaveFile file(path);
-        written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+        extension = QStringLiteral("png");
+        bytes.clear();
+        QBuffer png(&bytes);
+        if (!png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG")) {
+            qCWarning(lcNowPlaying) << "artwork cannot be converted to PNG";
+            return std::nullopt;
+        }
     }
-    if (!written) {
-        qCWarning(lcNowPlaying) << "artwork file cannot be written in" << folder;
+    const QString path = QDir(folder).filePath(stem + u'.' + extension);
+    QString why;
+    if (!writeFileAtomically(path, bytes, &why)) {
+        qCWarning(lcNowPlaying) << "artwork file cannot be written in" << folder << ":" << why;
         return std::nullopt;
     }
     const QString name = QFileInfo(path).fileName();

@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "LimitedChild.h"
+
 #include <QCoreApplication>
 #include <QApplication>
 #include <QTest>
@@ -19,6 +21,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lirra-tests"));
     QCoreApplication::setOrganizationName(QStringLiteral("lirra"));
+
+    // Started again by a test to run one action in a child (see LimitedChild.h).
+    if (int exitCode = 0; lirra::test::runChildActionIfAsked(exitCode))
+        return exitCode;
 
     QStringList args = app.arguments();
     QString only;

@@ -310,6 +310,47 @@ private Q_SLOTS:
         QCOMPARE(readAll(QDir(fx.storeDir()).filePath(aside[0])), QByteArray("{\"tracks\": {\"x\": {\"name\": 5}}"));
     }
 
+    // One record whose file name leaves the store: that record alone is set aside.
+    void hostileRecordIsSetAsideAlone()
+    {
+        StoreFixture fx(2);
+        {
+            auto store = fx.makeStore();
+            await(store->download(fx.trackIds[0], DownloadQuality::original()));
+            await(store->download(fx.trackIds[1], DownloadQuality::original()));
+        }
+        const QString path = QDir(fx.storeDir()).filePath("metadata.json");
+        QJsonObject doc = QJsonDocument::fromJson(readAll(path)).object();
+        QJsonObject tracks = doc.value("tracks").toObject();
+        QJsonObject hostile = tracks.value(fx.trackIds[1]).toObject();
+        hostile.insert("trackId", "evil");
+        hostile.insert("originalFilePath", "../../../.bashrc");
+        tracks.insert("evil", hostile);
+        doc.insert("tracks", tracks);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(doc).toJson());
+        f.close();
+
+        auto store = fx.makeStore();
+        QStringList valid = fx.trackIds;
+        valid.sort();
+        QCOMPARE(store->metadataIndex().tracks.keys(), valid);
+        QCOMPARE(store->downloadStatus(fx.trackIds[0]).kind(), K::completed);
+        const QStringList aside = QDir(fx.storeDir()).entryList({"metadata.json.corrupt-*"});
+        QCOMPARE(aside.size(), 1);
+        const QJsonObject kept = QJsonDocument::fromJson(readAll(QDir(fx.storeDir()).filePath(aside[0]))).object();
+        QCOMPARE(kept.value("tracks").toObject().keys(), QStringList{"evil"});
+        QCOMPARE(kept.value("tracks").toObject().value("evil").toObject().value("originalFilePath").toString(),
+                 QString("../../../.bashrc"));
+        // The index on disk now holds the readable records; the next start sets nothing aside.
+        QVERIFY(indexFileMatchesMemory(*store));
+        store.reset();
+        auto again = fx.makeStore();
+        QCOMPARE(again->metadataIndex().tracks.size(), 2);
+        QCOMPARE(QDir(fx.storeDir()).entryList({"metadata.json.corrupt-*"}).size(), 1);
+    }
+
     void crashLeavesReadableIndexAndRetrySucceeds_data()
     {
         QTest::addColumn<QString>("mode");
@@ -380,7 +421,8 @@ private Q_SLOTS:
         QVERIFY(olderError);
         await(newer->download(fx.trackIds[1], DownloadQuality::original()));
         const QByteArray written = readAll(newer->metadataFilePath());
-        older->deletePlaylist("nothing"); // would rewrite the index if it still could
+        // Would rewrite the index if it still could; it says that it cannot.
+        QVERIFY_THROWS_EXCEPTION(DownloadError, older->deletePlaylist("nothing"));
         QCOMPARE(readAll(newer->metadataFilePath()), written);
         QVERIFY(indexOnDisk(fx).value("tracks").toObject().contains(fx.trackIds[1]));
     }

@@ -6,6 +6,7 @@
 
 #include "playback/QueueHistory.h"
 
+#include "common/LimitedChild.h"
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
 
@@ -58,6 +59,19 @@ QStringList filesIn(const QString &folder)
     names.sort();
     return names;
 }
+
+// Archives a queue of LIRRA_QH_TRACKS tracks into LIRRA_QH_FOLDER with files limited in size.
+LIRRA_CHILD_ACTION("history-record", [] {
+    QueueHistory history;
+    history.setDirectory(qEnvironmentVariable("LIRRA_QH_FOLDER"));
+    QStringList ids;
+    for (int i = 0; i < qEnvironmentVariableIntValue("LIRRA_QH_TRACKS"); ++i)
+        ids << QStringLiteral("child-%1").arg(i);
+    lirra::test::limitFileSizes();
+    history.record(tracks(ids), 0, 0);
+    history.waitForFileWork();
+    return 0;
+})
 
 } // namespace
 
@@ -285,6 +299,46 @@ private Q_SLOTS:
         history.waitForFileWork();
         spin(50); // the failures are reported on the main thread
         QCOMPARE(history.count(), 2);
+    }
+
+    // A full disk (a real write failure in a child): the index on disk keeps its bytes.
+    void fullDiskKeepsTheIndex_data()
+    {
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<int>("queueLength");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("the queue's file fails") << 1 << 300 << qint64(4000);
+        QTest::newRow("the index fails") << 40 << 1 << qint64(4000);
+    }
+    void fullDiskKeepsTheIndex()
+    {
+        QFETCH(int, earlier);
+        QFETCH(int, queueLength);
+        QFETCH(qint64, limit);
+        const QString folder = freshFolder();
+        {
+            QueueHistory history;
+            history.setDirectory(folder);
+            for (int i = 0; i < earlier; ++i)
+                history.record(tracks({QStringLiteral("e%1").arg(i)}), 0, 0);
+        }
+        const QString index = QDir(folder).filePath("index.json");
+        QFile f(index);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(before.size() < 16384); // under Qt's write buffer, where a failure shows only at flush
+        const QStringList filesBefore = filesIn(folder);
+        const auto child = lirra::test::runLimitedChild(
+            "history-record", limit, {{"LIRRA_QH_FOLDER", folder}, {"LIRRA_QH_TRACKS", QString::number(queueLength)}});
+        QVERIFY(child.finished);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        for (const QString &name : filesIn(folder))
+            QVERIFY2(filesBefore.contains(name) || name.endsWith(".json"), qPrintable(name)); // no temporary files
+        QueueHistory again;
+        again.setDirectory(folder);
+        QCOMPARE(again.count(), earlier);
     }
 
     // An index that is not ours reads as an empty history, and the next record writes anew.
