@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "StartupTrace.h"
 #include "StartupWarmUp.h"
 
 #include "session/signin/LoginConfigPageViewModel.h"
@@ -245,6 +246,7 @@ void AppShell::onStageChanged()
             });
             auto task = loadLibraryName(*stage.client(), stage.libraryId());
             Q_UNUSED(task);
+            StartupTrace::mark("session-built");
         }
         Q_EMIT userContextChanged();
         Q_EMIT libraryNameChanged();
@@ -278,55 +280,8 @@ void AppShell::restoreSession()
     if (m_restoreStarted || !m_context)
         return;
     m_restoreStarted = true;
-    auto task = runRestoreSession();
+    auto task = m_context->restoreSession();
     Q_UNUSED(task);
-}
-
-QCoro::Task<void> AppShell::runRestoreSession()
-{
-    QPointer<AppShell> self(this);
-    QPointer<AppContext> context = m_context;
-    if (!context)
-        co_return;
-    const std::optional<LocalStorage::LoginConfig> login = LoginManager(context->localStorage()).currentLogin();
-    if (!login) {
-        context->setStage(AppStage::anoymous());
-        co_return;
-    }
-    const QUrl url(login->serverURL, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
-        context->setStage(AppStage::anoymous());
-        co_return;
-    }
-    const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login->serverURL, login->user.Id);
-    if (!context)
-        co_return;
-    if (!token) {
-        context->setStage(AppStage::anoymous());
-        co_return;
-    }
-    const std::optional<PublicSystemInfo> info = co_await JellyfinClient::probeServer(url);
-    if (!context)
-        co_return;
-    const ClientConfiguration config = context->makeClientConfiguration(url);
-    if (!info) {
-        JellyfinClient client(config, login->user, QString(), std::nullopt);
-        auto downloader = context->makeDownloadStore(client);
-        context->setIsOfflineMode(true);
-        context->setStage(AppStage::loggedIn(login->libraryId, client, std::move(downloader)));
-        co_return;
-    }
-    const bool valid = co_await JellyfinClient::validateAccessToken(config, *token);
-    if (!context)
-        co_return;
-    if (!valid) {
-        context->setStage(AppStage::anoymous());
-        co_return;
-    }
-    JellyfinClient client(config, login->user, *token, info->Version);
-    auto downloader = context->makeDownloadStore(client);
-    context->setIsOfflineMode(false);
-    context->setStage(AppStage::loggedIn(login->libraryId, client, std::move(downloader)));
 }
 
 void AppShell::restoreDonationState()

@@ -84,7 +84,6 @@ public:
 
     // The start-up restore of the saved login; runs once per launch (later calls do nothing).
     Q_INVOKABLE void restoreSession();
-    QCoro::Task<void> runRestoreSession();
     // The once-per-installation donation restore.
     Q_INVOKABLE void restoreDonationState();
     // Shows the tray icon when the desktop has a tray (needs a QApplication).

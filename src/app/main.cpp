@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "StartupTrace.h"
 #include "StartupWarmUp.h"
 
 #include "api/CustomHeaders.h"
@@ -12,6 +13,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QSysInfo>
 
 Q_IMPORT_QML_PLUGIN(LirraPlugin)
@@ -40,9 +42,11 @@ bool handOverToRunningInstance()
 
 int main(int argc, char *argv[])
 {
+    lirra::StartupTrace::mark("main");
     // Audio libraries load on a worker while the window and the saved login come up.
     lirra::StartupWarmUp::start();
     QApplication app(argc, argv);
+    lirra::StartupTrace::mark("application");
     QApplication::setApplicationName(QStringLiteral("lirra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Lirra Player"));
     QApplication::setOrganizationName(QStringLiteral("lirra"));
@@ -66,19 +70,17 @@ int main(int argc, char *argv[])
     shellOptions.systemNowPlaying = true;
     lirra::AppShell shell(&context, shellOptions);
     lirra::AppShell::setInstance(&shell);
+    // The saved login is restored while the window loads: the keyring and the server are asked
+    // on a thread of their own, and the start-up page only shows the wait.
+    shell.restoreSession();
+    lirra::StartupTrace::mark("restore-started");
     QObject::connect(&instanceServer, &QLocalServer::newConnection, &shell, [&] {
         while (QLocalSocket *socket = instanceServer.nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             shell.raiseRequested();
         }
     });
-    // Reads the keyring item once so the first requests find the headers in memory.
-    auto headers = lirra::CustomHeaders::load();
-    Q_UNUSED(headers);
     shell.installTrayIcon();
-    // The saved login is restored while the window loads (keyring and server calls are
-    // asynchronous); the start-up page only shows the wait.
-    shell.restoreSession();
 
     // Every QML image request carries its server's custom headers and goes through the disk
     // cache. The factory must outlive the engine.
@@ -92,6 +94,9 @@ int main(int argc, char *argv[])
         QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                          [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
+        lirra::StartupTrace::mark("window-loaded");
+        if (!engine.rootObjects().isEmpty())
+            lirra::StartupTrace::watch(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
         status = app.exec();
     }
     lirra::AppShell::setInstance(nullptr);

@@ -1,8 +1,10 @@
 #include "AppContext.h"
 
+#include "LoginCheckThread.h"
 #include "NotificationCenter.h"
 
 #include "api/AccessTokenStore.h"
+#include "api/CustomHeaders.h"
 #include "api/LoginManager.h"
 #include "downloads/JellyfinDownloadManager.h"
 
@@ -88,38 +90,61 @@ std::optional<QUrl> parseServerURL(const QString &text)
 
 } // namespace
 
+QCoro::Task<LoginCheck> AppContext::checkLogin(LocalStorage::LoginConfig login, ClientConfiguration config)
+{
+    LoginCheck check;
+    const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login.serverURL, login.user.Id);
+    if (!token || token->isEmpty())
+        co_return check;
+    check.token = *token;
+    const std::optional<PublicSystemInfo> info = co_await JellyfinClient::probeServer(config.serverURL);
+    if (!info) {
+        check.outcome = LoginCheck::Outcome::unanswered;
+        co_return check;
+    }
+    const bool accepted = co_await JellyfinClient::validateAccessToken(config, *token);
+    check.outcome = accepted ? LoginCheck::Outcome::accepted : LoginCheck::Outcome::rejected;
+    if (accepted)
+        check.serverVersion = info->Version;
+    co_return check;
+}
+
+bool AppContext::openSession(const LocalStorage::LoginConfig &login, const ClientConfiguration &config,
+                             const LoginCheck &check)
+{
+    std::optional<JellyfinClient> client;
+    switch (check.outcome) {
+    case LoginCheck::Outcome::noToken:
+    case LoginCheck::Outcome::rejected:
+        return false;
+    case LoginCheck::Outcome::unanswered:
+        client.emplace(config, login.user, QString(), std::nullopt);
+        break;
+    case LoginCheck::Outcome::accepted:
+        client.emplace(config, login.user, check.token, check.serverVersion);
+        break;
+    }
+    const bool offline = check.outcome == LoginCheck::Outcome::unanswered;
+    auto downloader = makeDownloadStore(*client);
+    const LocalStorage::ActiveLogin active{login.serverURL, login.user.Id};
+    if (m_localStorage->activeLogin() != active)
+        m_localStorage->setActiveLogin(active);
+    setIsOfflineMode(offline);
+    setStage(AppStage::loggedIn(login.libraryId, *client, std::move(downloader)));
+    return true;
+}
+
 QCoro::Task<bool> AppContext::signIn(LocalStorage::LoginConfig login)
 {
     QPointer<AppContext> self(this);
     const auto url = parseServerURL(login.serverURL);
     if (!url)
         co_return false;
-    const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login.serverURL, login.user.Id);
-    if (!self || !token || token->isEmpty())
-        co_return false;
     const ClientConfiguration config = makeClientConfiguration(*url);
-
-    const std::optional<PublicSystemInfo> info = co_await JellyfinClient::probeServer(config.serverURL);
+    const LoginCheck check = co_await checkLogin(login, config);
     if (!self)
         co_return false;
-
-    std::optional<JellyfinClient> client;
-    bool offline = false;
-    if (!info) {
-        client.emplace(config, login.user, QString(), std::nullopt);
-        offline = true;
-    } else {
-        const bool accepted = co_await JellyfinClient::validateAccessToken(config, *token);
-        if (!self || !accepted)
-            co_return false;
-        client.emplace(config, login.user, *token, info->Version);
-    }
-
-    auto downloader = makeDownloadStore(*client);
-    m_localStorage->setActiveLogin({login.serverURL, login.user.Id});
-    setIsOfflineMode(offline);
-    setStage(AppStage::loggedIn(login.libraryId, *client, std::move(downloader)));
-    co_return true;
+    co_return openSession(login, config, check);
 }
 
 QCoro::Task<void> AppContext::reconnect()
@@ -133,26 +158,41 @@ QCoro::Task<void> AppContext::reconnect()
     const auto url = parseServerURL(login->serverURL);
     if (!url)
         co_return;
-    const std::optional<QString> token = co_await AccessTokenStore::loadAccessToken(login->serverURL, login->user.Id);
-    if (!self || !token || token->isEmpty())
-        co_return;
-
-    const std::optional<PublicSystemInfo> info = co_await JellyfinClient::probeServer(*url);
-    if (!self || !info)
-        co_return;
-
     const ClientConfiguration config = makeClientConfiguration(*url);
-    const bool accepted = co_await JellyfinClient::validateAccessToken(config, *token);
+    const LoginCheck check = co_await checkLogin(*login, config);
     if (!self)
         co_return;
-    if (!accepted) {
+    switch (check.outcome) {
+    case LoginCheck::Outcome::noToken:
+    case LoginCheck::Outcome::unanswered:
+        // Still offline; nothing changes.
+        co_return;
+    case LoginCheck::Outcome::rejected:
         setStage(AppStage::anoymous());
         co_return;
+    case LoginCheck::Outcome::accepted:
+        openSession(*login, config, check);
+        co_return;
     }
-    JellyfinClient client(config, login->user, *token, info->Version);
-    auto downloader = makeDownloadStore(client);
-    setIsOfflineMode(false);
-    setStage(AppStage::loggedIn(login->libraryId, client, std::move(downloader)));
+}
+
+QCoro::Task<void> AppContext::restoreSession()
+{
+    QPointer<AppContext> self(this);
+    const std::optional<LocalStorage::LoginConfig> login = LoginManager(*m_localStorage).currentLogin();
+    const auto url = login ? parseServerURL(login->serverURL) : std::nullopt;
+    if (!url) {
+        setStage(AppStage::anoymous());
+        // The sign-in page's requests find the custom headers in memory.
+        co_await CustomHeaders::load();
+        co_return;
+    }
+    const ClientConfiguration config = makeClientConfiguration(*url);
+    const LoginCheck check = co_await LoginCheckThread::check(*login, config);
+    if (!self)
+        co_return;
+    if (!openSession(*login, config, check))
+        setStage(AppStage::anoymous());
 }
 
 } // namespace lirra

@@ -28,6 +28,19 @@ namespace lirra {
 
 class JellyfinDownloadManager;
 
+// What the keyring and the server say about a saved login.
+struct LoginCheck {
+    enum class Outcome {
+        noToken,    // no token (or an empty one) in the keyring: nothing was asked of the server
+        unanswered, // the server did not answer the probe: the session may open offline
+        rejected,   // the server answered and refused the token
+        accepted,   // the server answered and accepted the token
+    };
+    Outcome outcome = Outcome::noToken;
+    QString token;                        // unless noToken
+    std::optional<QString> serverVersion; // accepted: the probe's version, when it gave one
+};
+
 class AppStage
 {
 public:
@@ -105,6 +118,18 @@ public:
     // Brings an offline session back online; a rejected token leads to the sign-in page, a
     // server that still does not answer changes nothing.
     QCoro::Task<void> reconnect();
+    // The start-up restore of the active login: signIn's logic, with the sign-in page for every
+    // login it cannot open. The keyring and the server are asked on a thread of their own
+    // (LoginCheckThread), so they answer while the window loads on this one.
+    QCoro::Task<void> restoreSession();
+
+    // Reads the login's token and asks its server (the probe, then the token check). Touches no
+    // state of a context, so it runs on any thread with an event loop.
+    static QCoro::Task<LoginCheck> checkLogin(LocalStorage::LoginConfig login, ClientConfiguration config);
+    // Opens the session a check allows: the client (with the token, or an empty one offline), a
+    // new download store, the active login, the offline flag, then the stage. False, changing
+    // nothing, when the check found no token or a refused one.
+    bool openSession(const LocalStorage::LoginConfig &login, const ClientConfiguration &config, const LoginCheck &check);
 
 Q_SIGNALS:
     void stageChanged();

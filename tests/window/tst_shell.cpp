@@ -151,6 +151,8 @@ private Q_SLOTS:
         QTest::newRow("token accepted") << "valid" << int(AppContext::Stage::loggedIn) << false;
         QTest::newRow("server silent: offline") << "silent" << int(AppContext::Stage::loggedIn) << true;
         QTest::newRow("token revoked") << "revoked" << int(AppContext::Stage::anoymous) << false;
+        // An empty token is no token, as for a saved account's sign-in: not an offline session.
+        QTest::newRow("empty token, server silent") << "empty-token" << int(AppContext::Stage::anoymous) << false;
     }
     void startupRestore()
     {
@@ -163,7 +165,9 @@ private Q_SLOTS:
                 lirra::test::await(AccessTokenStore::deleteAccessToken(f->httpURL(), f->aliceId));
             if (setup == QLatin1String("revoked"))
                 f->server.library().revokeAllTokens();
-            if (setup == QLatin1String("silent"))
+            if (setup == QLatin1String("empty-token"))
+                lirra::test::await(AccessTokenStore::saveAccessToken(f->httpURL(), f->aliceId, QString()));
+            if (setup == QLatin1String("silent") || setup == QLatin1String("empty-token"))
                 f->server.injectFault(QStringLiteral("/System/Info/Public"), standin::Fault::silence());
         }
         auto shell = makeShell();
@@ -173,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(int(f->context->stageCase()), stage);
         QCOMPARE(f->context->isOfflineMode(), offline);
         QCOMPARE(changes.count(), 1);
-        if (setup == QLatin1String("none") || setup == QLatin1String("no-token"))
+        if (setup == QLatin1String("none") || setup.endsWith(QLatin1String("-token")))
             QCOMPARE(f->server.requests().size(), 0);
         if (stage == int(AppContext::Stage::loggedIn)) {
             QCOMPARE(shell->sessionIdentity(), f->musicId + QLatin1Char('_') + f->aliceId + (offline ? "_1" : "_0"));

@@ -1,0 +1,72 @@
+#include "StartupTrace.h"
+#include "AppShell.h"
+
+#include <QQuickWindow>
+
+#include <atomic>
+#include <memory>
+#include <time.h>
+
+Q_LOGGING_CATEGORY(lirra::lcStartup, "lirra.startup", QtWarningMsg)
+
+namespace lirra {
+
+namespace {
+
+qint64 monotonicMicroseconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// Shared by the main thread (which builds the pages) and the render thread (which swaps the
+// frames; on the threaded render loop frameSwapped comes from there).
+struct FrameWatch {
+    std::atomic<bool> signedInBuilt{false};
+    bool frameHasSignedIn = false; // render thread only
+    bool firstFrameMarked = false; // render thread only
+    std::atomic<bool> done{false};
+};
+
+} // namespace
+
+void StartupTrace::mark(const char *name)
+{
+    if (lcStartup().isInfoEnabled())
+        qCInfo(lcStartup, "%s %lld", name, static_cast<long long>(monotonicMicroseconds()));
+}
+
+void StartupTrace::watch(QQuickWindow *window)
+{
+    if (!window || !lcStartup().isInfoEnabled())
+        return;
+    auto watch = std::make_shared<FrameWatch>();
+    if (AppShell *shell = AppShell::instance()) {
+        const auto note = [watch, shell] {
+            // Connected after the window's own handlers: the signed-in page is built by now.
+            if (shell->stageName() == QLatin1String("loggedIn"))
+                watch->signedInBuilt = true;
+        };
+        QObject::connect(shell, &AppShell::stageChanged, window, note);
+        note();
+    }
+    // The main thread waits while the scene is synchronised, so the flag read here is the one the
+    // frame's contents were taken with.
+    QObject::connect(window, &QQuickWindow::afterSynchronizing, window,
+                     [watch] { watch->frameHasSignedIn = watch->signedInBuilt.load(); }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [watch] {
+        if (watch->done)
+            return;
+        if (!watch->firstFrameMarked) {
+            watch->firstFrameMarked = true;
+            mark("first-frame");
+        }
+        if (watch->frameHasSignedIn) {
+            watch->done = true;
+            mark("signed-in-frame");
+        }
+    }, Qt::DirectConnection);
+}
+
+} // namespace lirra
