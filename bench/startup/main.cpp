@@ -1,259 +1,255 @@
-// bench_startup: how long from process start to the first frame of the start-up page, and to
-// the first frame of the signed-in page with a saved login against a loopback stand-in server,
-// beside a bare Qt Quick window started the same way in the same run; then the resident memory
-// of the signed-in process after it has idled for a second.
+// bench_startup: how long the real `lirra` binary takes, from the moment it is started as a user
+// starts it (a saved login in a fresh home, its token in the keyring, the stand-in's demo library
+// on loopback), to its first frame and to the first frame of the signed-in page, beside a bare
+// Qt Quick window started the same way on the same X display; then the resident memory of the
+// player after it has idled for a second.
 //
-// The saved login's token lives in the keyring: run it inside a session with a Secret Service
-// (scripts/test's private session, or dbus-run-session with an unlocked gnome-keyring).
-// Usage: bench_startup [runs]   (default 5)
+// The player reports its frames on the logging category "lirra.startup" (off unless asked for);
+// every figure is counted from just before the process is started. The display is $DISPLAY when
+// set, else a private Xvfb. The token lives in the keyring: run it inside a session with a
+// Secret Service (dbus-run-session with an unlocked gnome-keyring, as scripts/test does).
+// Usage: bench_startup [runs]   (default 7; one more of each runs first, uncounted)
 
+#include "DemoLibrary.h"
 #include "StandinServer.h"
 #include "common/BenchSupport.h"
 
-#include "app/AppShell.h"
-#include "app/StartupWarmUp.h"
-
 #include "api/AccessTokenStore.h"
-#include "api/CustomHeaders.h"
-#include "platform/icons/Fonts.h"
-#include "platform/imagecache/ImageLoader.h"
 #include "api/LocalStorage.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QQmlApplicationEngine>
-#include <QQmlExtensionPlugin>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(LirraPlugin)
+#include <time.h>
 
 namespace {
 
-qint64 nowMs()
+qint64 monotonicMicroseconds()
 {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
-void emitLine(const QByteArray &line)
-{
-    std::fputs(line.constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// Child: a bare window with one rectangle.
-int runBare(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    QQuickWindow window;
-    window.resize(1100, 720);
-    window.setColor(Qt::black);
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
-        emitLine("first-frame " + QByteArray::number(nowMs()));
-        QCoreApplication::quit();
-    }, Qt::SingleShotConnection);
-    window.show();
-    return app.exec();
-}
-
-// Child: the player's own window over the given settings.
-int runApp(int argc, char **argv, const QString &settingsFile, const QString &documents)
-{
-    lirra::StartupWarmUp::start(); // as main does
-    QGuiApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("lirra"));
-    app.setOrganizationName(QStringLiteral("lirra"));
-    lirra::installFonts(); // as main does
-    lirra::AppContext::Options options;
-    options.settingsFile = settingsFile;
-    options.documentsFolder = documents;
-    lirra::AppContext context(QStringLiteral("bench"), options);
-    lirra::AppShell::Options shellOptions;
-    shellOptions.settingsFile = settingsFile;
-    lirra::AppShell shell(&context, shellOptions);
-    lirra::AppShell::setInstance(&shell);
-
-    QObject::connect(&context, &lirra::AppContext::stageChanged, &app, [&] {
-        // Connected after the shell's own handler, so this is after the session's UserContext.
-        if (context.stage().isLoggedIn())
-            emitLine("stage-signed-in " + QByteArray::number(nowMs()));
-    });
-    emitLine("context-ready " + QByteArray::number(nowMs()));
-    auto headers = lirra::CustomHeaders::load(); // as main does
-    Q_UNUSED(headers);
-    shell.restoreSession(); // as main does, before the window loads
-    lirra::ImageNetworkAccessManagerFactory imageLoader({}, &lirra::CustomHeaders::headersFor);
-    QQmlApplicationEngine engine;
-    engine.setNetworkAccessManagerFactory(&imageLoader);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
-    emitLine("window-loaded " + QByteArray::number(nowMs()));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    if (!window)
-        return 2;
-    bool firstFrame = false;
-    bool signedInShown = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-        if (!firstFrame) {
-            firstFrame = true;
-            emitLine("first-frame " + QByteArray::number(nowMs()));
-        }
-        if (!signedInShown && shell.stageName() == QLatin1String("loggedIn")) {
-            signedInShown = true;
-            emitLine("signed-in-frame " + QByteArray::number(nowMs()));
-            QTimer::singleShot(1000, &app, [&] {
-                emitLine("rss-kib " + QByteArray::number(lirra::bench::currentRssKb()));
-                QCoreApplication::quit();
-            });
-        }
-    });
-    QObject::connect(&shell, &lirra::AppShell::stageChanged, &app, [&] {
-        if (shell.stageName() == QLatin1String("anoymous")) {
-            emitLine("not-signed-in");
-            QCoreApplication::quit();
-        }
-        window->update();
-    });
-    QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(3); });
-    const int status = app.exec();
-    lirra::AppShell::setInstance(nullptr);
-    lirra::StartupWarmUp::wait();
-    return status;
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 struct Run {
-    qint64 contextReady = -1;
-    qint64 windowLoaded = -1;
-    qint64 stageSignedIn = -1;
-    qint64 firstFrame = -1;
-    qint64 signedIn = -1;
+    QHash<QByteArray, double> marks; // ms since the process was started
     qint64 rssKiB = -1;
+    bool notSignedIn = false;
 };
 
-Run launch(const QStringList &arguments)
+// Starts one child and collects its "lirra.startup: <mark> <µs>" lines until `last` arrives;
+// then, when asked, waits a second and reads the child's resident memory before ending it.
+Run launch(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+           const QByteArray &last, bool takeRss)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const qint64 started = nowMs();
-    process.start(QCoreApplication::applicationFilePath(), arguments);
-    process.waitForFinished(30000);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
     Run run;
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 2)
-            continue;
-        if (parts[0] == "context-ready")
-            run.contextReady = parts[1].toLongLong() - started;
-        else if (parts[0] == "window-loaded")
-            run.windowLoaded = parts[1].toLongLong() - started;
-        else if (parts[0] == "stage-signed-in")
-            run.stageSignedIn = parts[1].toLongLong() - started;
-        else if (parts[0] == "first-frame")
-            run.firstFrame = parts[1].toLongLong() - started;
-        else if (parts[0] == "signed-in-frame")
-            run.signedIn = parts[1].toLongLong() - started;
-        else if (parts[0] == "rss-kib")
-            run.rssKiB = parts[1].toLongLong();
+    QByteArray pending;
+    bool finished = false;
+    qint64 started = 0;
+    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
+        pending += process.readAllStandardError();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            const qsizetype at = line.indexOf("lirra.startup: ");
+            if (at < 0)
+                continue;
+            const QList<QByteArray> parts = line.mid(at + 15).trimmed().split(' ');
+            if (parts.size() == 2)
+                run.marks.insert(parts[0], double(parts[1].toLongLong() - started) / 1000.0);
+        }
+    });
+    QObject::connect(&process, &QProcess::finished, [&] { finished = true; });
+    started = monotonicMicroseconds();
+    process.start(program, arguments);
+    lirra::bench::waitUntil([&] { return finished || run.marks.contains(last); }, 30000, 5);
+    if (takeRss && run.marks.contains(last)) {
+        lirra::bench::waitUntil([&] { return finished; }, 1000, 50);
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmRSS:"))
+                    run.rssKiB = line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
     }
     return run;
 }
 
-// Failed runs (-1) do not count.
-qint64 median(QList<qint64> values)
+// A private X display: Xvfb tells its number on the given descriptor (here its standard output).
+bool startXvfb(QProcess &xvfb, QString *display)
 {
-    values.removeAll(-1);
-    return lirra::bench::median(values, qint64(-1));
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp")});
+    QByteArray out;
+    const bool ok = lirra::bench::waitUntil([&] {
+        xvfb.waitForReadyRead(10);
+        out += xvfb.readAllStandardOutput();
+        return out.contains('\n') || xvfb.state() == QProcess::NotRunning;
+    }, 10000, 10);
+    if (!ok || !out.contains('\n'))
+        return false;
+    *display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+    return true;
+}
+
+double medianOf(const QList<Run> &runs, const QByteArray &mark)
+{
+    QList<double> values;
+    for (const Run &r : runs)
+        if (r.marks.contains(mark))
+            values.append(r.marks.value(mark));
+    return lirra::bench::median(values, -1.0);
+}
+
+QString ms(double value)
+{
+    return value < 0 ? QStringLiteral("n/a") : QString::number(value, 'f', 1) + QStringLiteral(" ms");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && qstrcmp(argv[1], "--bare") == 0)
-        return runBare(argc, argv);
-    if (argc >= 4 && qstrcmp(argv[1], "--app") == 0)
-        return runApp(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    // The player's home: the saved login goes where the player looks for it.
+    QTemporaryDir home;
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    for (const char *sub : {"home", "config", "data", "cache", "runtime"})
+        QDir().mkpath(home.filePath(QString::fromLatin1(sub)));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home.filePath(QStringLiteral("home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
 
     QCoreApplication app(argc, argv);
-    const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 5;
+    // The player's names, so LocalStorage here opens the player's own settings file.
+    QCoreApplication::setOrganizationName(QStringLiteral("lirra"));
+    QCoreApplication::setApplicationName(QStringLiteral("lirra"));
+    const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 7;
 
     lirra::standin::StandinServer server;
     server.start();
-    const QString userId = server.library().addUser(QStringLiteral("bench"), QStringLiteral("bench"));
-    const QString libraryId = server.library().addView(QStringLiteral("Music"), QStringLiteral("music"));
+    lirra::standin::DemoOptions demo;
+    demo.dataDir = home.filePath(QStringLiteral("standin"));
+    QString error;
+    if (!lirra::standin::buildDemoLibrary(server, demo, &error)) {
+        std::fprintf(stderr, "The demo library could not be built: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString userId = server.library().userByName(demo.userName)->id;
+    const QString libraryId = server.library().viewOfKind(QStringLiteral("music"));
     const QString token = server.issueToken(userId);
-
-    QTemporaryDir dir;
-    const QString settingsFile = dir.filePath(QStringLiteral("settings.conf"));
     {
-        lirra::LocalStorage storage(settingsFile);
+        lirra::LocalStorage storage;
         lirra::LocalStorage::LoginConfig login;
         login.serverURL = server.url().toString();
         login.libraryId = libraryId;
         login.user.Id = userId;
-        login.user.Name = QStringLiteral("bench");
+        login.user.Name = demo.userName;
         storage.setLoginConfigs({login});
         storage.setActiveLogin({login.serverURL, userId});
     }
     bool tokenSaved = false;
     {
+        bool done = false;
         auto save = [&]() -> QCoro::Task<void> {
             try {
                 co_await lirra::AccessTokenStore::saveAccessToken(server.url().toString(), userId, token);
                 tokenSaved = true;
             } catch (const std::exception &) {
             }
-            QCoreApplication::quit();
+            done = true;
         };
         auto task = save();
-        app.exec();
+        lirra::bench::runUntil(done);
     }
-    if (!tokenSaved)
-        emitLine("The keyring did not take the token: the signed-in figures need a Secret Service.");
+    if (!tokenSaved) {
+        std::fprintf(stderr, "The keyring did not take the token: run inside a session with a Secret Service.\n");
+        return 1;
+    }
+
+    QProcess xvfb;
+    QString display = qEnvironmentVariable("DISPLAY");
+    const bool ownDisplay = display.isEmpty();
+    if (ownDisplay && !startXvfb(xvfb, &display)) {
+        std::fprintf(stderr, "No X display: set DISPLAY or install Xvfb.\n");
+        return 1;
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lirra.startup.info=true"));
 
     // The server answers from this process while the children run, so serve from a thread.
     QThread serverThread;
     server.moveToThread(&serverThread);
     serverThread.start();
 
-    QList<qint64> bare, first, signedIn, rss, contextReady, windowLoaded, stageSignedIn;
-    for (int i = 0; i < runs; ++i) {
-        bare.append(launch({QStringLiteral("--bare")}).firstFrame);
-        const Run run = launch({QStringLiteral("--app"), settingsFile, dir.filePath(QStringLiteral("Documents"))});
-        first.append(run.firstFrame);
-        contextReady.append(run.contextReady);
-        windowLoaded.append(run.windowLoaded);
-        stageSignedIn.append(run.stageSignedIn);
-        signedIn.append(run.signedIn);
-        rss.append(run.rssKiB);
+    const QString player = QStringLiteral(LIRRA_BINARY);
+    const QString bareWindow = QStringLiteral(LIRRA_BARE_WINDOW);
+    QList<Run> bare, signedIn;
+    bool notSignedIn = false;
+    for (int i = 0; i <= runs; ++i) {
+        const Run b = launch(bareWindow, {}, env, "first-frame", false);
+        const Run p = launch(player, {}, env, "signed-in-frame", true);
+        if (!p.marks.contains("signed-in-frame"))
+            notSignedIn = true;
+        if (i == 0)
+            continue; // the first of each fills the caches a user's machine has warm
+        bare.append(b);
+        signedIn.append(p);
     }
     serverThread.quit();
     serverThread.wait();
+    if (ownDisplay) {
+        xvfb.terminate();
+        xvfb.waitForFinished(3000);
+    }
 
-    const qint64 bareMs = median(bare);
-    const qint64 firstMs = median(first);
-    const qint64 signedInMs = median(signedIn);
+    QList<qint64> rss;
+    for (const Run &r : signedIn)
+        if (r.rssKiB > 0)
+            rss.append(r.rssKiB);
+    const double bareMs = medianOf(bare, "first-frame");
+    const double signedInMs = medianOf(signedIn, "signed-in-frame");
+
     QTextStream out(stdout);
-    out << "runs: " << runs << " (medians)\n";
-    out << "bare Qt Quick window, first frame:        " << bareMs << " ms\n";
-    out << "player, first frame of the start-up page: " << firstMs << " ms\n";
-    out << "player, signed-in page with saved login:  " << signedInMs << " ms\n";
-    out << "  of which: context ready " << median(contextReady) << " ms, window loaded " << median(windowLoaded)
-        << " ms, stage signed in (session built) " << median(stageSignedIn) << " ms\n";
+    if (notSignedIn)
+        out << "some launches never showed the signed-in page\n";
+    out << "runs: " << runs << " of each, medians\n";
+    out << "player marks (ms from start):";
+    for (const char *mark : {"main", "application", "restore-started", "window-loaded", "session-built", "first-frame"})
+        out << ' ' << mark << ' ' << QString::number(medianOf(signedIn, mark), 'f', 1);
+    out << '\n';
+    out << "platform: xcb (" << (ownDisplay ? "private Xvfb " : "") << display << ")\n";
+    out << "bare first frame: " << ms(bareMs) << '\n';
+    out << "start-up page first frame: " << ms(medianOf(signedIn, "first-frame")) << '\n';
+    out << "signed-in frame: " << ms(signedInMs) << '\n';
+    out << "idle rss after sign-in: "
+        << (rss.isEmpty() ? QStringLiteral("n/a") : QString::number(lirra::bench::median(rss, qint64(0)) / 1024.0, 'f', 1) + QStringLiteral(" MB"))
+        << '\n';
     if (bareMs > 0 && signedInMs > 0)
-        out << "ratio signed-in / bare: " << QString::number(double(signedInMs) / double(bareMs), 'f', 2)
-            << " (target below 2.00)\n";
-    out << "idle resident memory after sign-in: " << (median(rss) > 0 ? QString::number(median(rss) / 1024.0, 'f', 1) + QStringLiteral(" MiB") : QStringLiteral("n/a")) << "\n";
+        out << "ratio signed-in/bare: " << QString::number(signedInMs / bareMs, 'f', 2) << '\n';
     return 0;
 }
