@@ -3,7 +3,9 @@
 #include "FormatTime.h"
 #include "GridLayout.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
+#include <cmath>
 #include <QtGlobal>
 #include <limits>
 
@@ -77,6 +79,19 @@ QUrl Utils::mockedAlbumImageUrl() const
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     return QUrl(base + QStringLiteral("lirra/mocked-album-images/") + QString::number(n) + QStringLiteral(".png"));
+}
+
+double Utils::playingBarHeight(double minHeight, double maxHeight, double phase, double time) const
+{
+    const double x = phase + time / 0.8;
+    const double f = x - std::trunc(x);
+    return minHeight + (maxHeight - minHeight) * (std::sin(2 * M_PI * f) + 1) / 2;
+}
+
+double Utils::animationClock() const
+{
+    static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    return double(QDateTime::currentMSecsSinceEpoch() - reference) / 1000.0;
 }
 
 } // namespace lirra

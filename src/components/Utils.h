@@ -40,6 +40,13 @@ public:
     Q_INVOKABLE QUrl mockedAlbumImageUrl() const;
 
     static QString mockedAlbumImageBase();
+
+    // One bar of the playing mark at `time` seconds: it swings from minHeight to maxHeight and
+    // back along a sine once every 0.8 seconds, shifted by `phase` (a fraction of the period).
+    Q_INVOKABLE double playingBarHeight(double minHeight, double maxHeight, double phase, double time) const;
+    // The playing marks' clock: seconds since 1 January 2001 UTC, read now, so every mark on
+    // screen moves in step.
+    Q_INVOKABLE double animationClock() const;
 };
 
 } // namespace lirra

@@ -1,0 +1,57 @@
+#include "ActionNotices.h"
+
+#include "api/LirraError.h"
+#include "session/UserContext.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcActionNotices, "lirra.components.ActionNotices")
+
+namespace lirra {
+
+ActionNotices::ActionNotices(UserContext *parent)
+    : QObject(parent)
+{
+}
+
+ActionNotices *ActionNotices::of(UserContext *userCtx)
+{
+    if (!userCtx)
+        return nullptr;
+    if (auto *existing = userCtx->findChild<ActionNotices *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new ActionNotices(userCtx);
+}
+
+void ActionNotices::post(const QString &message)
+{
+    qCWarning(lcActionNotices).noquote() << message;
+    Q_EMIT posted(message);
+}
+
+void ActionNotices::postFailure(const QString &what, std::exception_ptr error)
+{
+    post(QStringLiteral("%1: %2").arg(what, errorText(error)));
+}
+
+void ActionNotices::postFailure(UserContext *userCtx, const QString &what, std::exception_ptr error)
+{
+    if (ActionNotices *notices = of(userCtx))
+        notices->postFailure(what, error);
+    else
+        qCWarning(lcActionNotices).noquote() << what << errorText(error);
+}
+
+QString ActionNotices::errorText(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const Error &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return tr("Something went wrong.");
+}
+
+} // namespace lirra

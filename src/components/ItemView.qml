@@ -1,0 +1,145 @@
+import QtQuick
+import Lirra
+
+// A library tile: square artwork with the title and subtitle under it; while the pointer is
+// over the artwork, play, shuffle (when offered) and the favourite heart over a dimmed
+// artwork. The tile only draws its row of a TileListModel and reports what the user asked for:
+// `action(name)` for the buttons, `menuRequested(x, y)` for a secondary click, `clicked()` for
+// a click anywhere else (the page opens the item).
+FocusScope {
+    id: root
+
+    required property int index
+    required property string itemId
+    required property string title
+    required property string subtitle
+    required property url imageUrl
+    required property bool canShuffle
+    required property bool isFavorite
+
+    signal action(string name)
+    signal menuRequested(real x, real y)
+    signal clicked()
+
+    implicitWidth: 180
+    implicitHeight: width + 8 + texts.height
+    activeFocusOnTab: true
+
+    Keys.onReturnPressed: root.clicked()
+    Keys.onSpacePressed: root.action("play")
+    Keys.onMenuPressed: root.menuRequested(root.width / 2, root.width / 2)
+
+    MouseArea {
+        objectName: "tileArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            root.forceActiveFocus()
+            if (mouse.button === Qt.RightButton)
+                root.menuRequested(mouse.x, mouse.y)
+            else
+                root.clicked()
+        }
+    }
+
+    Item {
+        id: square
+        objectName: "tileArtwork"
+        width: root.width
+        height: root.width
+
+        Artwork {
+            anchors.fill: parent
+            source: root.imageUrl
+            pixelSize: 400
+            radius: 4
+            backdrop: true
+        }
+
+        HoverHandler {
+            id: hover
+        }
+
+        Item {
+            id: overlay
+            objectName: "hoverOverlay"
+            anchors.fill: parent
+            opacity: hover.hovered ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 4
+                color: Qt.rgba(0, 0, 0, 0.3)
+            }
+
+            Row {
+                anchors.centerIn: parent
+                spacing: Theme.spacing
+                IconButton {
+                    objectName: "tilePlay"
+                    symbol: "play.circle.fill"
+                    symbolSize: 36
+                    onClicked: root.action("play")
+                }
+                IconButton {
+                    objectName: "tileShuffle"
+                    visible: root.canShuffle
+                    symbol: "shuffle.circle.fill"
+                    symbolSize: 36
+                    onClicked: root.action("shuffle")
+                }
+            }
+
+            IconButton {
+                objectName: "tileHeart"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: Theme.spacing
+                symbol: "heart.fill"
+                symbolSize: 20
+                tint: root.isFavorite ? Theme.destructive : Theme.primary
+                onClicked: root.action("favorite")
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: 7
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accent
+            visible: root.activeFocus
+        }
+    }
+
+    Column {
+        id: texts
+        anchors.top: square.bottom
+        anchors.topMargin: 8
+        width: root.width
+        spacing: 1
+        Text {
+            objectName: "tileTitle"
+            width: parent.width
+            text: root.title
+            color: Theme.primary
+            font.pixelSize: Theme.subheadlineSize
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "tileSubtitle"
+            width: parent.width
+            text: root.subtitle
+            color: Theme.secondary
+            font.pixelSize: Theme.subheadlineSize
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            textFormat: Text.PlainText
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#include "LibraryActions.h"
+
+#include "ActionNotices.h"
+
+#include "downloads/JellyfinDownloadManager.h"
+#include "model/PlaylistMetadata.h"
+#include "session/UserContext.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <mutex>
+
+namespace lirra {
+
+namespace {
+
+// `fetch` lives in this frame until it ends, so a fetch may keep its captures.
+QCoro::Task<void> runQueue(QPointer<UserContext> ctx, JellyfinClient client, LibraryActions::Fetch fetch,
+                           LibraryActions::Queueing how, QString failureText)
+{
+    QList<TrackMetadata> tracks;
+    try {
+        tracks = co_await fetch(client);
+    } catch (...) {
+        ActionNotices::postFailure(ctx, failureText, std::current_exception());
+        co_return;
+    }
+    if (!ctx)
+        co_return;
+    PlaybackEngine &engine = ctx->engine();
+    switch (how) {
+    case LibraryActions::Queueing::shuffle:
+        std::shuffle(tracks.begin(), tracks.end(), *QRandomGenerator::global());
+        [[fallthrough]];
+    case LibraryActions::Queueing::play:
+        engine.play(tracks, 0, std::nullopt);
+        break;
+    case LibraryActions::Queueing::playNext:
+        engine.playNext(tracks);
+        break;
+    case LibraryActions::Queueing::playLater:
+        engine.playLater(tracks);
+        break;
+    }
+}
+
+QCoro::Task<void> runDownload(QPointer<UserContext> ctx, std::shared_ptr<JellyfinDownloadManager> store,
+                              LibraryActions::StoreWork work, DownloadQuality quality, QString title)
+{
+    try {
+        co_await work(store, quality);
+    } catch (...) {
+        ActionNotices::postFailure(ctx, LibraryActions::tr("“%1” could not be downloaded").arg(title),
+                                   std::current_exception());
+    }
+}
+
+QCoro::Task<QList<TrackMetadata>> fetchPlaylist(JellyfinClient client, QString playlistId)
+{
+    const BaseItemDtoQueryResult page = co_await client.getPlaylistItems(playlistId, 0, LibraryActions::playlistTileLimit);
+    co_return LibraryActions::tracksOf(page.Items);
+}
+
+QCoro::Task<QList<TrackMetadata>> fetchInstantMix(JellyfinClient client, QString itemId)
+{
+    const BaseItemDtoQueryResult mix = co_await client.getInstantMix(itemId);
+    co_return LibraryActions::tracksOf(mix.Items);
+}
+
+} // namespace
+
+QList<TrackMetadata> LibraryActions::tracksOf(const QList<BaseItemDto> &items, const std::optional<AlbumMetadata> &album)
+{
+    QList<TrackMetadata> out;
+    out.reserve(items.size());
+    for (const BaseItemDto &item : items)
+        out.append(TrackMetadata{album, item, std::nullopt});
+    return out;
+}
+
+void LibraryActions::queue(UserContext &userCtx, Fetch fetch, Queueing how, QString title)
+{
+    const QString failure = how == Queueing::play || how == Queueing::shuffle ? tr("“%1” could not be played").arg(title)
+                                                                              : tr("“%1” could not be queued").arg(title);
+    runQueue(QPointer<UserContext>(&userCtx), userCtx.client(), std::move(fetch), how, failure);
+}
+
+void LibraryActions::instantMix(UserContext &userCtx, QString itemId, QString title)
+{
+    const std::optional<JellyfinClient> &client = userCtx.engine().client();
+    if (!client)
+        return;
+    Fetch fetch = [itemId](JellyfinClient c) { return fetchInstantMix(std::move(c), itemId); };
+    runQueue(QPointer<UserContext>(&userCtx), *client, std::move(fetch), Queueing::play,
+             tr("The instant mix of “%1” could not be played").arg(title));
+}
+
+void LibraryActions::download(UserContext &userCtx, StoreWork work, QString title)
+{
+    const std::shared_ptr<JellyfinDownloadManager> store = userCtx.downloader();
+    if (!store)
+        return;
+    runDownload(QPointer<UserContext>(&userCtx), store, std::move(work), userCtx.offlineDownloadQuality(), std::move(title));
+}
+
+void LibraryActions::installPlaylistTileActions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto queueing = [](Queueing how) {
+            return [how](UserContext &ctx, const PlaylistMetadata &playlist) {
+                const QString id = playlist.raw.Id;
+                queue(ctx, [id](JellyfinClient client) { return fetchPlaylist(std::move(client), id); }, how,
+                      playlist.title());
+            };
+        };
+        PlaylistTileActions actions;
+        actions.play = queueing(Queueing::play);
+        actions.shuffle = queueing(Queueing::shuffle);
+        actions.playNext = queueing(Queueing::playNext);
+        actions.playLater = queueing(Queueing::playLater);
+        actions.download = [](UserContext &ctx, const PlaylistMetadata &playlist) {
+            const QString id = playlist.raw.Id;
+            const QString name = playlist.title();
+            const std::optional<QString> tag = playlist.primaryImageTag();
+            download(
+                ctx,
+                [id, name, tag](std::shared_ptr<JellyfinDownloadManager> store, DownloadQuality quality) {
+                    return store->downloadPlaylist(id, name, tag, quality);
+                },
+                name);
+        };
+        setPlaylistTileActions(std::move(actions));
+    });
+}
+
+} // namespace lirra

@@ -1,0 +1,39 @@
+#pragma once
+
+// QML's view of the session's ActionNotices: the latest notice and a signal per notice, for
+// the toast the main page shows.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace lirra {
+
+class UserContext;
+
+class NoticeFeed : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(QString latest READ latest NOTIFY posted)
+
+public:
+    explicit NoticeFeed(QObject *parent = nullptr);
+
+    QObject *userContextObject() const;
+    void setUserContextObject(QObject *object);
+    QString latest() const { return m_latest; }
+
+Q_SIGNALS:
+    void userContextChanged();
+    void posted(const QString &message);
+
+private:
+    QPointer<UserContext> m_userCtx;
+    QMetaObject::Connection m_connection;
+    QString m_latest;
+};
+
+} // namespace lirra

@@ -1,0 +1,77 @@
+import QtQuick
+import Lirra
+
+// The session's failure notices over the bottom of the content: the latest notice, shown for
+// a few seconds (longer for long texts) or until closed.
+Item {
+    id: root
+
+    property alias userContext: feed.userContext
+    property string text
+
+    implicitHeight: panel.height
+    visible: panel.opacity > 0
+
+    NoticeFeed {
+        id: feed
+        onPosted: message => {
+            root.text = message
+            panel.opacity = 1
+            hideTimer.interval = Math.min(12000, 4000 + message.length * 40)
+            hideTimer.restart()
+        }
+    }
+
+    Timer {
+        id: hideTimer
+        onTriggered: panel.opacity = 0
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "noticePanel"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(root.width, message.implicitWidth + 64)
+        height: message.height + 20
+        radius: 10
+        color: "#3a2a2a"
+        border.width: 1
+        border.color: Theme.withOpacity(Theme.destructive, 0.5)
+        opacity: 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+
+        SymbolImage {
+            id: icon
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            name: "exclamationmark.triangle.fill"
+            size: 13
+            color: Theme.destructive
+        }
+        Text {
+            id: message
+            objectName: "noticeText"
+            anchors.left: icon.right
+            anchors.leftMargin: 8
+            anchors.right: close.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            color: Theme.primary
+            font.pixelSize: Theme.bodySize
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        IconButton {
+            id: close
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "xmark"
+            symbolSize: 11
+            tint: Theme.secondary
+            onClicked: panel.opacity = 0
+        }
+    }
+}

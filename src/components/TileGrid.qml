@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as C
+import Lirra
+
+// A grid of library tiles over a TileListModel: adaptive columns of at least 180 points with
+// 24 points between them, one context menu, the add-to-playlist sheet and the delete
+// confirmation for the whole grid. `tileClicked(row, itemId)` is the page's (it opens the
+// item). `header` and `footer` are the grid's.
+GridView {
+    id: grid
+
+    required property TileListModel tiles
+    property bool narrow: false
+    // The last column's spacing lies inside the view's right edge: the tiles take width - spacing.
+    readonly property real spacing: Utils.gridMetrics(narrow, 0).spacing
+    readonly property var metrics: Utils.gridMetrics(narrow, Math.max(0, width - spacing))
+    readonly property real textHeight: 36
+
+    signal tileClicked(int row, string itemId)
+
+    model: tiles
+    clip: true
+    focus: true
+    keyNavigationEnabled: true
+    reuseItems: true
+    cacheBuffer: 0
+    boundsBehavior: Flickable.StopAtBounds
+    cellWidth: metrics.itemWidth + metrics.spacing
+    cellHeight: metrics.itemWidth + 8 + textHeight + metrics.spacing
+    highlightFollowsCurrentItem: false
+    C.ScrollBar.vertical: C.ScrollBar {}
+
+    delegate: ItemView {
+        id: tile
+        width: grid.metrics.itemWidth
+        focus: GridView.isCurrentItem
+        onAction: name => {
+            grid.currentIndex = index
+            grid.tiles.trigger(index, name)
+        }
+        onClicked: {
+            grid.currentIndex = index
+            grid.tileClicked(index, itemId)
+        }
+        onMenuRequested: (x, y) => {
+            grid.currentIndex = index
+            grid.openMenu(index, tile, x, y)
+        }
+    }
+
+    function openMenu(row, item, x, y) {
+        menu.row = row
+        menu.openAt(tiles.menuEntries(row), item, x, y)
+    }
+
+    EntryMenu {
+        id: menu
+        objectName: "tileMenu"
+        property int row: -1
+        onChosen: (action, argument) => grid.tiles.trigger(row, action)
+    }
+
+    AddToPlaylistSheet {
+        id: addSheet
+        objectName: "tileAddToPlaylistSheet"
+        userContext: grid.tiles ? grid.tiles.userContext : null
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        objectName: "deleteConfirmation"
+        property int row: -1
+        title: qsTr("Delete Playlist")
+        onAccepted: grid.tiles.deleteConfirmed(row)
+    }
+
+    Connections {
+        target: grid.tiles
+        function onAddToPlaylistRequested(row, itemId) {
+            addSheet.openForItem(grid.tiles, itemId)
+        }
+        function onDeleteRequested(row, itemId, title) {
+            deleteDialog.row = row
+            deleteDialog.text = qsTr("Are you sure you want to delete '%1'?").arg(title)
+            deleteDialog.open()
+        }
+    }
+}

@@ -1,0 +1,207 @@
+#include "TileListModel.h"
+
+#include "FavoritesState.h"
+#include "LibraryActions.h"
+#include "LibraryMenus.h"
+
+#include "api/LirraError.h"
+#include "session/UserContext.h"
+
+namespace lirra {
+
+TileListModel::TileListModel(QObject *parent)
+    : SessionListModel(parent)
+{
+    LibraryActions::installPlaylistTileActions();
+}
+
+int TileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_tiles.size());
+}
+
+QVariant TileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !validRow(index.row()))
+        return {};
+    const Tile &tile = m_tiles.at(index.row());
+    const ItemViewData &d = *tile.data;
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return d.title();
+    case IdRole:
+        return d.id();
+    case SubtitleRole:
+        return d.subtitle();
+    case ImageUrlRole: {
+        if (!userContext())
+            return QUrl();
+        return d.imageURL(userContext()->client(), artworkSize).value_or(QUrl());
+    }
+    case CanShuffleRole:
+        return d.canShuffle();
+    case CanDownloadRole:
+        return d.canDownload();
+    case CanRemoveDownloadRole:
+        return d.canRemoveDownload();
+    case CanAddToPlaylistRole:
+        return d.canAddToPlaylist();
+    case IsFavoriteRole:
+        return isFavorite(index.row());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TileListModel::roleNames() const
+{
+    return {{IdRole, "itemId"},
+            {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},
+            {ImageUrlRole, "imageUrl"},
+            {CanShuffleRole, "canShuffle"},
+            {CanDownloadRole, "canDownload"},
+            {CanRemoveDownloadRole, "canRemoveDownload"},
+            {CanAddToPlaylistRole, "canAddToPlaylist"},
+            {IsFavoriteRole, "isFavorite"}};
+}
+
+void TileListModel::setTiles(QList<Tile> tiles)
+{
+    if (!m_tiles.isEmpty()) {
+        beginRemoveRows({}, 0, int(m_tiles.size()) - 1);
+        m_tiles.clear();
+        rebuildIndex();
+        endRemoveRows();
+    }
+    appendTiles(std::move(tiles));
+}
+
+void TileListModel::appendTiles(QList<Tile> tiles)
+{
+    tiles.removeIf([](const Tile &t) { return !t.data; });
+    if (tiles.isEmpty())
+        return;
+    const int first = int(m_tiles.size());
+    beginInsertRows({}, first, first + int(tiles.size()) - 1);
+    m_tiles.append(std::move(tiles));
+    indexAppended(first);
+    endInsertRows();
+}
+
+void TileListModel::clear()
+{
+    setTiles({});
+}
+
+const ItemViewData *TileListModel::tileAt(int row) const
+{
+    return validRow(row) ? m_tiles.at(row).data.get() : nullptr;
+}
+
+std::shared_ptr<const ItemViewData> TileListModel::sharedTileAt(int row) const
+{
+    return validRow(row) ? m_tiles.at(row).data : nullptr;
+}
+
+void TileListModel::setCanDelete(bool canDelete)
+{
+    if (m_canDelete == canDelete)
+        return;
+    m_canDelete = canDelete;
+    Q_EMIT canDeleteChanged();
+}
+
+QString TileListModel::itemIdAt(int row) const
+{
+    return validRow(row) ? m_tiles.at(row).data->id() : QString();
+}
+
+QString TileListModel::titleAt(int row) const
+{
+    return validRow(row) ? m_tiles.at(row).data->title() : QString();
+}
+
+bool TileListModel::isFavorite(int row) const
+{
+    if (!validRow(row))
+        return false;
+    const Tile &tile = m_tiles.at(row);
+    const FavoritesState *state = favorites();
+    return state ? state->isFavorite(tile.data->id(), tile.isFavorite) : tile.isFavorite;
+}
+
+QVariantList TileListModel::menuEntries(int row) const
+{
+    const ItemViewData *d = tileAt(row);
+    return d ? toVariantList(tileMenu(*d, isFavorite(row), m_canDelete)) : QVariantList();
+}
+
+void TileListModel::toggleFavorite(int row)
+{
+    FavoritesState *state = favorites();
+    const std::shared_ptr<const ItemViewData> d = sharedTileAt(row);
+    if (!state || !d)
+        return;
+    QPointer<UserContext> ctx(userContext());
+    state->toggle(d->id(), m_tiles.at(row).isFavorite, d->title(), [ctx, d] {
+        if (ctx)
+            d->didFavorite(*ctx);
+    });
+}
+
+void TileListModel::trigger(int row, const QString &action)
+{
+    const std::shared_ptr<const ItemViewData> d = sharedTileAt(row);
+    UserContext *ctx = userContext();
+    if (!d || !ctx)
+        return;
+    namespace A = MenuActions;
+    if (action == A::play)
+        d->play(*ctx);
+    else if (action == A::shuffle && d->canShuffle())
+        d->shuffle(*ctx);
+    else if (action == A::playNext)
+        d->playNext(*ctx);
+    else if (action == A::playLater)
+        d->playLater(*ctx);
+    else if (action == A::instantMix)
+        LibraryActions::instantMix(*ctx, d->id(), d->title());
+    else if (action == A::favorite)
+        toggleFavorite(row);
+    else if (action == A::download && d->canDownload())
+        d->download(*ctx);
+    else if (action == A::removeDownload && d->canRemoveDownload())
+        d->removeDownload(*ctx);
+    else if (action == A::addToPlaylist && d->canAddToPlaylist())
+        Q_EMIT addToPlaylistRequested(row, d->id());
+    else if (action == A::deleteItem && m_canDelete)
+        Q_EMIT deleteRequested(row, d->id(), d->title());
+}
+
+void TileListModel::deleteConfirmed(int row)
+{
+    if (validRow(row) && m_canDelete)
+        deleteItem(row);
+}
+
+void TileListModel::deleteItem(int row)
+{
+    Q_EMIT deleteAccepted(itemIdAt(row));
+}
+
+QCoro::Task<QStringList> TileListModel::trackIdsFor(QString itemId)
+{
+    UserContext *ctx = userContext();
+    for (int row : rowsOf(itemId)) {
+        if (const std::shared_ptr<const ItemViewData> d = sharedTileAt(row); d && ctx)
+            return d->getTrackIds(*ctx);
+    }
+    return [](QString message) -> QCoro::Task<QStringList> {
+        throw Error(message);
+        co_return QStringList();
+    }(tr("The item is no longer listed."));
+}
+
+} // namespace lirra

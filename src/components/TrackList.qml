@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls as C
+import Lirra
+
+// A list of track rows over a TrackListModel, with one context menu and one add-to-playlist
+// sheet for all rows, and the footer under the last row ("12 songs, 48 minutes"; off with
+// showsFooter). The keyboard moves the current row; Return plays it, the menu key opens its
+// menu.
+ListView {
+    id: list
+
+    required property TrackListModel tracks
+    property int variant: TrackRow.One
+    property bool showsFooter: true
+
+    model: tracks
+    clip: true
+    focus: true
+    keyNavigationEnabled: true
+    reuseItems: true
+    boundsBehavior: Flickable.StopAtBounds
+    highlightFollowsCurrentItem: false
+    C.ScrollBar.vertical: C.ScrollBar {}
+
+    delegate: TrackRow {
+        id: row
+        width: list.width
+        variant: list.variant
+        focus: ListView.isCurrentItem
+        onTapped: {
+            list.currentIndex = index
+            list.tracks.handleTap(index)
+        }
+        onFavoriteClicked: list.tracks.toggleFavorite(index)
+        onMenuRequested: (x, y) => {
+            list.currentIndex = index
+            list.openMenu(index, row, x, y)
+        }
+        Component.onCompleted: list.tracks.rowAppeared(index)
+        ListView.onReused: list.tracks.rowAppeared(index)
+    }
+
+    footer: TrackListFooter {
+        width: list.width
+        topPadding: 8
+        visible: list.showsFooter
+        height: visible ? implicitHeight : 0
+        text: list.tracks ? list.tracks.footerText : ""
+    }
+
+    function openMenu(row, item, x, y) {
+        menu.row = row
+        menu.openAt(tracks.menuEntries(row), item, x, y)
+    }
+
+    EntryMenu {
+        id: menu
+        objectName: "trackMenu"
+        property int row: -1
+        onChosen: (action, argument) => list.tracks.trigger(row, action, argument)
+    }
+
+    AddToPlaylistSheet {
+        id: addSheet
+        objectName: "trackAddToPlaylistSheet"
+        userContext: list.tracks ? list.tracks.userContext : null
+    }
+
+    Connections {
+        target: list.tracks
+        function onAddToPlaylistRequested(trackIds) {
+            addSheet.openFor(trackIds)
+        }
+    }
+}

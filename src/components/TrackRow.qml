@@ -1,0 +1,210 @@
+import QtQuick
+import QtQuick.Controls as C
+import Lirra
+
+// One track of a list, drawing its row of a TrackListModel. Variant One: the number column
+// (the play/pause button under the pointer, the playing mark for the playing track); Two:
+// artwork, no heart; Three: artwork and heart. Then the title and artists, the heart (under
+// the pointer or when a favourite), the download mark and the duration. A double click plays
+// or pauses; a secondary click asks for the menu. The row reports intents only
+// (`tapped`, `favoriteClicked`, `menuRequested`); the list hands them to the model.
+FocusScope {
+    id: root
+
+    enum Variant { One, Two, Three }
+
+    required property int index
+    required property string title
+    required property string artistText
+    required property int indexNumber
+    required property string durationText
+    required property url artworkUrl
+    required property bool isFavorite
+    required property int downloadMark
+    required property bool isCurrent
+    required property bool isPlaying
+
+    property int variant: TrackRow.One
+    readonly property bool hovered: hover.hovered
+    readonly property bool showsHeart: variant !== TrackRow.Two && (hovered || isFavorite)
+
+    signal tapped()
+    signal favoriteClicked()
+    signal menuRequested(real x, real y)
+
+    implicitHeight: Math.max(lead.height, texts.implicitHeight) + 24
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Keys.onMenuPressed: root.menuRequested(40, root.height / 2)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 4
+        color: Theme.withOpacity(Theme.primary, 0.1)
+        opacity: root.hovered ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 100; easing.type: Easing.InOutQuad } }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 4
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        visible: root.activeFocus
+    }
+
+    HoverHandler {
+        id: hover
+    }
+
+    MouseArea {
+        objectName: "rowArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            root.forceActiveFocus()
+            if (mouse.button === Qt.RightButton)
+                root.menuRequested(mouse.x, mouse.y)
+        }
+        onDoubleClicked: mouse => {
+            if (mouse.button === Qt.LeftButton)
+                root.tapped()
+        }
+    }
+
+    Item {
+        id: lead
+        x: root.variant === TrackRow.One ? 0 : 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.variant === TrackRow.One ? 30 : 48
+        height: root.variant === TrackRow.One ? 30 : 48
+
+        Artwork {
+            anchors.fill: parent
+            visible: root.variant !== TrackRow.One
+            source: visible ? root.artworkUrl : ""
+            pixelSize: 96
+        }
+
+        IconButton {
+            objectName: "rowPlayButton"
+            anchors.centerIn: parent
+            visible: root.variant === TrackRow.One && root.hovered
+            symbol: root.isPlaying ? "pause.fill" : "play.fill"
+            symbolSize: 16
+            onClicked: root.tapped()
+        }
+        Loader {
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: -4
+            active: root.variant === TrackRow.One && !root.hovered && root.isPlaying
+            sourceComponent: PlayingAnimation {
+                objectName: "playingMark"
+                scale: 0.7
+            }
+        }
+        Text {
+            objectName: "trackNumber"
+            anchors.centerIn: parent
+            visible: root.variant === TrackRow.One && !root.hovered && !root.isPlaying
+            text: root.indexNumber
+            color: root.isCurrent ? Theme.accent : Theme.secondary
+            font.pixelSize: Theme.bodySize
+            textFormat: Text.PlainText
+        }
+    }
+
+    Column {
+        id: texts
+        anchors.left: lead.right
+        anchors.leftMargin: Theme.spacing
+        anchors.right: trailing.left
+        anchors.rightMargin: Theme.spacing
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+        Text {
+            objectName: "trackTitle"
+            width: parent.width
+            text: root.title
+            color: root.isCurrent ? Theme.accent : Theme.primary
+            font.pixelSize: Theme.headlineSize
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "trackArtists"
+            width: parent.width
+            text: root.artistText
+            color: Theme.secondary
+            font.pixelSize: Theme.subheadlineSize
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            textFormat: Text.PlainText
+        }
+    }
+
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.spacing
+
+        Item {
+            width: 30
+            height: 20
+            visible: root.variant !== TrackRow.Two
+            IconButton {
+                objectName: "rowHeart"
+                anchors.centerIn: parent
+                visible: root.showsHeart
+                symbol: "heart.fill"
+                symbolSize: 16
+                tint: root.isFavorite ? Theme.destructive : Theme.primary
+                onClicked: root.favoriteClicked()
+            }
+        }
+        Item {
+            width: 16
+            height: 20
+            C.BusyIndicator {
+                objectName: "downloadSpinner"
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                scale: 0.7
+                running: visible
+                visible: root.downloadMark === TrackListModel.Downloading
+            }
+            SymbolImage {
+                objectName: "downloadFailed"
+                anchors.centerIn: parent
+                visible: root.downloadMark === TrackListModel.Failed
+                name: "exclamationmark.circle.fill"
+                size: 12
+                color: Theme.destructive
+            }
+            SymbolImage {
+                objectName: "downloadCompleted"
+                anchors.centerIn: parent
+                visible: root.downloadMark === TrackListModel.Completed
+                name: "arrow.down.circle.fill"
+                size: 12
+                color: Theme.secondary
+            }
+        }
+        Text {
+            objectName: "trackDuration"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(implicitWidth, 36)
+            horizontalAlignment: Text.AlignRight
+            text: root.durationText
+            color: Theme.secondary
+            font.pixelSize: 12
+            textFormat: Text.PlainText
+        }
+    }
+}

@@ -1,0 +1,295 @@
+// The list components loaded offscreen over real models, driven by object name with real
+// mouse and key events: a tile's menu runs its action, delete asks first, a row's double click
+// plays and pauses and the playing row shows its mark, the add-to-playlist sheet adds and
+// closes or keeps the error, the new-playlist form, the carousel's columns, the letter strip.
+
+#include "LibraryFixture.h"
+#include "QmlScene.h"
+#include "common/TestMain.h"
+
+#include "components/AlbumMetadataItem.h"
+#include "components/TileListModel.h"
+#include "components/TrackListModel.h"
+#include "model/PlaylistMetadata.h"
+
+#include <QQmlContext>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace lirra;
+using namespace lirra::test;
+using namespace lirra::test::components;
+
+namespace {
+
+// A scene with the session and a model in its context.
+struct Scene {
+    LibraryFixture fx;
+    QmlScene qml;
+
+    bool load(QObject *model, const QByteArray &body)
+    {
+        qml.engine.rootContext()->setContextProperty(QStringLiteral("session"), fx.userCtx.get());
+        qml.engine.rootContext()->setContextProperty(QStringLiteral("listModel"), model);
+        qml.window.resize(900, 700);
+        return qml.load(body);
+    }
+    // Delegates of item views have no QObject parent: search the visual tree (popups included).
+    QList<QQuickItem *> all(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == name)
+                out << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(qml.window.contentItem());
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+            const QPointF pa = a->mapToScene({}), pb = b->mapToScene({});
+            return pa.y() < pb.y() || (pa.y() == pb.y() && pa.x() < pb.x());
+        });
+        return out;
+    }
+    QQuickItem *find(const QString &name) const
+    {
+        const QList<QQuickItem *> found = all(name);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    static QQuickItem *inside(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *hit = inside(child, name))
+                return hit;
+        return nullptr;
+    }
+    QQuickItem *waitFor(const QString &name, int timeoutMs = 10000)
+    {
+        QQuickItem *item = nullptr;
+        waitUntil([&] {
+            item = find(name);
+            return item && item->isVisible() && item->width() > 0;
+        }, timeoutMs);
+        return item;
+    }
+    void click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(&qml.window, button, {}, qml.centreOf(item));
+    }
+    bool popupOpen(const QString &name) const
+    {
+        QObject *popup = qml.root->findChild<QObject *>(name);
+        return popup && popup->property("opened").toBool();
+    }
+};
+
+} // namespace
+
+class ComponentScenesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void tileMenuRunsItsAction()
+    {
+        Scene s;
+        TileListModel tiles;
+        tiles.setUserContext(s.fx.userCtx.get());
+        tiles.setTiles({{std::make_shared<AlbumMetadataItem>(AlbumMetadata{s.fx.item(s.fx.albumId)}, true), false},
+                        {std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
+        QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel }"), qPrintable(s.qml.error));
+        QVERIFY(waitUntil([&] { return s.all(QStringLiteral("tileArtwork")).size() == 2; }));
+        QQuickItem *first = s.all(QStringLiteral("tileArtwork")).first();
+        QCOMPARE(first->width(), first->height());
+        QVERIFY(first->width() >= 180);
+
+        s.click(first, Qt::RightButton);
+        QVERIFY(waitUntil([&] { return s.popupOpen(QStringLiteral("tileMenu")); }));
+        QVERIFY(s.find(QStringLiteral("menu_addToPlaylist")));
+        QQuickItem *play = s.waitFor(QStringLiteral("menu_play"));
+        QVERIFY(play);
+        s.click(play);
+        QVERIFY(waitUntil([&] { return s.fx.queueIds() == s.fx.albumTrackIds; }));
+        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("tileMenu")); }));
+    }
+
+    void hoverButtonsAndHeart()
+    {
+        Scene s;
+        TileListModel tiles;
+        tiles.setUserContext(s.fx.userCtx.get());
+        tiles.setTiles({{std::make_shared<AlbumMetadataItem>(AlbumMetadata{s.fx.item(s.fx.albumId)}, false), false}});
+        QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel }"), qPrintable(s.qml.error));
+        QQuickItem *overlay = s.waitFor(QStringLiteral("tileArtwork")) ? s.find(QStringLiteral("hoverOverlay")) : nullptr;
+        QVERIFY(overlay);
+        QVERIFY(!overlay->isVisible());
+        QTest::mouseMove(&s.qml.window, s.qml.centreOf(s.find(QStringLiteral("tileArtwork"))));
+        QVERIFY(waitUntil([&] { return overlay->opacity() == 1.0; }));
+        QVERIFY(s.find(QStringLiteral("tileShuffle"))->isVisible());
+        s.click(s.find(QStringLiteral("tileHeart")));
+        QVERIFY(waitUntil([&] { return s.fx.server.library().isFavorite(s.fx.userId, s.fx.albumId); }));
+        QVERIFY(tiles.isFavorite(0));
+        QTest::mouseMove(&s.qml.window, QPoint(890, 690)); // off the artwork
+        QVERIFY(waitUntil([&] { return !overlay->isVisible(); }));
+    }
+
+    void deleteAsksFirst()
+    {
+        Scene s;
+        TileListModel tiles;
+        tiles.setUserContext(s.fx.userCtx.get());
+        tiles.setCanDelete(true);
+        tiles.setTiles({{std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
+        QSignalSpy accepted(&tiles, &TileListModel::deleteAccepted);
+        QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel }"), qPrintable(s.qml.error));
+        s.click(s.waitFor(QStringLiteral("tileArtwork")), Qt::RightButton);
+        s.click(s.waitFor(QStringLiteral("menu_delete")));
+        QQuickItem *text = s.waitFor(QStringLiteral("confirmText"));
+        QVERIFY(text);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("Are you sure you want to delete 'Road & Trip'?"));
+        s.click(s.find(QStringLiteral("confirmNo")));
+        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("deleteConfirmation")); }));
+        QCOMPARE(accepted.count(), 0);
+
+        s.click(s.waitFor(QStringLiteral("tileArtwork")), Qt::RightButton);
+        s.click(s.waitFor(QStringLiteral("menu_delete")));
+        s.click(s.waitFor(QStringLiteral("confirmYes")));
+        QVERIFY(waitUntil([&] { return accepted.count() == 1; }));
+    }
+
+    void rowDoubleClickPlaysAndShowsTheMark()
+    {
+        Scene s;
+        TrackListModel tracks;
+        tracks.setUserContext(s.fx.userCtx.get());
+        tracks.setTracks(s.fx.albumTracks());
+        QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
+        QVERIFY(s.waitFor(QStringLiteral("trackTitle")));
+        const auto rows = [&] { return s.all(QStringLiteral("rowArea")); };
+        QVERIFY(waitUntil([&] { return rows().size() == 3; }));
+        QTest::mouseDClick(&s.qml.window, Qt::LeftButton, {}, s.qml.centreOf(rows().at(1)));
+        QVERIFY(waitUntil([&] { return s.fx.engine->isPlaying(); }));
+        QCOMPARE(s.fx.currentId(), s.fx.albumTrackIds.at(1));
+        QCOMPARE(s.fx.queueIds(), s.fx.albumTrackIds);
+
+        // Under the pointer the number column is the pause button; away from it, the mark.
+        QQuickItem *button = Scene::inside(rows().at(1)->parentItem(), QStringLiteral("rowPlayButton"));
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->property("symbol").toString(), QStringLiteral("pause.fill"));
+        QTest::mouseMove(&s.qml.window, QPoint(5, 690));
+        QVERIFY(waitUntil([&] { return Scene::inside(rows().at(1)->parentItem(), QStringLiteral("playingMark")) != nullptr; }));
+        QVERIFY(!Scene::inside(rows().at(0)->parentItem(), QStringLiteral("playingMark")));
+        QCOMPARE(s.find(QStringLiteral("footerText"))->property("text").toString(), QStringLiteral("3 songs, 18 seconds"));
+
+        QTest::mouseDClick(&s.qml.window, Qt::LeftButton, {}, s.qml.centreOf(rows().at(1)));
+        QVERIFY(waitUntil([&] { return !s.fx.engine->isPlaying(); }));
+        QCOMPARE(s.fx.currentId(), s.fx.albumTrackIds.at(1));
+    }
+
+    void addToPlaylistSheetAddsAndCloses()
+    {
+        Scene s;
+        TrackListModel tracks;
+        tracks.setUserContext(s.fx.userCtx.get());
+        tracks.setTracks(s.fx.albumTracks());
+        QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
+        s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton);
+        s.click(s.waitFor(QStringLiteral("menu_addToPlaylist")));
+        QVERIFY(waitUntil([&] { return s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
+
+        // A failed add keeps the sheet open with the error.
+        const QString target = s.fx.emptyPlaylistId;
+        s.fx.server.injectFault(QStringLiteral("/Playlists/%1/Items").arg(target), standin::Fault::withStatus(500), 1);
+        QQuickItem *row = s.waitFor(QStringLiteral("playlistRow_") + target);
+        QVERIFY(row);
+        s.click(row);
+        QQuickItem *error = s.waitFor(QStringLiteral("addError"));
+        QVERIFY(error);
+        QVERIFY(error->property("text").toString().startsWith(QStringLiteral("The tracks could not be added")));
+        QVERIFY(s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")));
+
+        // Picking again adds the row's one track and closes the sheet.
+        s.click(s.waitFor(QStringLiteral("playlistRow_") + target));
+        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
+        const auto entries = s.fx.server.library().playlistEntries(target);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().itemId, s.fx.albumTrackIds.first());
+    }
+
+    void newPlaylistFormCreatesAndTheSheetListsIt()
+    {
+        Scene s;
+        TrackListModel tracks;
+        tracks.setUserContext(s.fx.userCtx.get());
+        tracks.setTracks(s.fx.albumTracks());
+        QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
+        s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton);
+        s.click(s.waitFor(QStringLiteral("menu_addToPlaylist")));
+        s.click(s.waitFor(QStringLiteral("newPlaylistRow")));
+        QQuickItem *name = s.waitFor(QStringLiteral("nameField"));
+        QVERIFY(name);
+        QVERIFY(waitUntil([&] { return name->hasActiveFocus(); }));
+        QQuickItem *create = s.find(QStringLiteral("createButton"));
+        QVERIFY(!create->isEnabled());
+        for (const QChar c : QStringLiteral("Mix & Match"))
+            QTest::keyClick(&s.qml.window, c.toLatin1());
+        QVERIFY(create->isEnabled());
+        s.click(create);
+        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("newPlaylistSheet")); }));
+        QVERIFY(s.popupOpen(QStringLiteral("trackAddToPlaylistSheet"))); // the sheet stays
+        QVERIFY(waitUntil([&] {
+            const auto created = s.fx.server.library().items();
+            for (const auto &item : created)
+                if (item.name == QStringLiteral("Mix & Match"))
+                    return s.find(QStringLiteral("playlistRow_") + item.id) != nullptr;
+            return false;
+        }));
+        // Escape closes the sheet.
+        QTest::keyClick(&s.qml.window, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
+    }
+
+    void carouselColumnsOfThree()
+    {
+        Scene s;
+        TrackListModel tracks;
+        tracks.setUserContext(s.fx.userCtx.get());
+        QList<TrackMetadata> seven;
+        for (int i = 0; i < 7; ++i)
+            seven << s.fx.track(i < 3 ? s.fx.albumTrackIds.at(i) : s.fx.soloTrackId);
+        tracks.setTracks(seven);
+        QVERIFY2(s.load(&tracks, "TracksCarousel { objectName: 'carousel'; width: parent.width; tracks: listModel }"), qPrintable(s.qml.error));
+        QVERIFY(s.waitFor(QStringLiteral("carouselRow_6")));
+        const auto pos = [&](int i) { return s.find(QStringLiteral("carouselRow_%1").arg(i))->mapToScene({}); };
+        for (int column = 0; column < 3; ++column)
+            for (int r = 0; r < 3 && column * 3 + r < 7; ++r) {
+                QCOMPARE(pos(column * 3 + r).x(), pos(column * 3).x());
+                QCOMPARE(pos(column * 3 + r).y(), pos(r).y());
+            }
+        QCOMPARE(pos(3).x() - pos(0).x(), 252.0); // 240 points and 12 between columns
+        QCOMPARE(pos(6).y(), pos(0).y());         // the lone row sits at the top
+        s.click(s.find(QStringLiteral("carouselRow_1")));
+        QVERIFY(waitUntil([&] { return s.fx.queueIds() == QStringList{s.fx.albumTrackIds.at(1)}; }));
+    }
+
+    void letterStripPicksAvailableLetters()
+    {
+        QmlScene scene;
+        QVERIFY2(scene.load("AlphabetIndexView { objectName: 'strip'; height: 286; available: ['B', 'D'];"
+                            " property var picks: []; onSelected: letter => picks = picks.concat([letter]) }"),
+                 qPrintable(scene.error));
+        QQuickItem *strip = scene.find(QStringLiteral("strip"));
+        QCOMPARE(strip->width(), 20.0);
+        const auto at = [&](int cell) { return strip->mapToScene(QPointF(10, 8 + cell * 10 + 5)).toPoint(); }; // 27 cells of 10
+        QTest::mousePress(&scene.window, Qt::LeftButton, {}, at(3));  // "C"
+        QTest::mouseMove(&scene.window, at(3) + QPoint(0, 3));       // still over "C": nothing new
+        QTest::mouseMove(&scene.window, at(4));                      // "D"
+        QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, at(4));
+        QTest::mouseClick(&scene.window, Qt::LeftButton, {}, at(26)); // "Z" picks "D" again after a release
+        QCOMPARE(strip->property("picks").toStringList(), (QStringList{"B", "D", "D"}));
+    }
+};
+
+LIRRA_TEST_CLASS(ComponentScenesTest)
+#include "tst_componentscenes.moc"
