@@ -32,8 +32,30 @@ struct ReplyDeleter {
 
 } // namespace
 
+void RequestGroup::abortAll()
+{
+    m_aborted = true;
+    const QList<QPointer<QNetworkReply>> running = std::exchange(m_replies, {});
+    for (const QPointer<QNetworkReply> &reply : running) {
+        if (reply)
+            reply->abort();
+    }
+}
+
+void RequestGroup::add(QNetworkReply *reply)
+{
+    m_replies.removeIf([](const QPointer<QNetworkReply> &r) { return r.isNull(); });
+    m_replies.append(reply);
+}
+
+void RequestGroup::remove(QNetworkReply *reply)
+{
+    m_replies.removeIf([reply](const QPointer<QNetworkReply> &r) { return r.isNull() || r == reply; });
+}
+
 HTTPClient::HTTPClient(QUrl baseURL, BeforeSend beforeSend)
-    : m_baseURL(std::move(baseURL)), m_beforeSend(std::move(beforeSend)), m_nam(new QNetworkAccessManager)
+    : m_baseURL(std::move(baseURL)), m_beforeSend(std::move(beforeSend)),
+      m_nam(new QNetworkAccessManager, [](QNetworkAccessManager *nam) { nam->deleteLater(); })
 {
     // Transfers that die must end in an error, never in a hang: the idle time-out of send()
     // covers that, so Qt's own is left off.
@@ -41,13 +63,13 @@ HTTPClient::HTTPClient(QUrl baseURL, BeforeSend beforeSend)
     followRedirectsOnSameOriginOnly(*m_nam);
 }
 
-HTTPClient::~HTTPClient() = default;
-
-void HTTPClient::LaterDeleter::operator()(QNetworkAccessManager *nam) const
+HTTPClient::HTTPClient(const HTTPClient &transport, std::shared_ptr<RequestGroup> group)
+    : m_baseURL(transport.m_baseURL), m_beforeSend(transport.m_beforeSend), m_nam(transport.m_nam),
+      m_group(std::move(group))
 {
-    if (nam)
-        nam->deleteLater();
 }
+
+HTTPClient::~HTTPClient() = default;
 
 QString HTTPClient::pathSegment(const QString &text)
 {
@@ -83,6 +105,10 @@ QUrl HTTPClient::makeURL(const QUrl &base, const QString &path, const QueryItems
 QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryItems query,
                                          std::optional<QByteArray> body, int timeoutMs) const
 {
+    // The group outlives this call even when the client handle goes.
+    const std::shared_ptr<RequestGroup> group = m_group;
+    if (group && group->isAborted())
+        throw NetworkError(QNetworkReply::OperationCanceledError);
     QNetworkRequest request(makeURL(m_baseURL, path, query));
     request.setTransferTimeout(0);
     CustomHeaders::apply(request);
@@ -101,6 +127,8 @@ QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryI
     else
         raw = m_nam->sendCustomRequest(request, method);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    if (group)
+        group->add(raw);
 
     // Idle time-out: restarted whenever bytes move. The abort is queued so that the reply does
     // not finish (and this coroutine resume) inside the timer's own signal.
@@ -123,6 +151,8 @@ QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryI
 
     co_await qCoro(raw).waitForFinished();
     idle.stop();
+    if (group)
+        group->remove(raw);
 
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An answer that completed just before the queued abort ran still counts.

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QCoroTask>
@@ -14,8 +15,26 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace lirra {
+
+// Requests that end together (one owner's work): aborting the group aborts its requests still
+// running, and every request sent through it later fails at once. Main thread only.
+class RequestGroup
+{
+public:
+    void abortAll();
+    bool isAborted() const { return m_aborted; }
+
+private:
+    friend class HTTPClient;
+    void add(QNetworkReply *reply);
+    void remove(QNetworkReply *reply);
+
+    QList<QPointer<QNetworkReply>> m_replies;
+    bool m_aborted = false;
+};
 
 // One query item; an absent value is sent as the bare name.
 struct QueryItem {
@@ -43,6 +62,8 @@ public:
     static constexpr int kProbeTimeoutMs = 2000;
 
     HTTPClient(QUrl baseURL, BeforeSend beforeSend);
+    // The same transport, base and hook; its requests belong to `group`.
+    HTTPClient(const HTTPClient &transport, std::shared_ptr<RequestGroup> group);
     ~HTTPClient();
     HTTPClient(const HTTPClient &) = delete;
     HTTPClient &operator=(const HTTPClient &) = delete;
@@ -67,12 +88,10 @@ public:
 private:
     QUrl m_baseURL;
     BeforeSend m_beforeSend;
-    struct LaterDeleter {
-        void operator()(QNetworkAccessManager *nam) const;
-    };
     // Released with deleteLater: the last owner often goes away inside a reply's finished
     // signal, and the replies are the manager's children.
-    std::unique_ptr<QNetworkAccessManager, LaterDeleter> m_nam;
+    std::shared_ptr<QNetworkAccessManager> m_nam;
+    std::shared_ptr<RequestGroup> m_group;
 };
 
 } // namespace lirra

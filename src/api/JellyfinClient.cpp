@@ -50,6 +50,19 @@ const HTTPClient &JellyfinClient::httpClient() const
     return *d->http;
 }
 
+JellyfinClient JellyfinClient::withRequestGroup(std::shared_ptr<RequestGroup> group) const
+{
+    auto shared = std::make_shared<Shared>();
+    shared->config = d->config;
+    shared->user = d->user;
+    shared->accessToken = d->accessToken;
+    shared->serverVersion = d->serverVersion;
+    shared->http = std::make_unique<HTTPClient>(*d->http, std::move(group));
+    JellyfinClient client;
+    client.d = std::move(shared);
+    return client;
+}
+
 std::optional<int> JellyfinClient::majorVersion(const std::optional<QString> &version)
 {
     if (!version)

@@ -62,6 +62,8 @@ public:
     std::optional<int> serverMajorVersion() const;
     static std::optional<int> majorVersion(const std::optional<QString> &version);
     const HTTPClient &httpClient() const;
+    // The same connection, its requests in `group` (so their owner can abort them together).
+    JellyfinClient withRequestGroup(std::shared_ptr<RequestGroup> group) const;
 
     // ---- request headers ----------------------------------------------------------------------
 
@@ -163,6 +165,7 @@ public:
     struct Shared;
 
 private:
+    JellyfinClient() = default;
     std::shared_ptr<const Shared> d;
 };
 

@@ -33,8 +33,11 @@ QString NetworkError::describe(QNetworkReply::NetworkError code)
     case QNetworkReply::UnknownProxyError:
         return tr("The proxy server could not be used.");
     case QNetworkReply::TooManyRedirectsError:
+        return tr("The server redirected the request too often.");
     case QNetworkReply::InsecureRedirectError:
-        return tr("The server redirected the request too often or to an insecure address.");
+        // The same-origin policy refuses every redirect that leaves the server.
+        return tr("The server redirected the request to another address. It was not followed, so the "
+                  "sign-in and custom headers stay with this server.");
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError:
     case QNetworkReply::ProtocolFailure:

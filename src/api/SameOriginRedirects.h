@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QNetworkReply>
+
 class QNetworkAccessManager;
 class QNetworkRequest;
 
@@ -10,5 +12,8 @@ namespace lirra {
 // them ever reaches another origin.
 void followRedirectsOnSameOriginOnly(QNetworkAccessManager &network);
 void followRedirectsOnSameOriginOnly(QNetworkRequest &request);
+
+// A reply that ended on a redirect the policy did not follow (its status is the 3xx).
+bool isRefusedRedirect(QNetworkReply::NetworkError error);
 
 } // namespace lirra

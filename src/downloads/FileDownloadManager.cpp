@@ -196,6 +196,8 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
             return;
         if (!job->started) {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status >= 300 && status <= 399)
+                return; // the body of a redirect that was not followed
             if (status < 200 || status > 299) {
                 fail(FileDownloadError::downloadFailed(QStringLiteral("Unexpected server response")));
                 return;
@@ -243,10 +245,17 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!job->failure && job->cancelled)
         job->failure = FileDownloadError::cancelled();
+    if (!job->failure && isRefusedRedirect(reply->error())) {
+        qCWarning(lcFileDownload, "Download of id=%s refused: redirected to another server", qPrintable(id));
+        job->file.close();
+        QFile::remove(partialPath);
+        cleanup();
+        throw NetworkError(reply->error());
+    }
     if (!job->failure && reply->error() != QNetworkReply::NoError && (status < 200 || status > 299)) {
         if (status == 0) {
             qCWarning(lcFileDownload, "Download task failed for id=%s: %s", qPrintable(id),
-                      qPrintable(NetworkError::describe(reply->error())));
+                      qPrintable(NetworkError::describe(transportError(reply->error()))));
             job->file.close();
             QFile::remove(partialPath);
             cleanup();
@@ -261,7 +270,7 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
     if (!job->failure && reply->error() != QNetworkReply::NoError) {
         // A 2xx answer whose body broke off.
         qCWarning(lcFileDownload, "Download task failed for id=%s: %s", qPrintable(id),
-                  qPrintable(NetworkError::describe(reply->error())));
+                  qPrintable(NetworkError::describe(transportError(reply->error()))));
         job->file.close();
         QFile::remove(partialPath);
         cleanup();

@@ -119,6 +119,10 @@ QNetworkReply::NetworkError transportError(QNetworkReply::NetworkError code)
 // Turns a finished reply's transport failure or non-2xx status into the downloader's errors.
 void checkAnswer(QNetworkReply *reply, const QUrl &url, const char *what)
 {
+    if (isRefusedRedirect(reply->error())) {
+        qCWarning(lcHls, "%s redirected to another server, not followed: %s", what, qPrintable(urlForLog(url)));
+        throw NetworkError(reply->error());
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0 && reply->error() != QNetworkReply::NoError)
         throw NetworkError(transportError(reply->error()));
@@ -290,6 +294,8 @@ QCoro::Task<void> HLSDownloadManager::fetchPiece(std::shared_ptr<Job> job, QUrl 
         if (state->failure)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status <= 399)
+            return; // the body of a redirect that was not followed; the answer check says why
         if (status < 200 || status > 299) {
             fail(HErr::downloadFailed(QStringLiteral("Unexpected server response")));
             return;

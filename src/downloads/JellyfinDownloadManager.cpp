@@ -2,6 +2,7 @@
 
 #include "StoreFileNames.h"
 #include "api/AtomicFile.h"
+#include "api/SameOriginRedirects.h"
 #include "model/PlainFileName.h"
 
 #include <QDateTime>
@@ -133,6 +134,7 @@ JellyfinDownloadManager::JellyfinDownloadManager(JellyfinClient client, std::uni
         previous->retire();
     owners().insert(key, this);
 
+    followRedirectsOnSameOriginOnly(*m_imageNetwork);
     QDir().mkpath(m_downloadDirectory);
     QDir().mkpath(m_artworkDirectory);
     m_fileDownloadManager->discardPartials();
@@ -145,10 +147,7 @@ JellyfinDownloadManager::~JellyfinDownloadManager()
     // Running downloads end while every member is still alive; they see a retired store and
     // write nothing.
     m_retired = true;
-    m_fileDownloadManager->cancelAll();
-    m_hlsDownloadManager->cancelAll();
-    for (QNetworkReply *reply : m_imageNetwork->findChildren<QNetworkReply *>())
-        reply->abort();
+    cancelRunningWork();
     const QString key = ownerKey(m_downloadDirectory);
     if (owners().value(key) == this)
         owners().remove(key);
@@ -160,6 +159,15 @@ void JellyfinDownloadManager::retire()
         return;
     m_retired = true;
     qCInfo(lcStore, "A newer store took over %s; this one stops writing", qPrintable(m_downloadDirectory));
+    cancelRunningWork();
+}
+
+void JellyfinDownloadManager::cancelRunningWork()
+{
+    m_requests->abortAll();
+    m_requests = std::make_shared<RequestGroup>();
+    for (QNetworkReply *reply : m_imageNetwork->findChildren<QNetworkReply *>())
+        reply->abort();
     m_fileDownloadManager->cancelAll();
     m_hlsDownloadManager->cancelAll();
 }

@@ -190,6 +190,8 @@ public:
     // Test seam: called after a track's audio and lyrics are in, just before its record is
     // written.
     void setBeforeIndexSaveHookForTesting(std::function<void(const QString &trackId)> hook) { m_beforeIndexSave = std::move(hook); }
+    // An artwork request idle this long ends as a time-out (default 60 s).
+    void setArtworkTimeout(int ms) { m_artworkTimeoutMs = ms; }
 
     static constexpr char kFavoritesListId[] = "favorites";
     static constexpr int kMaxConcurrentTrackDownloads = 3;
@@ -220,6 +222,12 @@ private:
     void removeTrack(const QString &trackId);
     void resetIndex();
     void retire();
+    // Ends every phase of the running downloads: their server requests, artwork requests, files
+    // and stream packages.
+    void cancelRunningWork();
+    // The client whose requests remove-all and retirement abort.
+    JellyfinClient requestClient() const { return m_client.withRequestGroup(m_requests); }
+    bool isCurrent(quint64 generation) const { return !m_retired && m_generation == generation; }
     void publish(const QString &trackId, const DownloadStatus &status);
     bool isActive(const QString &trackId) const { return m_activeDownloads.contains(trackId); }
 
@@ -238,10 +246,12 @@ private:
     bool m_retired = false;
     DownloadStatusPublisher *m_statusPublisher;
     std::unique_ptr<QNetworkAccessManager> m_imageNetwork;
+    std::shared_ptr<RequestGroup> m_requests = std::make_shared<RequestGroup>();
     QHash<QString, ListProgress> m_listProgress;
     QHash<QString, QByteArray> m_encodedTracks; // trackId -> "<key>":<record JSON> as last encoded
     qsizetype m_lastIndexSize = 0;
     std::function<void(const QString &)> m_beforeIndexSave;
+    int m_artworkTimeoutMs = 60000;
 };
 
 } // namespace lirra

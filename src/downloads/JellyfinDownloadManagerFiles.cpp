@@ -8,6 +8,7 @@
 #include "api/HTTPClient.h"
 #include "api/LocalStorage.h"
 #include "api/NetworkError.h"
+#include "api/SameOriginRedirects.h"
 #include "model/PlainFileName.h"
 
 #include <QCoroNetworkReply>
@@ -60,20 +61,36 @@ QCoro::Task<std::optional<QString>> JellyfinDownloadManager::fetchArtwork(QStrin
     if (!url.isValid())
         co_return std::nullopt;
     QNetworkRequest request(url);
-    request.setTransferTimeout(60000);
+    request.setTransferTimeout(m_artworkTimeoutMs);
+    // The request carries the custom headers: a redirect never takes them to another host.
+    followRedirectsOnSameOriginOnly(request);
     CustomHeaders::apply(request);
 
     QPointer<JellyfinDownloadManager> self(this);
+    const quint64 generation = m_generation;
     QNetworkReply *reply = m_imageNetwork->get(request);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxImageBytes)
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
+        if (received > kMaxImageBytes) {
+            tooLarge = true;
             reply->abort();
+        }
     });
     co_await reply;
     reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
+    if (!self || self->m_retired || self->m_generation != generation)
+        throw DownloadError::downloadCancelled();
+    if (tooLarge)
+        throw DownloadError::artworkDownloadFailed(
+            std::make_exception_ptr(lirra::Error(QStringLiteral("The image is too large"))));
+    if (isRefusedRedirect(reply->error()))
         throw DownloadError::artworkDownloadFailed(std::make_exception_ptr(NetworkError(reply->error())));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0) {
+        // Nothing aborts the request but its time-out (the cancellations are handled above).
+        const auto code = reply->error() == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : reply->error();
+        throw DownloadError::artworkDownloadFailed(std::make_exception_ptr(NetworkError(code)));
+    }
     if (status < 200 || status > 299)
         throw DownloadError::artworkDownloadFailed(std::make_exception_ptr(HTTPStatusError(status)));
     if (reply->error() != QNetworkReply::NoError)
@@ -186,10 +203,18 @@ void JellyfinDownloadManager::deletePlaylist(const QString &playlistId)
 
 void JellyfinDownloadManager::removeAllDownloads()
 {
-    // Running downloads end now; one that is past its audio sees the new generation and stops
-    // before writing into the emptied index.
+    // Running downloads end now, whatever phase they are in; each sees the new generation and
+    // stops before writing into the emptied store. An aborted request may resume its download
+    // right inside cancelRunningWork(), so the downloads are let go of first: none of them
+    // publishes its end over the rows' new state.
     ++m_generation;
-    m_fileDownloadManager->cancelAll();
+    QStringList removed = m_index.tracks.keys();
+    for (auto it = m_activeDownloads.cbegin(); it != m_activeDownloads.cend(); ++it) {
+        if (!removed.contains(it.key()))
+            removed.append(it.key());
+    }
+    m_activeDownloads.clear();
+    cancelRunningWork();
     try {
         m_hlsDownloadManager->removeAll();
     } catch (const HLSDownloadManager::HLSDownloadError &) {
@@ -203,9 +228,7 @@ void JellyfinDownloadManager::removeAllDownloads()
             || !QDir().mkpath(m_artworkDirectory))
             throw DownloadError::fileSystemError();
     }
-    const QStringList removed = m_index.tracks.keys();
     resetIndex();
-    m_activeDownloads.clear();
     Q_EMIT indexChanged();
     // Rows that showed these tracks as downloaded learn that they are not.
     for (const QString &id : removed)
@@ -221,7 +244,8 @@ QCoro::Task<void> JellyfinDownloadManager::backfillLyrics(LocalStorage &storage)
         co_return;
     m_isBackfillingLyrics = true;
     QPointer<JellyfinDownloadManager> self(this);
-    const JellyfinClient client = m_client;
+    const quint64 generation = m_generation;
+    const JellyfinClient client = requestClient();
     const QStringList trackIds = m_index.tracks.keys();
     const LyricsStore lyrics = m_lyricsStore;
 
@@ -252,6 +276,11 @@ QCoro::Task<void> JellyfinDownloadManager::backfillLyrics(LocalStorage &storage)
         }
         if (!self)
             co_return;
+        if (!self->isCurrent(generation)) {
+            // Emptied or replaced meanwhile: what is left is not this pass's to fill.
+            self->m_isBackfillingLyrics = false;
+            co_return;
+        }
     }
     if (!self)
         co_return;

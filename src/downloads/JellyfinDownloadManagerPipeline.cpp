@@ -105,9 +105,12 @@ QCoro::Task<void> JellyfinDownloadManager::download(QString trackId, DownloadQua
             std::rethrow_exception(failure);
         co_return;
     }
-    publish(trackId, failure ? DownloadStatus::failed(failure) : DownloadStatus::completed());
-    if (m_activeDownloads.value(trackId) == attempt)
+    // After "Remove all downloads" (which published the track as not started) or behind a newer
+    // attempt of the same track, this attempt has no say over the row any more.
+    if (m_activeDownloads.value(trackId) == attempt) {
         m_activeDownloads.remove(trackId);
+        publish(trackId, failure ? DownloadStatus::failed(failure) : DownloadStatus::completed());
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -116,10 +119,10 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
 {
     QPointer<JellyfinDownloadManager> self(this);
     const quint64 generation = m_generation;
-    const JellyfinClient client = m_client;
+    const JellyfinClient client = requestClient();
     // After every wait: a store that was replaced or emptied meanwhile must not go on.
     auto ensureCurrent = [&] {
-        if (!self || self->m_retired || self->m_generation != generation)
+        if (!self || !self->isCurrent(generation))
             throw DownloadError::downloadCancelled();
     };
 
@@ -127,6 +130,7 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
     try {
         item = co_await client.getItem(trackId);
     } catch (...) {
+        ensureCurrent(); // an abort by remove-all is a cancellation, not a server failure
         throw DownloadError::metadataFetchFailed(std::current_exception());
     }
     ensureCurrent();
@@ -241,6 +245,7 @@ struct JellyfinDownloadManager::ListState {
     QStringList trackIds;
     QString listId;
     DownloadQuality quality = DownloadQuality::original();
+    quint64 generation = 0; // the tracks not started when the store is emptied never start
     int running = 0;
     int done = 0;
     std::coroutine_handle<> waiting; // the list body, while it waits for a child to end
@@ -275,7 +280,7 @@ QCoro::Task<void> JellyfinDownloadManager::listChild(QPointer<JellyfinDownloadMa
 {
     const QString id = state->trackIds.at(index);
     try {
-        if (!store)
+        if (!store || !store->isCurrent(state->generation))
             throw DownloadError::downloadCancelled();
         co_await store->download(id, state->quality);
     } catch (const std::exception &e) {
@@ -300,6 +305,7 @@ QCoro::Task<void> JellyfinDownloadManager::downloadList(QStringList trackIds, Do
     state->trackIds = trackIds;
     state->listId = listId;
     state->quality = quality;
+    state->generation = m_generation;
     const int total = int(trackIds.size());
     m_listProgress.insert(listId, ListProgress{0, total});
     Q_EMIT listProgressChanged(listId, 0, total);
@@ -341,21 +347,37 @@ QCoro::Task<void> JellyfinDownloadManager::downloadItemTracks(QList<BaseItemDto>
 
 namespace {
 constexpr int kPageSize = 500;
+
+// A short page ends the list, whatever total the server claims (one that claims a hundred
+// million with one item a page would otherwise be asked for ever); so does an empty one, whose
+// next start index would not advance.
+bool isLastPage(const BaseItemDtoQueryResult &page, qsizetype fetched)
+{
+    return page.Items.size() < kPageSize || fetched >= page.TotalRecordCount;
+}
 } // namespace
 
 QCoro::Task<void> JellyfinDownloadManager::downloadFavorites(QString libraryId, DownloadQuality quality)
 {
     QPointer<JellyfinDownloadManager> self(this);
-    const JellyfinClient client = m_client;
+    const quint64 generation = m_generation;
+    const JellyfinClient client = requestClient();
     QList<BaseItemDto> all;
     for (;;) {
-        const BaseItemDtoQueryResult page = co_await client.getFavoriteTracks(libraryId, false, int(all.size()), kPageSize);
+        BaseItemDtoQueryResult page;
+        try {
+            page = co_await client.getFavoriteTracks(libraryId, false, int(all.size()), kPageSize);
+        } catch (...) {
+            if (!self || !self->isCurrent(generation))
+                throw DownloadError::downloadCancelled(); // its request was aborted
+            throw;
+        }
+        if (!self || !self->isCurrent(generation))
+            throw DownloadError::downloadCancelled();
         all.append(page.Items);
-        if (page.Items.isEmpty() || all.size() >= page.TotalRecordCount)
+        if (isLastPage(page, all.size()))
             break;
     }
-    if (!self)
-        co_return;
     co_await downloadItemTracks(all, quality);
 }
 
@@ -365,27 +387,35 @@ QCoro::Task<void> JellyfinDownloadManager::downloadPlaylist(QString playlistId, 
     if (!isPlainFileName(playlistId) || !isPlainFileName(QStringLiteral("p_") + playlistId + QStringLiteral(".jpg")))
         throw DownloadError::invalidMetadata();
     QPointer<JellyfinDownloadManager> self(this);
-    const JellyfinClient client = m_client;
+    const quint64 generation = m_generation;
+    const JellyfinClient client = requestClient();
 
     // Every page, not only the first: a long playlist is recorded and downloaded whole.
     QStringList trackIds;
     for (;;) {
-        const BaseItemDtoQueryResult page = co_await client.getPlaylistItems(playlistId, int(trackIds.size()), kPageSize);
+        BaseItemDtoQueryResult page;
+        try {
+            page = co_await client.getPlaylistItems(playlistId, int(trackIds.size()), kPageSize);
+        } catch (...) {
+            if (!self || !self->isCurrent(generation))
+                throw DownloadError::downloadCancelled(); // its request was aborted
+            throw;
+        }
+        if (!self || !self->isCurrent(generation))
+            throw DownloadError::downloadCancelled();
         for (const BaseItemDto &entry : page.Items)
             trackIds.append(entry.Id);
-        if (page.Items.isEmpty() || trackIds.size() >= page.TotalRecordCount)
+        if (isLastPage(page, trackIds.size()))
             break;
     }
-    if (!self)
-        co_return;
 
     try {
         co_await downloadPlaylistArtwork(playlistId, imageTag);
     } catch (const std::exception &e) {
         qCInfo(lcStore, "Playlist artwork skipped: %s", e.what());
     }
-    if (!self)
-        co_return;
+    if (!self || !self->isCurrent(generation))
+        throw DownloadError::downloadCancelled();
 
     DownloadedPlaylist record;
     record.playlistId = playlistId;

@@ -193,6 +193,41 @@ private Q_SLOTS:
         QCOMPARE(FileDownloadManager(home->filePath("missing")).totalSize(), 0);
     }
 
+    // The custom headers may hold a proxy's secret: a redirect is followed on the same server
+    // only, and one to another server fails with a clear error.
+    void redirectsStayOnTheServer_data()
+    {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("same server: followed") << true;
+        QTest::newRow("another server: refused") << false;
+    }
+    void redirectsStayOnTheServer()
+    {
+        QFETCH(bool, sameOrigin);
+        const QString source = toneFile();
+        fx->server.addMediaFile(kOther, source, "audio/flac");
+        const QList<CustomHeaders::Header> headers{
+            CustomHeaders::Header{QUuid::createUuid(), QStringLiteral("X-Proxy-Key"), QStringLiteral("proxy-value")}};
+        await(CustomHeaders::setHeaders(headers, fx->base));
+        ServerFixture elsewhere;
+        elsewhere.server.addMediaFile(kOther, source, "audio/flac");
+        QUrl target = (sameOrigin ? fx->base : elsewhere.base).resolved(QUrl("/Items/" + kOther + "/File"));
+        target.setQuery(fx->fileURL(kOther).query());
+        fx->server.script("GET", "/Items/" + kTrack + "/File", Response{302, "text/plain", "", {{"Location", target.toEncoded()}}});
+        FileDownloadManager manager(dir);
+        if (sameOrigin) {
+            QCOMPARE(await(manager.download(kTrack, fx->fileURL(kTrack))), kTrack + ".flac");
+            QCOMPARE(fx->server.requestsTo("/Items/" + kOther + "/File").first().header("X-Proxy-Key"), QByteArray("proxy-value"));
+        } else {
+            const auto e = awaitError<NetworkError>(manager.download(kTrack, fx->fileURL(kTrack)));
+            QVERIFY(e);
+            QCOMPARE(e->code(), QNetworkReply::InsecureRedirectError);
+            QVERIFY2(e->message().contains("redirected the request to another address"), qPrintable(e->message()));
+            QCOMPARE(filesUnder(dir), QStringList());
+        }
+        QVERIFY(elsewhere.server.requests().isEmpty());
+    }
+
     void refusesIdThatIsNotAPlainName_data()
     {
         QTest::addColumn<QString>("id");
@@ -319,6 +354,35 @@ private Q_SLOTS:
         await(manager.download(kTrack, fx->hlsURL(kTrack)), 60000);
         QCOMPARE(manager.downloadState(kTrack), HLSDownloadManager::DownloadState::completed);
         QVERIFY(playsWithPlaybin(packageFile(kTrack)));
+    }
+
+    // Every piece carries the custom headers and the token: a playlist or segment redirected to
+    // another server is not followed.
+    void redirectsStayOnTheServer_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("the playlist") << "playlist";
+        QTest::newRow("a segment") << "segment";
+    }
+    void redirectsStayOnTheServer()
+    {
+        QFETCH(QString, piece);
+        fx->server.addMediaFile(kTrack, toneFile(standin::AudioFormat::Flac, 7.0), "audio/flac");
+        const QList<CustomHeaders::Header> headers{
+            CustomHeaders::Header{QUuid::createUuid(), QStringLiteral("X-Proxy-Key"), QStringLiteral("proxy-value")}};
+        await(CustomHeaders::setHeaders(headers, fx->base));
+        ServerFixture elsewhere;
+        const QString path = piece == "playlist" ? "/Audio/" + kTrack + "/main.m3u8" : "/Audio/" + kTrack + "/hls1/main/1.mp4";
+        QUrl target = elsewhere.base.resolved(QUrl(path));
+        target.setQuery(fx->hlsURL(kTrack).query());
+        fx->server.script("GET", path, Response{302, "text/plain", "", {{"Location", target.toEncoded()}}});
+        HLSDownloadManager manager(dir);
+        const auto e = awaitError<NetworkError>(manager.download(kTrack, fx->hlsURL(kTrack)), 60000);
+        QVERIFY(e);
+        QCOMPARE(e->code(), QNetworkReply::InsecureRedirectError);
+        QVERIFY(elsewhere.server.requests().isEmpty());
+        QVERIFY(!manager.hasAsset(kTrack));
+        QCOMPARE(filesUnder(dir), QStringList());
     }
 
     void urlAndIdChecks()

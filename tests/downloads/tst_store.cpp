@@ -5,10 +5,12 @@
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
 
+#include "api/CustomHeaders.h"
 #include "api/LocalStorage.h"
 #include "platform/audio/CountingSink.h"
 #include "platform/audio/GstQueuePlayer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -545,6 +547,44 @@ private Q_SLOTS:
         QVERIFY(store->localArtworkURL(fx.albumId));
     }
 
+    void artworkFailuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("redirect to another server")
+            << "redirect" << "Failed to download album artwork: The server redirected the request to another address.";
+        QTest::newRow("no answer") << "silence" << "Failed to download album artwork: The server did not answer in time.";
+    }
+    void artworkFailuresSayWhy()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        StoreFixture fx(1);
+        const QList<CustomHeaders::Header> headers{
+            CustomHeaders::Header{QUuid::createUuid(), QStringLiteral("X-Proxy-Key"), QStringLiteral("proxy-secret")}};
+        await(CustomHeaders::setHeaders(headers, fx.base));
+        auto clear = qScopeGuard([] { CustomHeaders::resetCacheForTesting(); });
+        standin::StandinServer elsewhere;
+        QVERIFY(elsewhere.start());
+        const QString image = "/Items/" + fx.albumId + "/Images/Primary";
+        if (fault == "redirect") {
+            elsewhere.script("GET", image, Response{200, "image/png", QByteArray("\x89PNG\r\n\x1A\n") + QByteArray(64, 'x'), {}});
+            fx.server.script("GET", image, Response{302, "text/plain", "", {{"Location", (elsewhere.url().toString() + image).toUtf8()}}});
+        } else {
+            fx.server.injectFault(image, Fault{Fault::Kind::Silence});
+        }
+        auto store = fx.makeStore();
+        store->setArtworkTimeout(300);
+        const std::optional<QString> album = fx.albumId, tag = QStringLiteral("t");
+        const auto error = awaitError<DownloadError>(store->downloadArtwork(album, tag));
+        QVERIFY(error);
+        QCOMPARE(error->errorCase(), DownloadError::Case::artworkDownloadFailed);
+        QVERIFY2(error->message().startsWith(message), qPrintable(error->message()));
+        QVERIFY(elsewhere.requests().isEmpty());
+        QCOMPARE(fx.server.requestsTo(image).first().header("X-Proxy-Key"), QByteArray("proxy-secret"));
+        QCOMPARE(filesUnder(store->artworkDirectory()), QStringList());
+    }
+
     void albumDownloadRunsThreeAtATimeAndReportsProgress()
     {
         StoreFixture fx(5, 2.0);
@@ -727,6 +767,92 @@ private Q_SLOTS:
         QCOMPARE(usage.trackBytes + usage.artworkBytes + usage.metadataBytes, 0);
         // The same store goes on.
         await(store->download(fx.trackIds[0], DownloadQuality::original()));
+        QCOMPARE(store->downloadStatus(fx.trackIds[0]).kind(), K::completed);
+    }
+
+    // "Remove all downloads" ends every phase at once, with its request, and a new download of
+    // the same track afterwards is never overwritten by the old one's end.
+    void removeAllEndsEveryPhase_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("metadata") << "metadata";
+        QTest::newRow("artwork") << "artwork";
+        QTest::newRow("lyrics") << "lyrics";
+        QTest::newRow("playlist entries") << "entries";
+    }
+    void removeAllEndsEveryPhase()
+    {
+        QFETCH(QString, phase);
+        StoreFixture fx(1);
+        const QString id = fx.trackIds[0];
+        fx.server.library().setTimedLyrics(id, {{0, "la"}});
+        const QString playlist = fx.server.library().addPlaylist("Silent", fx.userId, {id});
+        // The request of that phase is never answered.
+        const QString silent = phase == "metadata" ? "/Items/" + id
+            : phase == "artwork"                   ? "/Items/" + fx.albumId + "/Images/Primary"
+            : phase == "lyrics"                    ? "/Audio/" + id + "/Lyrics"
+                                                   : "/Playlists/" + playlist + "/Items";
+        fx.server.injectFault(silent, Fault{Fault::Kind::Silence}, 1);
+        auto store = fx.makeStore();
+        std::exception_ptr error;
+        bool done = false;
+        const QString name = QStringLiteral("Silent");
+        const std::optional<QString> noTag;
+        auto running = phase == "entries"
+            ? background(store->downloadPlaylist(playlist, name, noTag, DownloadQuality::original()), error, done)
+            : background(store->download(id, DownloadQuality::original()), error, done);
+        QTRY_COMPARE(fx.server.requestsTo(silent).size(), 1);
+        StatusRecorder rec(*store);
+        store->removeAllDownloads();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 3000); // well before any time-out
+        QVERIFY(error);
+        try {
+            std::rethrow_exception(error);
+        } catch (const DownloadError &e) {
+            QCOMPARE(e.errorCase(), DownloadError::Case::downloadCancelled);
+        }
+        QVERIFY(store->metadataIndex().tracks.isEmpty());
+        QVERIFY(store->metadataIndex().playlists.isEmpty());
+        QCOMPARE(filesUnder(fx.storeDir()), QStringList());
+        QCOMPARE(store->downloadStatus(id).kind(), K::notStarted);
+
+        // The same track again: its states end in completed, with no failure from the old run.
+        await(store->download(id, DownloadQuality::original()));
+        spin(100);
+        QList<K> expected = kSuccess;
+        if (phase != "entries")
+            expected.prepend(K::notStarted); // the running download's row learns that it ended
+        QCOMPARE(rec.kindsFor(id), expected);
+    }
+
+    // A server that claims far more entries than it sends, one a page: the download stops at
+    // the first short page instead of asking for ever.
+    void pagingStopsOnShortPages_data()
+    {
+        QTest::addColumn<bool>("favourites");
+        QTest::newRow("playlist") << false;
+        QTest::newRow("favourites") << true;
+    }
+    void pagingStopsOnShortPages()
+    {
+        QFETCH(bool, favourites);
+        StoreFixture fx(1);
+        const QString playlist = fx.server.library().addPlaylist("Endless", fx.userId, {fx.trackIds[0]});
+        const QString path = favourites ? QStringLiteral("/Items") : "/Playlists/" + playlist + "/Items";
+        QJsonObject page{{"Items", QJsonArray{QJsonObject{{"Id", fx.trackIds[0]}, {"Type", "Audio"}}}},
+                         {"TotalRecordCount", 100000000},
+                         {"StartIndex", 0}};
+        fx.server.script("GET", path, Response::json(page));
+        auto store = fx.makeStore();
+        if (favourites) {
+            await(store->downloadFavorites(fx.viewId, DownloadQuality::original()));
+        } else {
+            const QString name = QStringLiteral("Endless");
+            const std::optional<QString> noTag;
+            await(store->downloadPlaylist(playlist, name, noTag, DownloadQuality::original()));
+            QCOMPARE(store->metadataIndex().playlists.value(playlist).trackIds, QStringList{fx.trackIds[0]});
+        }
+        QCOMPARE(fx.server.requestsTo(path).size(), 1);
         QCOMPARE(store->downloadStatus(fx.trackIds[0]).kind(), K::completed);
     }
 
