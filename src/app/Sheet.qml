@@ -3,13 +3,15 @@ import QtQuick.Controls as C
 import Lirra
 
 // A modal sheet over the window, centred, on the dark panel colour. `presented` opens and
-// closes it; closing it any other way (Escape) reports `dismissed`.
+// closes it; closing it any other way (Escape, the optional close button) reports `dismissed`.
 C.Popup {
     id: root
 
     property bool presented: false
     property real sheetWidth: 480
     property real sheetHeight: 340
+    // A round close button in the top trailing corner, for content without a control of its own.
+    property bool showsCloseButton: false
     default property alias content: holder.data
 
     signal dismissed()
@@ -25,6 +27,7 @@ C.Popup {
     closePolicy: C.Popup.CloseOnEscape
 
     onPresentedChanged: presented ? open() : close()
+    Component.onCompleted: if (presented) open()
     onClosed: if (presented) dismissed()
 
     C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
@@ -35,6 +38,23 @@ C.Popup {
         border.color: Theme.fieldBorder
     }
     contentItem: Item {
-        id: holder
+        Item {
+            id: holder
+            anchors.fill: parent
+        }
+        TouchableOpacityButton {
+            objectName: "sheetCloseButton"
+            visible: root.showsCloseButton
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 12
+            implicitWidth: 24
+            implicitHeight: 24
+            iconName: "xmark.circle.fill"
+            iconSize: 18
+            foregroundColor: Theme.tertiary
+            Accessible.name: qsTr("Close")
+            onClicked: root.close()
+        }
     }
 }

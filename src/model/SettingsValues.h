@@ -87,6 +87,9 @@ inline size_t qHash(const DownloadQuality &q, size_t seed = 0)
 enum class AccentColor { purple, pink, red, orange, yellow, green };
 QString id(AccentColor value); // the raw value
 
+// What the downloads page lists.
+enum class DownloadedDisplayMode { albums, playlists };
+
 } // namespace lirra
 
 template <>
@@ -142,5 +145,14 @@ struct lirra::json::EnumTable<lirra::AccentColor> {
         std::pair{E::purple, std::string_view("purple")}, std::pair{E::pink, std::string_view("pink")},
         std::pair{E::red, std::string_view("red")},       std::pair{E::orange, std::string_view("orange")},
         std::pair{E::yellow, std::string_view("yellow")}, std::pair{E::green, std::string_view("green")},
+    };
+};
+
+template <>
+struct lirra::json::EnumTable<lirra::DownloadedDisplayMode> {
+    using E = lirra::DownloadedDisplayMode;
+    static constexpr std::array values{
+        std::pair{E::albums, std::string_view("albums")},
+        std::pair{E::playlists, std::string_view("playlists")},
     };
 };

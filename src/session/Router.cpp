@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace lirra {
 
 std::optional<LibraryCategoryRoute> libraryCategoryRouteFromRawValue(const QString &raw)
@@ -28,11 +30,19 @@ Router::Router(QObject *parent) : QObject(parent) {}
 void Router::push(const Route &route)
 {
     m_path.append(route);
+    m_forward.clear();
     Q_EMIT pathChanged();
 }
 
 void Router::setPath(const QList<Route> &path)
 {
+    const bool shortening = path.size() <= m_path.size() && std::equal(path.begin(), path.end(), m_path.begin());
+    if (shortening) {
+        for (qsizetype i = m_path.size() - 1; i >= path.size(); --i)
+            m_forward.append(m_path.at(i));
+    } else {
+        m_forward.clear();
+    }
     m_path = path;
     Q_EMIT pathChanged();
 }
@@ -41,8 +51,34 @@ void Router::goBack()
 {
     if (m_path.isEmpty())
         return;
-    m_path.removeLast();
+    m_forward.append(m_path.takeLast());
     Q_EMIT pathChanged();
+}
+
+void Router::goForward()
+{
+    if (m_forward.isEmpty())
+        return;
+    m_path.append(m_forward.takeLast());
+    Q_EMIT pathChanged();
+}
+
+QVariantMap Router::destinationAt(int index) const
+{
+    if (index < 0 || index >= m_path.size())
+        return {};
+    const Destination d = destinationFor(m_path.at(index));
+    QVariantMap out{
+        {QStringLiteral("component"), d.component},
+        {QStringLiteral("inlineTitle"), d.inlineTitle},
+        {QStringLiteral("arguments"), d.arguments},
+        {QStringLiteral("route"), QVariant::fromValue(d.route)},
+    };
+    if (d.title)
+        out.insert(QStringLiteral("title"), *d.title);
+    if (d.subtitle)
+        out.insert(QStringLiteral("subtitle"), *d.subtitle);
+    return out;
 }
 
 void pushToCurrentRouter(UserContext *userCtx, const Route &route)

@@ -5,6 +5,9 @@
 // action (the RouterView shortens the path). A router is never saved: a new one starts at its
 // root page.
 //
+// Pages left by going back stay reachable by going forward, as in a browser, until the next
+// push starts a new history.
+//
 // destinationFor() is the table from route value to the page the stack shows: the QML component
 // name, the values the page is built with and its navigation title.
 
@@ -30,25 +33,38 @@ class Router : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int depth READ depth NOTIFY pathChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY pathChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY pathChanged)
 
 public:
     explicit Router(QObject *parent = nullptr);
 
     const QList<Route> &path() const { return m_path; }
     int depth() const { return int(m_path.size()); }
+    bool canGoBack() const { return !m_path.isEmpty(); }
+    bool canGoForward() const { return !m_forward.isEmpty(); }
 
-    // The one navigation operation of the views: appends one page (one change announced).
+    // The one navigation operation of the views: appends one page (one change announced) and
+    // forgets the pages ahead.
     void push(const Route &route);
 
-    // For the RouterView's stack only: its back action writes the shortened path.
+    // For the RouterView's stack only: its back action writes the shortened path. The pages a
+    // shortening removes can be gone forward to again; any other path forgets them.
     void setPath(const QList<Route> &path);
     Q_INVOKABLE void goBack();
+    Q_INVOKABLE void goForward();
+
+    // For QML: the page at `index` of the path (0: the first page above the root) as
+    // {component, title, subtitle, inlineTitle, arguments, route}; title and subtitle are
+    // absent where the destination sets none, `route` carries the Route. Empty outside the path.
+    Q_INVOKABLE QVariantMap destinationAt(int index) const;
 
 Q_SIGNALS:
     void pathChanged();
 
 private:
     QList<Route> m_path;
+    QList<Route> m_forward; // the page to go forward to last
 };
 
 // Pushes on the context's current router; nothing when there is none yet (no section has come

@@ -81,6 +81,7 @@ void StoredSettings::announce(const QString &file, const QString &key)
         {autoDownloadFavoritedTrackKey, &StoredSettings::autoDownloadFavoritedTrackChanged},
         {autoDownloadFavoritedAlbumKey, &StoredSettings::autoDownloadFavoritedAlbumChanged},
         {enableNotificationKey, &StoredSettings::enableNotificationChanged},
+        {downloadsDisplayModeKey, &StoredSettings::downloadsDisplayModeChanged},
     };
     if (const auto it = signalOf.constFind(key); it != signalOf.constEnd())
         (this->*(*it))();
@@ -168,6 +169,12 @@ void StoredSettings::setAutoDownloadFavoritedAlbum(bool value) { store(autoDownl
 bool StoredSettings::enableNotification() const { return readBool(enableNotificationKey, false); }
 void StoredSettings::setEnableNotification(bool value) { store(enableNotificationKey, value); }
 
+DownloadedDisplayMode StoredSettings::downloadsDisplayMode() const
+{
+    return readEnum(*m_storage, downloadsDisplayModeKey, DownloadedDisplayMode::albums);
+}
+void StoredSettings::setDownloadsDisplayMode(DownloadedDisplayMode value) { store(downloadsDisplayModeKey, value); }
+
 // ---- QML forms ------------------------------------------------------------------------------------
 
 QStringList StoredSettings::compactMiddleTabsNames() const
@@ -230,6 +237,13 @@ void StoredSettings::setOfflineDownloadQualityName(const QString &name)
 {
     if (const auto v = DownloadQuality::fromRawValue(name))
         setOfflineDownloadQuality(*v);
+}
+
+QString StoredSettings::downloadsDisplayModeName() const { return rawValue(downloadsDisplayMode()); }
+void StoredSettings::setDownloadsDisplayModeName(const QString &name)
+{
+    if (const auto v = fromRawValue<DownloadedDisplayMode>(name))
+        setDownloadsDisplayMode(*v);
 }
 
 } // namespace lirra

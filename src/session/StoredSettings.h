@@ -40,6 +40,7 @@ class StoredSettings : public QObject
     Q_PROPERTY(bool autoDownloadFavoritedTrack READ autoDownloadFavoritedTrack WRITE setAutoDownloadFavoritedTrack NOTIFY autoDownloadFavoritedTrackChanged)
     Q_PROPERTY(bool autoDownloadFavoritedAlbum READ autoDownloadFavoritedAlbum WRITE setAutoDownloadFavoritedAlbum NOTIFY autoDownloadFavoritedAlbumChanged)
     Q_PROPERTY(bool enableNotification READ enableNotification WRITE setEnableNotification NOTIFY enableNotificationChanged)
+    Q_PROPERTY(QString downloadsDisplayMode READ downloadsDisplayModeName WRITE setDownloadsDisplayModeName NOTIFY downloadsDisplayModeChanged)
 
 public:
     static inline const QString compactMiddleTabsKey = QStringLiteral("compactMiddleTabs");
@@ -58,6 +59,7 @@ public:
     static inline const QString autoDownloadFavoritedTrackKey = QStringLiteral("offline.autodownload.favorited.track");
     static inline const QString autoDownloadFavoritedAlbumKey = QStringLiteral("offline.autodownload.favorited.album");
     static inline const QString enableNotificationKey = QStringLiteral("enableNotification");
+    static inline const QString downloadsDisplayModeKey = QStringLiteral("downloads.displayMode");
     // Obsolete; removed at every start.
     static inline const QString obsoleteGaplessKey = QStringLiteral("playback.gapless");
 
@@ -100,6 +102,8 @@ public:
     void setAutoDownloadFavoritedAlbum(bool value);
     bool enableNotification() const;                           // false
     void setEnableNotification(bool value);
+    DownloadedDisplayMode downloadsDisplayMode() const;        // albums
+    void setDownloadsDisplayMode(DownloadedDisplayMode value);
 
     // QML forms. A text that names no value is ignored (nothing stored).
     QStringList compactMiddleTabsNames() const;
@@ -118,6 +122,8 @@ public:
     void setVolumeNormalizationBoostValue(int value);
     QString offlineDownloadQualityName() const;
     void setOfflineDownloadQualityName(const QString &name);
+    QString downloadsDisplayModeName() const;
+    void setDownloadsDisplayModeName(const QString &name);
 
     LocalStorage &localStorage() { return *m_storage; }
 
@@ -138,6 +144,7 @@ Q_SIGNALS:
     void autoDownloadFavoritedTrackChanged();
     void autoDownloadFavoritedAlbumChanged();
     void enableNotificationChanged();
+    void downloadsDisplayModeChanged();
 
 private:
     bool readBool(const QString &key, bool fallback) const;

@@ -74,6 +74,8 @@ QList<SettingCase> settingCases()
          "false", "true"},
         {"enableNotification", S::enableNotificationKey, [](S &s) { return enc(s.enableNotification()); },
          [](S &s) { s.setEnableNotification(true); }, "false", "true"},
+        {"downloadsDisplayMode", S::downloadsDisplayModeKey, [](S &s) { return enc(s.downloadsDisplayMode()); },
+         [](S &s) { s.setDownloadsDisplayMode(DownloadedDisplayMode::playlists); }, "\"albums\"", "\"playlists\""},
     };
 }
 

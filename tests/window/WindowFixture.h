@@ -15,9 +15,11 @@
 
 #include "api/AccessTokenStore.h"
 #include "api/LocalStorage.h"
+#include "api/LoginManager.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QCoroTimer>
@@ -105,6 +107,26 @@ struct Fixture {
         config.user.Name = name;
         return config;
     }
+
+    // Alice's login saved with a token the server issued, optionally as the active login (the
+    // start-up restore then signs her in).
+    LocalStorage::LoginConfig saveAlice(bool active)
+    {
+        const auto config = login(aliceId, QStringLiteral("alice"));
+        LoginManager(storage()).saveLogin(config);
+        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, aliceId, server.issueToken(aliceId)));
+        if (active)
+            storage().setActiveLogin({config.serverURL, aliceId});
+        return config;
+    }
+
+    // The server stops listening (connections are refused) and later listens again on its port.
+    void stopServer()
+    {
+        for (QTcpServer *listener : server.servers())
+            listener->close();
+    }
+    bool restartServer() { return server.start(port) == port; }
 
     QTemporaryDir dir;
     standin::StandinServer server;

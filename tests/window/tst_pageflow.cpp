@@ -1,3 +1,4 @@
+#include "WindowDriver.h"
 #include "WindowFixture.h"
 
 #include "common/TestMain.h"
@@ -8,8 +9,6 @@
 #include "platform/audio/GstQueuePlayer.h"
 #include "playback/PlaybackEngine.h"
 
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,33 +19,6 @@ Q_IMPORT_QML_PLUGIN(LirraPlugin)
 using namespace lirra;
 using namespace lirra::test::window;
 
-namespace {
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children)
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-bool shownOnScreen(QQuickItem *item)
-{
-    for (QQuickItem *i = item; i; i = i->parentItem())
-        if (!i->isVisible() || i->opacity() == 0)
-            return false;
-    return item && item->width() > 0 && item->height() > 0;
-}
-
-} // namespace
-
-// The real pages in the real window, offscreen, driven by object names. With LIRRA_SHOTS_DIR
-// set, each step is also saved as a picture.
 class PageFlowTest : public QObject
 {
     Q_OBJECT
@@ -54,30 +26,15 @@ class PageFlowTest : public QObject
     std::unique_ptr<Fixture> f;
     std::unique_ptr<PlaybackEngine> engine;
     std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQmlApplicationEngine> qml;
+    WindowDriver w;
     QQuickWindow *window = nullptr;
 
-    QQuickItem *item(const QString &name) const
-    {
-        QQuickItem *root = window->contentItem();
-        while (root->parentItem())
-            root = root->parentItem();
-        return findItem(root, name);
-    }
-    QQuickItem *waitFor(const QString &name, int timeoutMs = 10000)
-    {
-        QQuickItem *found = nullptr;
-        waitUntil([&] {
-            found = item(name);
-            return found && shownOnScreen(found);
-        }, timeoutMs);
-        return found && shownOnScreen(found) ? found : nullptr;
-    }
+    QQuickItem *item(const QString &name) const { return w.item(name); }
+    QQuickItem *waitFor(const QString &name, int timeoutMs = 10000) { return w.waitFor(name, timeoutMs); }
     void click(QQuickItem *target)
     {
         QVERIFY(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        w.click(target);
     }
     void type(QQuickItem *field, const QString &text)
     {
@@ -88,20 +45,8 @@ class PageFlowTest : public QObject
         QTRY_VERIFY(input->hasActiveFocus());
         keys(text);
     }
-    void keys(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-    }
-    void shot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("LIRRA_SHOTS_DIR");
-        if (dir.isEmpty())
-            return;
-        waitUntil([] { return false; }, 150); // let animations and images settle
-        QDir().mkpath(dir);
-        window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    void keys(const QString &text) { w.keys(text); }
+    void shot(const QString &name) { w.shot(name); }
 
 private Q_SLOTS:
     void init()
@@ -109,18 +54,12 @@ private Q_SLOTS:
         f = std::make_unique<Fixture>();
         shell = f->makeShell(engine);
         AppShell::setInstance(shell.get());
-
-        qml = std::make_unique<QQmlApplicationEngine>();
-        qml->addImportPath(QStringLiteral("qrc:/"));
-        qml->load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
-        QCOMPARE(qml->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(qml->rootObjects().first());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(w.load());
+        window = w.window;
     }
     void cleanup()
     {
-        qml.reset();
+        w.reset();
         window = nullptr;
         AppShell::setInstance(nullptr);
         shell.reset();
@@ -128,7 +67,7 @@ private Q_SLOTS:
         f.reset();
     }
 
-    void passwordSignInToPlaceholder()
+    void passwordSignInToMainPage()
     {
         // No saved login: the start-up page hands over to the sign-in page.
         QQuickItem *server = waitFor(QStringLiteral("serverField"));
@@ -191,14 +130,14 @@ private Q_SLOTS:
         shot(QStringLiteral("6-library-choice"));
         click(live);
 
-        QVERIFY(waitFor(QStringLiteral("placeholderMainPage")));
-        QCOMPARE(item(QStringLiteral("signedInUser"))->property("text").toString(), QStringLiteral("Signed in as alice"));
-        QCOMPARE(item(QStringLiteral("signedInServer"))->property("text").toString(), f->httpURL());
-        QTRY_COMPARE(item(QStringLiteral("signedInLibrary"))->property("text").toString(), QStringLiteral("Live Recordings"));
+        // The main page of the chosen library, with the user in the sidebar's footer.
+        QVERIFY(waitFor(QStringLiteral("navigationPage")));
+        QCOMPARE(shell->libraryId(), f->liveId);
+        QCOMPARE(item(QStringLiteral("userName"))->property("text").toString(), QStringLiteral("alice"));
         shot(QStringLiteral("7-signed-in"));
 
-        // The saved-servers sheet lists the new login as the active one.
-        click(waitFor(QStringLiteral("serversButton")));
+        // The account in the footer opens the saved servers, with the new login as the active one.
+        click(waitFor(QStringLiteral("accountButton")));
         QVERIFY(waitFor(QStringLiteral("serverRow_") + f->httpURL() + QLatin1Char('_') + f->aliceId));
         QVERIFY(waitFor(QStringLiteral("activeMark")));
         shot(QStringLiteral("8-saved-servers"));

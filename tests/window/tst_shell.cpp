@@ -32,15 +32,7 @@ class ShellTest : public QObject
     std::unique_ptr<AppShell> makeShell() { return f->makeShell(engine); }
 
     // A saved login of alice with a token the server knows.
-    LocalStorage::LoginConfig saveAlice(bool active)
-    {
-        const auto login = f->login(f->aliceId, QStringLiteral("alice"));
-        LoginManager(f->storage()).saveLogin(login);
-        lirra::test::await(AccessTokenStore::saveAccessToken(login.serverURL, f->aliceId, f->server.issueToken(f->aliceId)));
-        if (active)
-            f->storage().setActiveLogin({login.serverURL, f->aliceId});
-        return login;
-    }
+    LocalStorage::LoginConfig saveAlice(bool active) { return f->saveAlice(active); }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }

@@ -1,0 +1,253 @@
+#include "NavigationPageViewModel.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcNavigationPage, "com.orvane-works.lirra-player.NavigationPage")
+
+namespace lirra {
+
+namespace {
+
+const QList<NavItem> librarySection{NavItem::albums, NavItem::artists, NavItem::songs,
+                                    NavItem::playlists, NavItem::collections, NavItem::genres};
+
+} // namespace
+
+NavigationPageViewModel::NavigationPageViewModel(QObject *parent) : QObject(parent) {}
+
+NavigationPageViewModel::~NavigationPageViewModel()
+{
+    // The routers go with the page; the user context must not keep pointing at one.
+    if (m_userContext && m_routers.values().contains(m_userContext->currentRouter()))
+        m_userContext->setCurrentRouter(nullptr);
+}
+
+void NavigationPageViewModel::setRoot(MainPageWrapperViewModel *root)
+{
+    if (m_root == root)
+        return;
+    if (m_root)
+        disconnect(m_root, nullptr, this, nullptr);
+    m_root = root;
+    if (m_root) {
+        connect(m_root, &MainPageWrapperViewModel::navItemChanged, this, &NavigationPageViewModel::selectionChanged);
+        connect(m_root, &MainPageWrapperViewModel::appContextChanged, this, &NavigationPageViewModel::watchAppContext);
+    }
+    Q_EMIT rootChanged();
+    watchAppContext();
+    selectionChanged();
+}
+
+void NavigationPageViewModel::watchAppContext()
+{
+    if (m_watchedContext)
+        disconnect(m_watchedContext, nullptr, this, nullptr);
+    m_watchedContext = appContext();
+    if (m_watchedContext)
+        connect(m_watchedContext, &AppContext::isOfflineModeChanged, this, &NavigationPageViewModel::isOfflineModeChanged);
+    Q_EMIT isOfflineModeChanged();
+}
+
+void NavigationPageViewModel::setUserContext(UserContext *context)
+{
+    if (m_userContext == context)
+        return;
+    if (m_userContext)
+        disconnect(m_userContext->settings(), nullptr, this, nullptr);
+    m_userContext = context;
+    if (m_userContext)
+        connect(m_userContext->settings(), &StoredSettings::downloadsDisplayModeChanged, this,
+                &NavigationPageViewModel::downloadsDisplayModeChanged);
+    Q_EMIT userContextChanged();
+    Q_EMIT downloadsDisplayModeChanged();
+    showCurrentRouter();
+}
+
+void NavigationPageViewModel::setHasDonated(bool value)
+{
+    if (m_hasDonated == value)
+        return;
+    m_hasDonated = value;
+    Q_EMIT hasDonatedChanged();
+    Q_EMIT toolbarChanged();
+}
+
+QList<NavItem> NavigationPageViewModel::sidebarItems() const
+{
+    if (isOfflineMode())
+        return {NavItem::downloads};
+    return QList<NavItem>{NavItem::home, NavItem::downloads} + librarySection;
+}
+
+QVariantList NavigationPageViewModel::sidebarEntries() const
+{
+    QVariantList entries;
+    for (NavItem item : sidebarItems()) {
+        if (item == librarySection.first())
+            entries.append(QVariantMap{{QStringLiteral("header"), title(NavItem::library)}});
+        entries.append(QVariantMap{{QStringLiteral("navItem"), rawValue(item)},
+                                   {QStringLiteral("title"), title(item)},
+                                   {QStringLiteral("symbol"), symbolName(item)}});
+    }
+    return entries;
+}
+
+QStringList NavigationPageViewModel::sections() const
+{
+    QStringList names;
+    for (NavItem item : sidebarItems())
+        names.append(rawValue(item));
+    return names;
+}
+
+QString NavigationPageViewModel::rootPageFor(const QString &navItem) const
+{
+    const auto item = navItemFromRawValue(navItem);
+    return item ? rootPage(*item) : QString();
+}
+
+QString NavigationPageViewModel::titleFor(const QString &navItem) const
+{
+    const auto item = navItemFromRawValue(navItem);
+    return item ? title(*item) : QString();
+}
+
+NavItem NavigationPageViewModel::navItem() const
+{
+    return m_root ? m_root->sidebarNavItem() : NavItem::home;
+}
+
+void NavigationPageViewModel::select(NavItem item)
+{
+    if (m_root)
+        m_root->setNavItem(item);
+}
+
+void NavigationPageViewModel::select(const QString &navItem)
+{
+    if (const auto item = navItemFromRawValue(navItem))
+        select(*item);
+}
+
+void NavigationPageViewModel::selectionChanged()
+{
+    Q_EMIT navItemChanged();
+    Q_EMIT toolbarChanged();
+    showCurrentRouter();
+}
+
+void NavigationPageViewModel::showCurrentRouter()
+{
+    if (m_userContext && m_root)
+        m_userContext->setCurrentRouter(currentRouter());
+}
+
+Router *NavigationPageViewModel::routerFor(NavItem item)
+{
+    Router *&router = m_routers[int(item)];
+    if (!router)
+        router = new Router(this);
+    return router;
+}
+
+QObject *NavigationPageViewModel::routerFor(const QString &navItem)
+{
+    const auto item = navItemFromRawValue(navItem);
+    return item ? routerFor(*item) : nullptr;
+}
+
+bool NavigationPageViewModel::showsDonateButton() const
+{
+    return navItem() == NavItem::home && !m_hasDonated;
+}
+
+bool NavigationPageViewModel::showsSearchButton() const
+{
+    const NavItem item = navItem();
+    return item == NavItem::home || librarySection.contains(item);
+}
+
+bool NavigationPageViewModel::showsDisplayModeMenu() const
+{
+    return navItem() == NavItem::downloads;
+}
+
+bool NavigationPageViewModel::openSearch()
+{
+    if (!m_userContext || !showsSearchButton())
+        return false;
+    m_userContext->setShowSearch(true);
+    return true;
+}
+
+bool NavigationPageViewModel::isOfflineMode() const
+{
+    return appContext() && appContext()->isOfflineMode();
+}
+
+void NavigationPageViewModel::retry()
+{
+    auto task = retryConnection();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> NavigationPageViewModel::retryConnection()
+{
+    QPointer<AppContext> context = appContext();
+    if (m_isRetrying || !context)
+        co_return;
+    QPointer<NavigationPageViewModel> self(this);
+    m_isRetrying = true;
+    Q_EMIT isRetryingChanged();
+    co_await context->reconnect();
+    // A server that answered replaced this page (and with it this object).
+    if (!self)
+        co_return;
+    m_isRetrying = false;
+    Q_EMIT isRetryingChanged();
+    if (isOfflineMode())
+        qCInfo(lcNavigationPage) << "Retry: the server still does not answer";
+}
+
+QString NavigationPageViewModel::downloadsDisplayMode() const
+{
+    const auto mode = m_userContext ? m_userContext->settings()->downloadsDisplayMode() : DownloadedDisplayMode::albums;
+    return rawValue(mode);
+}
+
+void NavigationPageViewModel::setDownloadsDisplayMode(const QString &mode)
+{
+    if (m_userContext)
+        m_userContext->settings()->setDownloadsDisplayModeName(mode);
+}
+
+QString NavigationPageViewModel::displayModeSymbol() const
+{
+    return downloadsDisplayMode() == QLatin1String("playlists") ? QStringLiteral("music.note.list")
+                                                                : QStringLiteral("square.stack");
+}
+
+QUrl NavigationPageViewModel::avatarURL() const
+{
+    if (!m_userContext)
+        return QUrl();
+    return m_userContext->client().userImageURL(AvatarSize).value_or(QUrl());
+}
+
+QString NavigationPageViewModel::userName() const
+{
+    if (!m_userContext)
+        return QString();
+    return m_userContext->client().user().Name.value_or(QString());
+}
+
+void NavigationPageViewModel::setShowingDonatePage(bool shown)
+{
+    if (m_showingDonatePage == shown)
+        return;
+    m_showingDonatePage = shown;
+    Q_EMIT showingDonatePageChanged();
+}
+
+} // namespace lirra
