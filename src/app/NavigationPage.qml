@@ -61,9 +61,10 @@ FocusScope {
 
     property bool showingServers: false
 
-    function moveSelection(step) {
+    // Up and Down from a focused sidebar entry select and focus its neighbour.
+    function moveSelection(from, step) {
         const items = vm.sections
-        const next = items.indexOf(vm.navItem) + step
+        const next = items.indexOf(from) + step
         if (next < 0 || next >= items.length)
             return
         vm.select(items[next])
@@ -227,8 +228,8 @@ FocusScope {
                                     symbol: entry.isHeader ? "" : entry.modelData.symbol
                                     selected: vm.navItem === entry.navItem
                                     onClicked: vm.select(entry.navItem)
-                                    Keys.onUpPressed: page.moveSelection(-1)
-                                    Keys.onDownPressed: page.moveSelection(1)
+                                    Keys.onUpPressed: page.moveSelection(entry.navItem, -1)
+                                    Keys.onDownPressed: page.moveSelection(entry.navItem, 1)
                                 }
                             }
                         }

@@ -23,6 +23,8 @@ C.Popup {
     height: Math.min(sheetHeight, parent ? parent.height - 40 : sheetHeight)
     modal: true
     dim: true
+    // Escape reaches a popup only while it has the keyboard focus.
+    focus: true
     padding: 0
     closePolicy: C.Popup.CloseOnEscape
 

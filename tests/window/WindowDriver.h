@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -69,11 +70,21 @@ public:
         QQuickItem *found = item(name);
         return found && shownOnScreen(found);
     }
-    // The item once it is on screen; nothing when it does not come.
+    // One frame drawn, so positioners and layouts have placed what changed.
+    void settle() const
+    {
+        QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+        window->update();
+        drawn.wait(1000);
+    }
+    // The item once it is on screen and placed; nothing when it does not come.
     QQuickItem *waitFor(const QString &name, int timeoutMs = 10000) const
     {
         processEventsUntil([&] { return shown(name); }, timeoutMs);
-        return shown(name) ? item(name) : nullptr;
+        if (!shown(name))
+            return nullptr;
+        settle();
+        return item(name);
     }
     bool waitGone(const QString &name, int timeoutMs = 10000) const
     {
@@ -84,6 +95,7 @@ public:
     {
         if (!target)
             return;
+        settle();
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, button, Qt::NoModifier, centre.toPoint());
     }

@@ -1,0 +1,271 @@
+#include "WindowDriver.h"
+#include "WindowFixture.h"
+
+#include "common/TestMain.h"
+#include "common/TestSupport.h"
+
+#include "app/AppShell.h"
+
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(LirraPlugin)
+
+using namespace lirra;
+using namespace lirra::test::window;
+
+namespace {
+
+BaseItemDto item(const QString &id, const QString &name)
+{
+    BaseItemDto dto;
+    dto.Id = id;
+    dto.Name = name;
+    return dto;
+}
+
+} // namespace
+
+// The signed-in main page in the real window, offscreen, driven by object names, clicks and
+// keys. The saved login is restored at start, as after a relaunch.
+class NavigationPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<PlaybackEngine> engine;
+    std::unique_ptr<AppShell> shell;
+    WindowDriver w;
+
+    // Alice's saved login (with her picture) restored into the window; offline when the server
+    // is stopped first.
+    bool start(bool online)
+    {
+        auto config = f->saveAlice(true);
+        config.user.PrimaryImageTag = QStringLiteral("avatar-1");
+        LoginManager(f->storage()).saveLogin(config);
+        f->server.library().setUserImage(f->aliceId, true);
+        if (!online)
+            f->stopServer();
+        shell = f->makeShell(engine);
+        AppShell::setInstance(shell.get());
+        return w.load() && w.waitFor(QStringLiteral("navigationPage")) && f->context->isOfflineMode() == !online;
+    }
+    UserContext *userCtx() const { return shell->userContext(); }
+    QObject *object(const QString &name) const { return w.window->findChild<QObject *>(name); }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = w.item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+    QString title() const { return text(QStringLiteral("navigationTitle")); }
+    // The placeholder title shown inside an item, or inside a sheet's content.
+    QString titleIn(QQuickItem *scope) const
+    {
+        QQuickItem *found = findItem(scope, QStringLiteral("placeholderTitle"));
+        return found ? found->property("text").toString() : QString();
+    }
+    QString sheetTitle(const QString &sheet) const
+    {
+        QObject *popup = object(sheet);
+        return popup ? titleIn(popup->property("contentItem").value<QQuickItem *>()) : QString();
+    }
+    bool sheetOpen(const QString &name) const
+    {
+        QObject *sheet = object(name);
+        return sheet && sheet->property("opened").toBool();
+    }
+    void clickItem(const QString &name)
+    {
+        QQuickItem *target = w.waitFor(name);
+        QVERIFY2(target, qPrintable(name));
+        w.click(target);
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<Fixture>(); }
+    void cleanup()
+    {
+        w.reset();
+        AppShell::setInstance(nullptr);
+        shell.reset();
+        engine.reset();
+        f.reset();
+    }
+
+    // The sidebar's order, one stack per entry kept across switches, back and forward by
+    // button, key and mouse, arrow keys along the sidebar, and the user's picture.
+    void sectionsKeepTheirHistory()
+    {
+        QVERIFY(start(true));
+        const QStringList order{"home", "downloads", "albums", "artists", "songs", "playlists", "collections", "genres"};
+        qreal lastY = -1;
+        for (const QString &entry : order) {
+            QQuickItem *row = w.waitFor(QStringLiteral("sidebar_") + entry);
+            QVERIFY2(row, qPrintable(entry));
+            const qreal y = row->mapToScene(QPointF(0, 0)).y();
+            QVERIFY2(y > lastY, qPrintable(entry));
+            lastY = y;
+        }
+        QCOMPARE(title(), QStringLiteral("Home"));
+        QTRY_COMPARE(w.item(QStringLiteral("avatarImage"))->property("status").toInt(), 1); // Image.Ready
+        w.shot(QStringLiteral("nav-1-home"));
+
+        clickItem(QStringLiteral("sidebar_albums"));
+        QTRY_COMPARE(title(), QStringLiteral("Albums"));
+        QVERIFY(!w.item(QStringLiteral("backButton"))->isEnabled());
+        pushToCurrentRouter(userCtx(), AlbumMetadata{item("a1", "Blue Train")});
+        QTRY_COMPARE(title(), QStringLiteral("Blue Train"));
+        QTRY_VERIFY(w.item(QStringLiteral("backButton"))->isEnabled());
+        w.shot(QStringLiteral("nav-2-album-pushed"));
+
+        clickItem(QStringLiteral("sidebar_home"));
+        QTRY_COMPARE(title(), QStringLiteral("Home"));
+        pushToCurrentRouter(userCtx(), ArtistMetadata{item("r1", "Nina Simone")});
+        QTRY_COMPARE(title(), QStringLiteral("Nina Simone"));
+
+        // Albums again: its page is still on its stack.
+        clickItem(QStringLiteral("sidebar_albums"));
+        QTRY_COMPARE(title(), QStringLiteral("Blue Train"));
+        clickItem(QStringLiteral("backButton"));
+        QTRY_COMPARE(title(), QStringLiteral("Albums"));
+        clickItem(QStringLiteral("forwardButton"));
+        QTRY_COMPARE(title(), QStringLiteral("Blue Train"));
+        w.key(Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(title(), QStringLiteral("Albums"));
+        w.key(Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE(title(), QStringLiteral("Blue Train"));
+        w.click(w.item(QStringLiteral("sections")), Qt::BackButton);
+        QTRY_COMPARE(title(), QStringLiteral("Albums"));
+
+        // Home kept its artist page meanwhile.
+        clickItem(QStringLiteral("sidebar_home"));
+        QTRY_COMPARE(title(), QStringLiteral("Nina Simone"));
+
+        // Arrow keys walk the sidebar from the focused entry.
+        QQuickItem *songs = w.item(QStringLiteral("sidebar_songs"));
+        songs->forceActiveFocus(Qt::TabFocusReason);
+        w.key(Qt::Key_Down);
+        QTRY_COMPARE(title(), QStringLiteral("Playlists"));
+        QTRY_VERIFY(w.item(QStringLiteral("sidebar_playlists"))->hasActiveFocus());
+        w.key(Qt::Key_Up);
+        w.key(Qt::Key_Up);
+        QTRY_COMPARE(title(), QStringLiteral("Artists"));
+        w.shot(QStringLiteral("nav-3-artists-focused"));
+    }
+
+    // Ctrl+K opens the search sheet where the section offers Search, Escape closes it; the
+    // donate button opens its sheet on Home.
+    void sheets()
+    {
+        QVERIFY(start(true));
+        w.key(Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(sheetOpen(QStringLiteral("searchSheet")));
+        QVERIFY(userCtx()->showSearch());
+        QTRY_COMPARE(sheetTitle(QStringLiteral("searchSheet")), QStringLiteral("Search"));
+        w.shot(QStringLiteral("nav-4-search-sheet"));
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!sheetOpen(QStringLiteral("searchSheet")));
+        QVERIFY(!userCtx()->showSearch());
+
+        // The Search button too, and the sheet's close button.
+        clickItem(QStringLiteral("sidebar_genres"));
+        clickItem(QStringLiteral("searchButton"));
+        QTRY_VERIFY(sheetOpen(QStringLiteral("searchSheet")));
+        clickItem(QStringLiteral("sheetCloseButton"));
+        QTRY_VERIFY(!sheetOpen(QStringLiteral("searchSheet")));
+        QVERIFY(!userCtx()->showSearch());
+
+        // Downloads has no Search, so no Ctrl+K.
+        clickItem(QStringLiteral("sidebar_downloads"));
+        QTRY_COMPARE(title(), QStringLiteral("Downloads"));
+        QVERIFY(!w.shown(QStringLiteral("searchButton")));
+        w.key(Qt::Key_K, Qt::ControlModifier);
+        lirra::test::spin(100);
+        QVERIFY(!userCtx()->showSearch());
+
+        clickItem(QStringLiteral("sidebar_home"));
+        clickItem(QStringLiteral("donateButton"));
+        QTRY_VERIFY(sheetOpen(QStringLiteral("donateSheet")));
+        QTRY_COMPARE(sheetTitle(QStringLiteral("donateSheet")), QStringLiteral("Support the App"));
+        w.shot(QStringLiteral("nav-5-donate-sheet"));
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!sheetOpen(QStringLiteral("donateSheet")));
+    }
+
+    // The Downloads menu shows the stored mode and changes it.
+    void downloadsDisplayMode()
+    {
+        QVERIFY(start(true));
+        clickItem(QStringLiteral("sidebar_downloads"));
+        QQuickItem *button = w.waitFor(QStringLiteral("displayModeButton"));
+        QVERIFY(button);
+        QCOMPARE(button->property("symbol").toString(), QStringLiteral("square.stack"));
+        w.click(button);
+        QQuickItem *playlists = w.waitFor(QStringLiteral("displayModePlaylists"));
+        QVERIFY(playlists);
+        w.shot(QStringLiteral("nav-6-downloads-menu"));
+        w.click(playlists);
+        QTRY_COMPARE(button->property("symbol").toString(), QStringLiteral("music.note.list"));
+        QCOMPARE(userCtx()->settings()->downloadsDisplayMode(), DownloadedDisplayMode::playlists);
+    }
+
+    // Offline: the banner over Downloads alone; Retry spins while the server stays silent, and
+    // once it answers the window comes back online on Home.
+    void offlineBannerRetry()
+    {
+        QVERIFY(start(false));
+        QVERIFY(w.waitFor(QStringLiteral("offlineBanner")));
+        QVERIFY(w.shown(QStringLiteral("sidebar_downloads")));
+        QVERIFY(!w.shown(QStringLiteral("sidebar_home")));
+        QVERIFY(!w.shown(QStringLiteral("searchButton")));
+        QCOMPARE(title(), QStringLiteral("Downloads"));
+        w.shot(QStringLiteral("nav-7-offline"));
+
+        QVERIFY(f->restartServer());
+        f->server.injectFault(QStringLiteral("/System/Info/Public"), standin::Fault::silence());
+        clickItem(QStringLiteral("retryButton"));
+        QVERIFY(w.waitFor(QStringLiteral("retrySpinner")));
+        QVERIFY(!w.item(QStringLiteral("retryButton"))->isEnabled());
+        w.shot(QStringLiteral("nav-8-retrying"));
+        QVERIFY(w.waitGone(QStringLiteral("retrySpinner")));
+        QVERIFY(w.shown(QStringLiteral("offlineBanner")));
+        QVERIFY(w.item(QStringLiteral("retryButton"))->isEnabled());
+
+        f->server.clearFaults();
+        clickItem(QStringLiteral("retryButton"));
+        QVERIFY(w.waitFor(QStringLiteral("sidebar_home")));
+        QVERIFY(!f->context->isOfflineMode());
+        QVERIFY(!w.shown(QStringLiteral("offlineBanner")));
+        QTRY_COMPARE(title(), QStringLiteral("Home"));
+    }
+
+    // The full-screen player's place covers the window and hides the toolbar; the bar's place
+    // knows the selected section's frame.
+    void overlaySlots()
+    {
+        QVERIFY(start(true));
+        QQuickItem *sections = w.waitFor(QStringLiteral("sections"));
+        QQuickItem *barSlot = w.item(QStringLiteral("nowPlayingBarSlot"));
+        QVERIFY(sections && barSlot);
+        const QRectF frame = barSlot->property("contentFrame").toRectF();
+        const QPointF origin = sections->mapToItem(barSlot, QPointF(0, 0));
+        QCOMPARE(frame, QRectF(origin, QSizeF(sections->width(), sections->height())));
+        QVERIFY(frame.left() >= 220);
+        QCOMPARE(frame.right(), barSlot->width());
+
+        userCtx()->setShowFullscreenPlayer(true);
+        QVERIFY(w.waitFor(QStringLiteral("fullscreenPlayerSlot")));
+        QVERIFY(!w.shown(QStringLiteral("toolbar")));
+        QTRY_COMPARE(titleIn(w.item(QStringLiteral("fullscreenPlayerSlot"))), QStringLiteral("Now Playing"));
+        w.shot(QStringLiteral("nav-9-fullscreen-slot"));
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!userCtx()->showFullscreenPlayer());
+        QVERIFY(w.waitFor(QStringLiteral("toolbar")));
+    }
+};
+
+LIRRA_TEST_CLASS(NavigationPageTest)
+#include "tst_navigation.moc"
