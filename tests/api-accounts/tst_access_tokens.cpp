@@ -7,6 +7,10 @@
 #include "common/TestSupport.h"
 
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
 
 using namespace lirra;
 using namespace lirra::test;
@@ -32,6 +36,14 @@ QStringList remove(const QString &server, const QString &user)
     return out.lines();
 }
 
+// Reads a token on a thread of its own (with its own event loop), as the start-up check does.
+QCoro::Task<void> loadOnThisThread(QString server, QString user, std::shared_ptr<std::optional<QString>> into,
+                                   std::shared_ptr<std::atomic<bool>> done)
+{
+    *into = co_await AccessTokenStore::loadAccessToken(server, user);
+    done->store(true);
+}
+
 } // namespace
 
 class TestAccessTokenStore : public QObject
@@ -44,6 +56,36 @@ private Q_SLOTS:
         for (const char *s : {"https://tok.test", "http://tok.test", "https://tok.test:8920", "https://tok.test/jf"})
             for (const char *u : {"u1", "u2"})
                 remove(QString::fromLatin1(s), QString::fromLatin1(u));
+    }
+
+    // The keyring is used from the main thread and from another one in turn, several times:
+    // every answer arrives, on the thread that asked.
+    void otherThreadsShareTheKeyring()
+    {
+        QThread thread;
+        QObject worker;
+        worker.moveToThread(&thread);
+        thread.start();
+        for (int round = 0; round < 4; ++round) {
+            const QString token = QStringLiteral("tok-thread-%1").arg(round);
+            save("https://tok.test", "u1", token);
+            auto value = std::make_shared<std::optional<QString>>();
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            QMetaObject::invokeMethod(&worker, [value, done] {
+                auto task = loadOnThisThread(QStringLiteral("https://tok.test"), QStringLiteral("u1"), value, done);
+                Q_UNUSED(task);
+            }, Qt::QueuedConnection);
+            // The main thread is busy for a moment (as while the window loads) before it turns
+            // to its events again.
+            QDeadlineTimer busy(300);
+            while (!done->load() && !busy.hasExpired())
+                QThread::yieldCurrentThread();
+            QVERIFY(processEventsUntil([&] { return done->load(); }, 10000));
+            QCOMPARE(*value, std::optional<QString>(token));
+            QCOMPARE(load("https://tok.test", "u1"), std::optional<QString>(token));
+        }
+        thread.quit();
+        thread.wait();
     }
 
     void saveTwiceUpdates()
