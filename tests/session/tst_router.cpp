@@ -146,6 +146,42 @@ private Q_SLOTS:
         QCOMPARE(router.depth(), 0);
     }
 
+    // Going back keeps the pages left behind for going forward, until a push or another path.
+    void forwardHistory()
+    {
+        Router router;
+        router.push(album("a1"));
+        router.push(album("a2"));
+        router.push(album("a3"));
+        router.goBack();
+        router.goBack();
+        QVERIFY(router.canGoForward());
+        router.goForward();
+        QCOMPARE(router.depth(), 2);
+        QVERIFY(router.path().last() == Route(album("a2")));
+
+        // The stack's own back writes a shorter path: the same pages ahead.
+        router.setPath({album("a1")});
+        router.goForward();
+        router.goForward();
+        QCOMPARE(router.depth(), 3);
+        QVERIFY(!router.canGoForward());
+        router.goForward(); // nothing ahead: harmless
+        QCOMPARE(router.depth(), 3);
+
+        router.goBack();
+        router.push(FavoritesRoute{});
+        QVERIFY(!router.canGoForward());
+        router.goBack();
+        router.setPath({album("x")}); // not a shortening: a new history
+        QVERIFY(!router.canGoForward());
+
+        // The QML form of a page, and nothing outside the path.
+        QCOMPARE(router.destinationAt(0).value("component").toString(), QStringLiteral("AlbumDetailPage"));
+        QVERIFY(router.destinationAt(1).isEmpty());
+        QVERIFY(router.destinationAt(-1).isEmpty());
+    }
+
     void destinationTable_data()
     {
         QTest::addColumn<Route>("route");

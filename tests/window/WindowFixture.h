@@ -57,6 +57,15 @@ private:
     qint64 m_offsetMs = 0;
 };
 
+// A server item with just an id and a name, for route values.
+inline BaseItemDto namedItem(const QString &id, const QString &name)
+{
+    BaseItemDto dto;
+    dto.Id = id;
+    dto.Name = name;
+    return dto;
+}
+
 enum class Views { two, one, none };
 
 struct Fixture {

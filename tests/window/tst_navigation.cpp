@@ -16,18 +16,6 @@ Q_IMPORT_QML_PLUGIN(LirraPlugin)
 using namespace lirra;
 using namespace lirra::test::window;
 
-namespace {
-
-BaseItemDto item(const QString &id, const QString &name)
-{
-    BaseItemDto dto;
-    dto.Id = id;
-    dto.Name = name;
-    return dto;
-}
-
-} // namespace
-
 // The signed-in main page in the real window, offscreen, driven by object names, clicks and
 // keys. The saved login is restored at start, as after a relaunch.
 class NavigationPageTest : public QObject
@@ -116,14 +104,14 @@ private Q_SLOTS:
         clickItem(QStringLiteral("sidebar_albums"));
         QTRY_COMPARE(title(), QStringLiteral("Albums"));
         QVERIFY(!w.item(QStringLiteral("backButton"))->isEnabled());
-        pushToCurrentRouter(userCtx(), AlbumMetadata{item("a1", "Blue Train")});
+        pushToCurrentRouter(userCtx(), AlbumMetadata{namedItem("a1", "Blue Train")});
         QTRY_COMPARE(title(), QStringLiteral("Blue Train"));
         QTRY_VERIFY(w.item(QStringLiteral("backButton"))->isEnabled());
         w.shot(QStringLiteral("nav-2-album-pushed"));
 
         clickItem(QStringLiteral("sidebar_home"));
         QTRY_COMPARE(title(), QStringLiteral("Home"));
-        pushToCurrentRouter(userCtx(), ArtistMetadata{item("r1", "Nina Simone")});
+        pushToCurrentRouter(userCtx(), ArtistMetadata{namedItem("r1", "Nina Simone")});
         QTRY_COMPARE(title(), QStringLiteral("Nina Simone"));
 
         // Albums again: its page is still on its stack.

@@ -18,10 +18,7 @@ namespace {
 
 AlbumMetadata album(const QString &id, const QString &name)
 {
-    BaseItemDto item;
-    item.Id = id;
-    item.Name = name;
-    return AlbumMetadata{item};
+    return AlbumMetadata{namedItem(id, name)};
 }
 
 NavItem nav(const QString &raw)
