@@ -459,17 +459,28 @@ QCoro::Task<void> PlaybackEngine::restoreFromHistory(QUuid entryId, qint64 index
     QPointer<PlaybackEngine> self(this);
     const auto history = m_history;
     std::optional<QList<TrackMetadata>> tracks;
+    QString readFailure;
     try {
         tracks = co_await history->tracks(entryId);
-    } catch (const std::exception &e) {
-        qCWarning(lcEngine) << "queue history read failed:" << e.what();
+    } catch (const lirra::Error &e) {
+        readFailure = e.message();
+    } catch (const std::exception &) {
+        readFailure = tr("The saved queue could not be read. Try again later.");
     }
     if (!self)
         co_return;
+    if (!readFailure.isEmpty()) {
+        // The file is there but could not be read now: the entry stays for a later try.
+        qCWarning(lcEngine, "Queue history entry %s could not be read now; it is kept",
+                  qUtf8Printable(Playlist::idText(entryId)));
+        Q_EMIT queueHistoryRestoreFailed(readFailure);
+        co_return;
+    }
     if (tracks && index >= 0 && index < tracks->size()) {
         history->remove(entryId);
         setPlaylist(std::make_shared<Playlist>(*tracks, index), positionSeconds);
     } else {
+        // Missing or spoilt for good: the entry can never come back.
         qCWarning(lcEngine, "Queue history entry %s could not be read", qUtf8Printable(Playlist::idText(entryId)));
         history->remove(entryId);
     }

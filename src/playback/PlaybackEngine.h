@@ -111,7 +111,9 @@ public:
     QCoro::Task<void> playFetched(QString key, std::function<QCoro::Task<QList<TrackMetadata>>()> fetch, QString what);
     bool isFetchInFlight(const QString &key) const { return m_fetchesInFlight.contains(key); }
     // An archived queue: its tracks come from the queue history; it replaces the queue and
-    // plays from the archived entry and position. Unreadable entries are removed from the history.
+    // plays from the archived entry and position, and leaves the history. An entry whose file
+    // is missing or spoilt is removed; one whose file cannot be read now (an I/O error) is kept
+    // and queueHistoryRestoreFailed tells the user. Never throws.
     QCoro::Task<void> restoreFromHistory(QUuid entryId, qint64 index, double positionSeconds);
 
     // ---- loading -----------------------------------------------------------------------------
@@ -199,6 +201,8 @@ Q_SIGNALS:
     void isSeekingChanged();
     // The stored level was written (also with an unchanged value).
     void volumeLevelChanged(float level);
+    // A history entry could not be restored now and was kept; `message` is for the user.
+    void queueHistoryRestoreFailed(const QString &message);
 
 private:
     void setPublishedPlaylist(std::shared_ptr<Playlist> playlist);

@@ -87,7 +87,9 @@ public:
     // not copied: a long queue is handed over at once.
     virtual void record(const QList<std::shared_ptr<const TrackMetadata>> &, qint64, double) {}
     virtual void remove(const QUuid &) {}
-    // The tracks of an archived queue; nothing when they cannot be read.
+    // The tracks of an archived queue; nothing when its file is missing or does not decode
+    // (the entry is lost). Throws when the file exists but cannot be read now (an I/O error):
+    // the entry must stay for a later try.
     virtual QCoro::Task<std::optional<QList<TrackMetadata>>> tracks(QUuid)
     {
         co_return std::nullopt;

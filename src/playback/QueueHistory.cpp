@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringEncoder>
-#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -401,11 +400,6 @@ void QueueHistory::remove(const QUuid &id)
 {
     if (!m_directory)
         return;
-    if (m_keepOnRemove && *m_keepOnRemove == id) {
-        m_keepOnRemove.reset();
-        qCInfo(lcHistory) << "the queue could not be read; it stays in the history for a later try";
-        return;
-    }
     QList<Entry> list = m_entries;
     list.removeIf([&id](const Entry &e) { return e.id == id; });
     setEntries(list);
@@ -427,7 +421,6 @@ QCoro::Task<std::optional<QList<TrackMetadata>>> QueueHistory::tracks(QUuid id)
     if (!m_directory)
         co_return std::nullopt;
     const QString path = QDir(*m_directory).filePath(trackFileName(id));
-    QPointer<QueueHistory> self(this);
     const TrackFileRead read = co_await QtConcurrent::run(&m_ioQueue, readTrackFile, path);
     switch (read.outcome) {
     case TrackFileRead::Outcome::ok:
@@ -437,14 +430,6 @@ QCoro::Task<std::optional<QList<TrackMetadata>>> QueueHistory::tracks(QUuid id)
         co_return std::nullopt;
     case TrackFileRead::Outcome::unreadable:
         break;
-    }
-    if (self) {
-        // The caller drops the entry right after a failed read; this one is kept.
-        self->m_keepOnRemove = id;
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->m_keepOnRemove.reset();
-        });
     }
     qCWarning(lcHistory) << "a saved queue exists but cannot be read:" << path;
     throw QueueHistoryReadError(tr("The saved queue could not be read. Try again later."));

@@ -67,7 +67,7 @@ public:
     void record(const QList<TrackMetadata> &tracks, qint64 index, double positionSeconds);
     void remove(const QUuid &id) override;
     // Nothing when the file is missing or does not decode. A file that exists but cannot be
-    // read throws QueueHistoryReadError, and the entry is kept for a later try.
+    // read throws QueueHistoryReadError (the disk may come back: the caller keeps the entry).
     QCoro::Task<std::optional<QList<TrackMetadata>>> tracks(QUuid id) override;
 
     // Blocks until the file work asked so far is done (tests, benches, shutdown).
@@ -84,9 +84,6 @@ private:
     QThreadPool m_ioQueue; // one thread: jobs run one after another, in order
     QList<Entry> m_entries;
     std::optional<QString> m_directory;
-    // The engine drops an entry it could not restore right after the read; for a read that
-    // failed on I/O (the disk may come back) that one removal is skipped.
-    std::optional<QUuid> m_keepOnRemove;
     QString m_failureLoggedFor; // a folder that cannot be written is reported once
 };
 

@@ -431,8 +431,10 @@ private Q_SLOTS:
         if (!restored)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be read"));
 
+        QSignalSpy told(d.engine.get(), &PlaybackEngine::queueHistoryRestoreFailed);
         lirra::test::await(d.engine->restoreFromHistory(entry.id, entry.index, entry.positionSeconds), 10000);
         spin(20);
+        QCOMPARE(told.count(), kept ? 1 : 0);
         const bool listed = std::any_of(history->entries().cbegin(), history->entries().cend(),
                                         [&](const QueueHistory::Entry &e) { return e.id == entry.id; });
         QCOMPARE(listed, kept);

@@ -224,6 +224,7 @@ struct RecordingHistory : QueueHistoryStore {
     QList<QUuid> removed;
     QStringList accounts;
     QHash<QUuid, QList<TrackMetadata>> archived;
+    QSet<QUuid> unreadable; // their files are there but the disk fails
     void setAccount(const QUrl &server, const QString &user) override { accounts.append(server.toString() + u'|' + user); }
     void record(const QList<std::shared_ptr<const TrackMetadata>> &tracks, qint64 index, double position) override
     {
@@ -236,6 +237,8 @@ struct RecordingHistory : QueueHistoryStore {
     QCoro::Task<std::optional<QList<TrackMetadata>>> tracks(QUuid id) override
     {
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        if (unreadable.contains(id))
+            throw lirra::Error(QStringLiteral("The disk did not answer."));
         if (!archived.contains(id))
             co_return std::nullopt;
         co_return archived.value(id);

@@ -4,6 +4,8 @@
 #include "EngineFixture.h"
 #include "common/TestMain.h"
 
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace lirra;
@@ -769,6 +771,18 @@ private Q_SLOTS:
         await(f.engine->restoreFromHistory(broken, 4, 0));
         await(f.engine->restoreFromHistory(QUuid::createUuid(), 0, 0));
         QCOMPARE(f.history->removed.size(), 3);
+        QCOMPARE(f.engine->playlist()->trackIds(), (QStringList{"h1", "h2", "h3"}));
+
+        // One whose file is there but cannot be read now stays, and the user is told.
+        const QUuid later = QUuid::createUuid();
+        f.history->archived.insert(later, tracks({"l1", "l2"}));
+        f.history->unreadable.insert(later);
+        QSignalSpy told(f.engine.get(), &PlaybackEngine::queueHistoryRestoreFailed);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be read now"));
+        await(f.engine->restoreFromHistory(later, 0, 0));
+        QCOMPARE(f.history->removed.size(), 3);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().first().toString(), QStringLiteral("The disk did not answer."));
         QCOMPARE(f.engine->playlist()->trackIds(), (QStringList{"h1", "h2", "h3"}));
     }
 
