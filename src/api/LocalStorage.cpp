@@ -180,6 +180,23 @@ void LocalStorage::setHasRequestedReview(bool requested)
     set(hasRequestedReviewKey, requested);
 }
 
+std::optional<QString> LocalStorage::libraryName(const QString &libraryId) const
+{
+    const QJsonValue name = get<QJsonObject>(libraryNamesKey, {}).value(libraryId);
+    if (!name.isString())
+        return std::nullopt;
+    return name.toString();
+}
+
+void LocalStorage::setLibraryName(const QString &libraryId, const QString &name)
+{
+    QJsonObject names = get<QJsonObject>(libraryNamesKey, {});
+    if (names.value(libraryId) == QJsonValue(name))
+        return;
+    names.insert(libraryId, name);
+    set(libraryNamesKey, names);
+}
+
 QString LocalStorage::playbackStateKey(const QUrl &serverURL, const QString &userId)
 {
     const QByteArray b64 = serverURL.toString().toUtf8().toBase64();

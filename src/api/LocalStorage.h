@@ -61,6 +61,8 @@ public:
     static inline const QString shuffleModeKey = QStringLiteral("shuffleMode");
     static inline const QString songsListenedKey = QStringLiteral("songsListened");
     static inline const QString hasRequestedReviewKey = QStringLiteral("hasRequestedReview");
+    // The names of the libraries signed in to, by library id, for showing while offline.
+    static inline const QString libraryNamesKey = QStringLiteral("libraryNames");
 
     // Over the application's standard settings (QSettings() with the application's names).
     LocalStorage();
@@ -127,6 +129,9 @@ public:
     void setSongsListened(qint64 count);
     bool hasRequestedReview() const; // false when unset
     void setHasRequestedReview(bool requested);
+    // The name last seen for a library; nothing when it was never seen.
+    std::optional<QString> libraryName(const QString &libraryId) const;
+    void setLibraryName(const QString &libraryId, const QString &name);
 
     // "playbackState." + base64 of the URL's absolute text (UTF-8) + "." + userId.
     static QString playbackStateKey(const QUrl &serverURL, const QString &userId);

@@ -107,7 +107,7 @@ AppShell::AppShell(AppContext *context, Options options, QObject *parent)
     , m_context(context)
     , m_options(std::move(options))
     , m_store(std::make_unique<StoreService>())
-    , m_donationFlags(std::make_unique<StoredDonationFlags>(this))
+    , m_donationFlags(std::make_shared<StoredDonationFlags>(this))
 {
     if (m_context) {
         connect(m_context, &AppContext::stageChanged, this, &AppShell::onStageChanged);
@@ -126,6 +126,15 @@ AppShell::~AppShell()
     }
     m_mpris.reset();
     delete m_trayMenu;
+}
+
+void AppShell::setApplicationNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("lirra"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lirra"));
+    QCoreApplication::setOrganizationName(QStringLiteral("lirra"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LIRRA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lirra"));
 }
 
 void AppShell::setInstance(AppShell *shell)
@@ -225,6 +234,8 @@ void AppShell::onStageChanged()
         m_libraryName.clear();
         if (!identity.isEmpty()) {
             const AppStage &stage = m_context->stage();
+            // Offline the server cannot be asked: the name seen last time stands in.
+            m_libraryName = m_context->localStorage().libraryName(stage.libraryId()).value_or(QString());
             // The session's engine builds GStreamer elements: the audio libraries must be in.
             StartupWarmUp::wait();
             UserContext::Options options;
@@ -261,17 +272,19 @@ QCoro::Task<void> AppShell::loadLibraryName(JellyfinClient client, QString libra
         co_return;
     try {
         const BaseItemDtoQueryResult views = co_await client.getItems();
-        if (!self || m_context->stage().libraryId() != libraryId)
+        if (!self || !m_context || m_context->stage().libraryId() != libraryId)
             co_return;
         for (const BaseItemDto &item : views.Items) {
             if (item.Id == libraryId) {
                 m_libraryName = item.Name.value_or(QString());
+                if (item.Name)
+                    m_context->localStorage().setLibraryName(libraryId, *item.Name);
                 Q_EMIT libraryNameChanged();
                 break;
             }
         }
     } catch (const std::exception &) {
-        // The name is only decoration; the id stands in.
+        // The name is only decoration; the stored one (or the id) stands in.
     }
 }
 
@@ -289,7 +302,7 @@ void AppShell::restoreDonationState()
     if (m_donationStarted || !m_context)
         return;
     m_donationStarted = true;
-    auto task = m_store->restoreDonationState(*m_donationFlags);
+    auto task = m_store->restoreDonationState(m_donationFlags);
     Q_UNUSED(task);
 }
 

@@ -61,6 +61,10 @@ public:
     AppShell(AppContext *context, Options options, QObject *parent = nullptr);
     ~AppShell() override;
 
+    // The application's names. The display name is the main window's title, so the desktop
+    // does not add it a second time ("Lirra", not "Lirra — Lirra").
+    static void setApplicationNames();
+
     // The instance QML gets; set by main (and tests) before QML first uses AppShell.
     static void setInstance(AppShell *shell);
     static AppShell *instance();
@@ -116,7 +120,8 @@ private:
     QPointer<UserContext> m_userContext;
     QString m_libraryName;
     std::unique_ptr<StoreService> m_store;
-    std::unique_ptr<DonationFlags> m_donationFlags;
+    // Shared with a running restore, which may outlive the shell.
+    std::shared_ptr<DonationFlags> m_donationFlags;
     std::unique_ptr<MprisService> m_mpris;
     std::shared_ptr<SystemNowPlayingSyncer> m_nowPlaying;
     QSystemTrayIcon *m_tray = nullptr;

@@ -123,9 +123,11 @@ ApplicationWindow {
             }
         }
 
-        Menu {
+        StyledMenu {
+            objectName: "appMenu"
             title: qsTr("Lirra")
             Action {
+                objectName: "settingsAction"
                 text: qsTr("Settings…")
                 shortcut: "Ctrl+,"
                 onTriggered: settingsWindow.showSettings()
@@ -133,24 +135,33 @@ ApplicationWindow {
             Action {
                 objectName: "toggleFullScreenAction"
                 text: qsTr("Toggle Full Screen")
-                shortcut: "Meta+Ctrl+F"
+                shortcut: "F11"
                 onTriggered: window.toggleFullScreen()
             }
             MenuSeparator {}
             Action {
+                objectName: "quitAction"
                 text: qsTr("Quit Lirra")
-                shortcut: StandardKey.Quit
+                shortcut: "Ctrl+Q"
                 onTriggered: AppShell.quit()
             }
         }
-        Menu {
+        StyledMenu {
+            objectName: "windowMenu"
             title: qsTr("Window")
             Action {
+                objectName: "mainWindowAction"
                 text: qsTr("Lirra")
                 shortcut: "Alt+Ctrl+1"
                 onTriggered: window.bringToFront()
             }
         }
+    }
+
+    // The design's full-screen keys beside the desktop's usual F11 (the menu shows F11).
+    Shortcut {
+        sequence: "Meta+Ctrl+F"
+        onActivated: window.toggleFullScreen()
     }
 
     // The settings window and the notice dialog are built the first time they are needed.
@@ -192,6 +203,8 @@ ApplicationWindow {
             anchors.centerIn: parent
             width: 400
             modal: true
+            // Takes the keyboard so Escape closes it.
+            focus: true
             padding: 20
             topPadding: 8
             title: qsTr("Login Not Saved")

@@ -47,11 +47,7 @@ int main(int argc, char *argv[])
     lirra::StartupWarmUp::start();
     QApplication app(argc, argv);
     lirra::StartupTrace::mark("application");
-    QApplication::setApplicationName(QStringLiteral("lirra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lirra Player"));
-    QApplication::setOrganizationName(QStringLiteral("lirra"));
-    QApplication::setApplicationVersion(QStringLiteral(LIRRA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("lirra"));
+    lirra::AppShell::setApplicationNames();
     // Closing the window hides it while the tray icon stays; quitting is explicit.
     QApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));

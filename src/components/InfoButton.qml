@@ -25,6 +25,13 @@ T.AbstractButton {
         color: effect.color
     }
 
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing {
+        radius: width / 2
+        shown: root.visualFocus
+    }
+
     SecondaryButtonEffect {
         id: effect
         scale: 1.1

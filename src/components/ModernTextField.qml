@@ -25,6 +25,10 @@ FocusScope {
     FieldBackground {
         anchors.fill: parent
         radius: 10
+        FocusRing {
+            radius: 12
+            shown: input.activeFocus
+        }
     }
 
     RowLayout {

@@ -5,6 +5,7 @@ import Lirra
 // A button that dims its label while pressed (0.2) or under the pointer (0.7). The label is an
 // optional symbol and a text in `foregroundColor`; a page may set its own contentItem.
 // `backgroundOpacity` above 0 puts the primary colour behind the label at that opacity.
+// Reached by Tab, it shows the focus ring and answers Space, Return and Enter.
 T.AbstractButton {
     id: root
 
@@ -12,6 +13,7 @@ T.AbstractButton {
     property real backgroundOpacity: 0
     property string iconName
     property real iconSize: 13
+    property alias focusRadius: focusRing.radius
     readonly property bool isHovering: hovered
     readonly property real targetOpacity: pressed ? 0.2 : (hovered ? 0.7 : 1.0)
 
@@ -46,6 +48,14 @@ T.AbstractButton {
             color: root.foregroundColor
             textFormat: Text.PlainText
         }
+    }
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    FocusRing {
+        id: focusRing
+        shown: root.visualFocus
     }
 
     background: Rectangle {

@@ -4,6 +4,8 @@
 #include "GridLayout.h"
 
 #include <QDateTime>
+#include <QDebug>
+#include <QKeySequence>
 #include <QRandomGenerator>
 #include <cmath>
 #include <QtGlobal>
@@ -92,6 +94,22 @@ double Utils::animationClock() const
 {
     static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     return double(QDateTime::currentMSecsSinceEpoch() - reference) / 1000.0;
+}
+
+QString Utils::shortcutText(const QVariant &shortcut) const
+{
+    QKeySequence sequence;
+    if (!shortcut.isValid() || shortcut.isNull())
+        return {};
+    if (shortcut.metaType().id() == QMetaType::QKeySequence)
+        sequence = shortcut.value<QKeySequence>();
+    else if (shortcut.metaType().id() == QMetaType::QString)
+        sequence = QKeySequence(shortcut.toString());
+    else if (bool isNumber = false; (shortcut.toInt(&isNumber), isNumber))
+        sequence = QKeySequence(QKeySequence::StandardKey(shortcut.toInt()));
+    else
+        qWarning() << "shortcut of unknown form:" << shortcut;
+    return sequence.toString(QKeySequence::NativeText);
 }
 
 } // namespace lirra

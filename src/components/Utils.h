@@ -1,7 +1,7 @@
 #pragma once
 
-// Small helpers for the views: time texts, grid columns, the ordering of optional values and
-// the stock artwork of "HIDE_IMAGE".
+// Small helpers for the views: time texts, grid columns, the ordering of optional values, the
+// stock artwork of "HIDE_IMAGE" and shortcut texts.
 
 #include <QObject>
 #include <QString>
@@ -38,6 +38,10 @@ public:
     Q_INVOKABLE bool hideImages() const;
     // One of the thirteen stock album images, drawn at random on every call.
     Q_INVOKABLE QUrl mockedAlbumImageUrl() const;
+
+    // A menu entry's shortcut as the desktop writes it ("Ctrl+,", "F11"): a key-sequence text
+    // or a QKeySequence::StandardKey number; empty for none.
+    Q_INVOKABLE QString shortcutText(const QVariant &shortcut) const;
 
     static QString mockedAlbumImageBase();
 

@@ -73,6 +73,8 @@ Item {
             visible: vm.hasServer
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The scroll bar takes presses even while it is hidden: keep the rows clear of it.
+            rightPadding: C.ScrollBar.vertical.width + 2
             contentWidth: availableWidth
             clip: true
 

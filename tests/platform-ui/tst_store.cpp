@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QCoroTimer>
 #include <stdexcept>
 
 using lirra::StoreService;
@@ -19,6 +21,23 @@ struct Flags : lirra::DonationFlags {
     void setHasDonated(bool v) override { hasDonated = v; }
 };
 
+// Flags that write through to a record the test keeps after dropping them.
+struct RecordingFlags : lirra::DonationFlags {
+    std::shared_ptr<Flags> record = std::make_shared<Flags>();
+    bool donationStateRestored() const override { return record->restored; }
+    void setDonationStateRestored(bool v) override { record->restored = v; }
+    void setHasDonated(bool v) override { record->hasDonated = v; }
+};
+
+QCoro::Task<QList<StoreTransaction>> answerLater(QList<StoreTransaction> history, int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+    co_return history;
+}
+
 // A store with a history of its own; the real one on this platform never has one.
 class ScriptedStore : public StoreService
 {
@@ -26,9 +45,18 @@ public:
     QList<StoreTransaction> history;
     bool fail = false;
     int reads = 0;
+    int answerAfterMs = 0; // 0: at once
     QCoro::Task<QList<StoreTransaction>> transactionHistory() override
     {
         ++reads;
+        if (answerAfterMs > 0)
+            return answerLater(history, answerAfterMs);
+        return answerNow();
+    }
+
+private:
+    QCoro::Task<QList<StoreTransaction>> answerNow()
+    {
         if (fail)
             throw std::runtime_error("store went away");
         co_return history;
@@ -52,10 +80,10 @@ private Q_SLOTS:
     void firstLaunchWithTheRealStoreMarksRestoredOnly()
     {
         StoreService store;
-        Flags flags;
+        auto flags = std::make_shared<Flags>();
         lirra::test::await(store.restoreDonationState(flags));
-        QVERIFY(flags.restored);
-        QVERIFY(!flags.hasDonated.has_value());
+        QVERIFY(flags->restored);
+        QVERIFY(!flags->hasDonated.has_value());
     }
 
     void restore_data()
@@ -85,14 +113,35 @@ private Q_SLOTS:
         ScriptedStore store;
         store.history = history;
         store.fail = fail;
-        Flags flags;
-        flags.restored = restoredBefore;
+        auto flags = std::make_shared<Flags>();
+        flags->restored = restoredBefore;
         if (fail)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("purchase history could not be read")));
         lirra::test::await(store.restoreDonationState(flags));
-        QVERIFY(flags.restored);
-        QCOMPARE(flags.hasDonated.value_or(false), donated);
+        QVERIFY(flags->restored);
+        QCOMPARE(flags->hasDonated.value_or(false), donated);
         QCOMPARE(store.reads, reads);
+    }
+
+    // The caller (the application shell) may go away while the store is asked: the running
+    // restore keeps the flags it writes to, and lets go of them when it ends.
+    void restoreOutlivesItsCaller()
+    {
+        auto store = std::make_unique<ScriptedStore>();
+        store->history = {{QStringLiteral("com.orvane_works.lirra_player.donation_3"), true}};
+        store->answerAfterMs = 30;
+        auto flags = std::make_shared<RecordingFlags>();
+        const std::shared_ptr<Flags> record = flags->record;
+        const std::weak_ptr<RecordingFlags> watch = flags;
+        {
+            // Started and let go, as the shell does.
+            auto task = store->restoreDonationState(std::move(flags));
+        }
+        store.reset();
+        QVERIFY(record->restored);
+        QVERIFY(lirra::test::processEventsUntil([&] { return record->hasDonated.has_value(); }, 5000));
+        QCOMPARE(*record->hasDonated, true);
+        QVERIFY(lirra::test::processEventsUntil([&] { return watch.expired(); }, 5000));
     }
 };
 

@@ -6,9 +6,13 @@
 
 #include "app/AppShell.h"
 
+#include "api/AccessTokenStore.h"
+#include "api/LoginManager.h"
+
 #include "platform/audio/GstQueuePlayer.h"
 #include "playback/PlaybackEngine.h"
 
+#include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,6 +22,33 @@ Q_IMPORT_QML_PLUGIN(LirraPlugin)
 
 using namespace lirra;
 using namespace lirra::test::window;
+
+namespace {
+
+bool isInside(QQuickItem *item, QQuickItem *container)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        if (i == container)
+            return true;
+    return false;
+}
+
+// The named control that holds the keyboard focus (a field's focus sits in its inner input).
+QQuickItem *focusedControl(QQuickWindow *window)
+{
+    QQuickItem *i = window->activeFocusItem();
+    while (i && (i->objectName().isEmpty() || i->objectName() == QLatin1String("input")))
+        i = i->parentItem();
+    return i;
+}
+
+bool focusRingShown(QQuickItem *control)
+{
+    QQuickItem *ring = findItem(control, QStringLiteral("focusRing"));
+    return ring && shownOnScreen(ring);
+}
+
+} // namespace
 
 class PageFlowTest : public QObject
 {
@@ -161,6 +192,165 @@ private Q_SLOTS:
         shot(QStringLiteral("9-saved-accounts"));
     }
 
+    // The title is the application's display name, so the desktop does not add it again; the
+    // menus show their shortcuts; F11 toggles full screen.
+    void windowTitleMenusAndFullScreen()
+    {
+        const QString name = QCoreApplication::applicationName();
+        const QString display = QGuiApplication::applicationDisplayName();
+        AppShell::setApplicationNames();
+        const QString shownName = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QGuiApplication::setApplicationDisplayName(display);
+        QCOMPARE(window->title(), QStringLiteral("Lirra"));
+        QCOMPARE(shownName, window->title());
+
+        const auto entries = [&](const char *menuName) {
+            QObject *menu = window->findChild<QObject *>(QLatin1String(menuName));
+            QStringList out;
+            if (!menu)
+                return out;
+            for (int i = 0; i < menu->property("count").toInt(); ++i) {
+                QQuickItem *entry = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+                if (entry && entry->property("shortcutText").isValid())
+                    out.append(entry->property("text").toString() + QLatin1Char('|')
+                               + entry->property("shortcutText").toString());
+            }
+            return out;
+        };
+        QCOMPARE(entries("appMenu"),
+                 (QStringList{QStringLiteral("Settings…|Ctrl+,"), QStringLiteral("Toggle Full Screen|F11"),
+                              QStringLiteral("Quit Lirra|Ctrl+Q")}));
+        QCOMPARE(entries("windowMenu"), QStringList{QStringLiteral("Lirra|Ctrl+Alt+1")});
+
+        QVERIFY(waitFor(QStringLiteral("serverField")));
+        QTest::keyClick(window, Qt::Key_F11);
+        QTRY_COMPARE(window->visibility(), QWindow::FullScreen);
+        QTest::keyClick(window, Qt::Key_F11);
+        QTRY_VERIFY(window->visibility() != QWindow::FullScreen);
+    }
+
+    // Tab walks the sign-in page in reading order, each control shows that it has the keyboard,
+    // and Return presses the focused button.
+    void tabFollowsTheLayoutAndShowsFocus()
+    {
+        QQuickItem *server = waitFor(QStringLiteral("serverField"));
+        QVERIFY(server);
+        type(server, f->address());
+        QTRY_VERIFY(item(QStringLiteral("continueButton"))->isEnabled());
+        QVERIFY(focusRingShown(server));
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *control = focusedControl(window);
+            QVERIFY(control);
+            seen.append(control->objectName());
+            QVERIFY2(focusRingShown(control), qPrintable(control->objectName()));
+            if (i == 1)
+                shot(QStringLiteral("11-keyboard-focus"));
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("continueButton"), QStringLiteral("customHeadersButton"),
+                                    QStringLiteral("learnAboutJellyfinLink"), QStringLiteral("serverField")}));
+        // Only one control shows the ring.
+        QVERIFY(!focusRingShown(item(QStringLiteral("continueButton"))));
+
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusedControl(window)->objectName(), QStringLiteral("customHeadersButton"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(waitFor(QStringLiteral("customHeadersPage")));
+    }
+
+    // Every sheet takes the keyboard: Tab stays inside it, a row menu opens and moves by keys,
+    // and Escape closes the menu first, then the sheet.
+    void sheetsTakeTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("custom headers on the sign-in page") << "customHeadersSheet";
+        QTest::newRow("saved servers on the main page") << "serversSheet";
+    }
+    void sheetsTakeTheKeyboard()
+    {
+        QFETCH(QString, sheet);
+        QString pageName;
+        if (sheet == QLatin1String("serversSheet")) {
+            const auto login = f->login(f->aliceId, QStringLiteral("alice"));
+            LoginManager(f->storage()).saveLogin(login);
+            lirra::test::await(AccessTokenStore::saveAccessToken(login.serverURL, f->aliceId, f->server.issueToken(f->aliceId)));
+            QVERIFY(lirra::test::await(f->context->signIn(login)));
+            click(waitFor(QStringLiteral("accountButton")));
+            pageName = QStringLiteral("loginConfigPage");
+        } else {
+            type(waitFor(QStringLiteral("serverField")), f->address());
+            click(waitFor(QStringLiteral("customHeadersButton")));
+            pageName = QStringLiteral("customHeadersPage");
+        }
+        QQuickItem *page = waitFor(pageName);
+        QVERIFY(page);
+        QObject *popup = window->findChild<QObject *>(sheet);
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+
+        QStringList seen;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QVERIFY2(isInside(window->activeFocusItem(), page), qPrintable(QString::number(i)));
+            QQuickItem *control = focusedControl(window);
+            QVERIFY(control && focusRingShown(control));
+            seen.append(control->objectName());
+        }
+        if (sheet == QLatin1String("serversSheet")) {
+            // The row, its menu button, Add Server, Done, and round again.
+            const QString row = QStringLiteral("serverRow_") + f->httpURL() + QLatin1Char('_') + f->aliceId;
+            QCOMPARE(seen.mid(0, 4), (QStringList{QStringLiteral("doneButton"), row, QStringLiteral("rowMenuButton_0"),
+                                                  QStringLiteral("addServerButton")}));
+            while (focusedControl(window)->objectName() != QLatin1String("rowMenuButton_0"))
+                QTest::keyClick(window, Qt::Key_Tab);
+            QTest::keyClick(window, Qt::Key_Space);
+            QQuickItem *moveToTop = waitFor(QStringLiteral("moveToTopItem"));
+            QVERIFY(moveToTop);
+            QTest::keyClick(window, Qt::Key_Down);
+            QTRY_VERIFY(moveToTop->property("highlighted").toBool());
+            QQuickItem *highlight = moveToTop->property("background").value<QQuickItem *>();
+            QVERIFY(highlight && highlight->isVisible());
+            shot(QStringLiteral("12-row-menu-by-keys"));
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!shownOnScreen(moveToTop));
+            QVERIFY(popup->property("opened").toBool());
+        } else {
+            QCOMPARE(seen.mid(0, 2), (QStringList{QStringLiteral("doneButton"), QStringLiteral("addHeaderButton")}));
+        }
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QVERIFY(!popup->property("presented").toBool());
+    }
+
+    // The remove control of a header row answers over its whole area, also at its right edge
+    // where the list's scroll bar lies.
+    void headerRemoveTakesClicksAtItsCentre()
+    {
+        type(waitFor(QStringLiteral("serverField")), f->address());
+        click(waitFor(QStringLiteral("customHeadersButton")));
+        QQuickItem *page = waitFor(QStringLiteral("customHeadersPage"));
+        QVERIFY(page);
+        click(waitFor(QStringLiteral("addHeaderButton")));
+        click(waitFor(QStringLiteral("addHeaderButton")));
+        QVERIFY(waitFor(QStringLiteral("headerName_1")));
+        QObject *vm = page->property("viewModel").value<QObject *>();
+        QVERIFY(vm);
+        QCOMPARE(vm->property("rows").toList().size(), 2);
+        QQuickItem *remove = waitFor(QStringLiteral("removeHeader_1"));
+        QVERIFY(remove);
+        // Right of the centre too, where a scroll bar over the row would take the press.
+        const QPointF rightSide = remove->mapToScene(QPointF(remove->width() * 0.8, remove->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rightSide.toPoint());
+        QTRY_COMPARE(vm->property("rows").toList().size(), 1);
+        click(waitFor(QStringLiteral("removeHeader_0")));
+        QTRY_COMPARE(vm->property("rows").toList().size(), 0);
+    }
+
     void noticeOverThePage()
     {
         // The notice dialog is built on first use and shows the message as it was given.
@@ -171,6 +361,12 @@ private Q_SLOTS:
         QVERIFY(text);
         QCOMPARE(text->property("text").toString(), message);
         shot(QStringLiteral("10-notice"));
+        // It takes the keyboard: Escape closes it.
+        QObject *dialog = window->findChild<QObject *>(QStringLiteral("noticeDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 };
 

@@ -159,8 +159,11 @@ private Q_SLOTS:
                 f->server.library().revokeAllTokens();
             if (setup == QLatin1String("empty-token"))
                 lirra::test::await(AccessTokenStore::saveAccessToken(f->httpURL(), f->aliceId, QString()));
-            if (setup == QLatin1String("silent") || setup == QLatin1String("empty-token"))
+            if (setup == QLatin1String("silent") || setup == QLatin1String("empty-token")) {
                 f->server.injectFault(QStringLiteral("/System/Info/Public"), standin::Fault::silence());
+                // Seen at an earlier online start.
+                f->storage().setLibraryName(f->musicId, QStringLiteral("Music"));
+            }
         }
         auto shell = makeShell();
         QSignalSpy changes(f->context.get(), &AppContext::stageChanged);
@@ -175,6 +178,10 @@ private Q_SLOTS:
             QCOMPARE(shell->sessionIdentity(), f->musicId + QLatin1Char('_') + f->aliceId + (offline ? "_1" : "_0"));
             QCOMPARE(f->context->stage().client()->accessToken().isEmpty(), offline);
             QVERIFY(shell->userContext());
+            // The library by its name, never its raw id: asked of the server online (and kept
+            // for offline starts), the kept one offline.
+            QTRY_COMPARE(shell->libraryName(), QStringLiteral("Music"));
+            QCOMPARE(f->storage().libraryName(f->musicId), QStringLiteral("Music"));
         }
         // Once per launch.
         shell->restoreSession();

@@ -37,11 +37,11 @@ void StoreService::requestReview()
     qCInfo(lcStore, "review request: no store on this platform, nothing shown");
 }
 
-QCoro::Task<void> StoreService::restoreDonationState(DonationFlags &flags)
+QCoro::Task<void> StoreService::restoreDonationState(std::shared_ptr<DonationFlags> flags)
 {
-    if (flags.donationStateRestored())
+    if (!flags || flags->donationStateRestored())
         co_return;
-    flags.setDonationStateRestored(true);
+    flags->setDonationStateRestored(true);
     QList<StoreTransaction> history;
     try {
         history = co_await transactionHistory();
@@ -53,7 +53,7 @@ QCoro::Task<void> StoreService::restoreDonationState(DonationFlags &flags)
         if (!t.verified)
             continue;
         if (donationProductIDs().contains(t.productID)) {
-            flags.setHasDonated(true);
+            flags->setHasDonated(true);
             co_return;
         }
     }

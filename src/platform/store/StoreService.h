@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace lirra {
 
 struct StoreTransaction {
@@ -52,8 +54,9 @@ public:
 
     // Once per installation: marks the restore as done before reading anything, then sets
     // "hasDonated" when the history holds a verified donation purchase. A failure while reading
-    // leaves "hasDonated" as it was. `flags` must outlive the task.
-    QCoro::Task<void> restoreDonationState(DonationFlags &flags);
+    // leaves "hasDonated" as it was. The task keeps `flags` alive; the store itself is not used
+    // after the history is asked for, so the caller may drop it meanwhile.
+    QCoro::Task<void> restoreDonationState(std::shared_ptr<DonationFlags> flags);
 };
 
 } // namespace lirra

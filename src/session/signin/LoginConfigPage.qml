@@ -25,29 +25,6 @@ Item {
 
     function reload() { vm.load() }
 
-    // A row-menu entry with its symbol before the title.
-    component RowMenuItem: C.MenuItem {
-        id: menuItem
-        property string symbol
-        property color tint: Theme.primary
-        contentItem: RowLayout {
-            spacing: 8
-            SymbolImage {
-                Layout.preferredWidth: 16
-                name: menuItem.symbol
-                size: 14
-                color: menuItem.tint
-            }
-            Text {
-                Layout.fillWidth: true
-                text: menuItem.text
-                color: menuItem.tint
-                font.pixelSize: Theme.bodySize
-                textFormat: Text.PlainText
-            }
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 20
@@ -76,6 +53,8 @@ Item {
             id: scroll
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The scroll bar takes presses even while it is hidden: keep the rows clear of it.
+            rightPadding: C.ScrollBar.vertical.width + 2
             contentWidth: availableWidth
             clip: true
 
@@ -166,20 +145,20 @@ Item {
                                             Accessible.name: qsTr("More")
                                             // Below the button, not wherever the pointer was.
                                             onClicked: rowMenu.popup(menuButton, menuButton.width - rowMenu.width, menuButton.height)
-                                            C.Menu {
+                                            StyledMenu {
                                                 id: rowMenu
-                                                RowMenuItem {
+                                                StyledMenuItem {
                                                     objectName: "moveToTopItem"
                                                     symbol: "arrow.up"
                                                     text: qsTr("Move to Top")
                                                     onTriggered: vm.moveToTop(row.modelData.id)
                                                 }
-                                                RowMenuItem {
+                                                StyledMenuItem {
                                                     symbol: "list.bullet.rectangle"
                                                     text: qsTr("Custom HTTP Header")
                                                     onTriggered: page.headersLogin = row.modelData
                                                 }
-                                                RowMenuItem {
+                                                StyledMenuItem {
                                                     symbol: "trash"
                                                     tint: Theme.destructive
                                                     text: qsTr("Delete")

@@ -110,24 +110,26 @@ Item {
                         font.weight: Font.Medium
                         textFormat: Text.PlainText
                     }
-                    Text {
+                    TouchableOpacityButton {
+                        id: learnLink
+                        objectName: "learnAboutJellyfinLink"
                         Layout.alignment: Qt.AlignHCenter
                         Layout.topMargin: 5
                         Layout.fillWidth: true
                         visible: vm.step === "serverEntry"
                         text: qsTr("New to Jellyfin? Click here to learn about the open-source media server.")
-                        color: linkArea.containsMouse ? Theme.primary : Theme.secondary
-                        font.pixelSize: Theme.captionSize
-                        wrapMode: Text.WordWrap
-                        horizontalAlignment: Text.AlignHCenter
-                        textFormat: Text.PlainText
-                        MouseArea {
-                            id: linkArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: Qt.openUrlExternally("https://jellyfin.org")
+                        // The link brightens under the pointer instead of dimming.
+                        opacity: pressed ? 0.7 : 1
+                        onClicked: Qt.openUrlExternally("https://jellyfin.org")
+                        contentItem: Text {
+                            text: learnLink.text
+                            color: learnLink.hovered || learnLink.visualFocus ? Theme.primary : Theme.secondary
+                            font.pixelSize: Theme.captionSize
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignHCenter
+                            textFormat: Text.PlainText
                         }
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
                     }
                 }
 
@@ -291,6 +293,12 @@ Item {
         opacity: vm.isLoading ? 0.7 : (enabled ? (pressed ? 0.8 : 1) : 0.5)
         hoverEnabled: true
         implicitHeight: 20 + 18
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing {
+            radius: 12
+            shown: primary.visualFocus
+        }
         contentItem: Item {
             implicitHeight: 18
             Row {
