@@ -205,56 +205,47 @@ QByteArray audioFormatContentType(AudioFormat format)
     return "application/octet-stream";
 }
 
-bool generateAudioFile(const QString &path, AudioFormat format, double seconds, double frequencyHz, QString *error)
+namespace {
+
+// The encoder and muxer that turn raw audio into `format` (not WAV, not MP3 through lame).
+QString encoderTail(AudioFormat format)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    const QString src = toneSource(seconds, frequencyHz);
-    bool ok = false;
     switch (format) {
-    case AudioFormat::Wav:
-        ok = runPipeline(src + QStringLiteral("! wavenc ! filesink location=") + quoted(partial), error);
-        break;
-    case AudioFormat::Flac:
-        ok = runPipeline(src + QStringLiteral("! flacenc ! filesink location=") + quoted(partial), error);
-        break;
-    case AudioFormat::Mp3: {
-        // The lame tool writes the LAME tag (encoder delay and padding) that gapless decoding needs;
-        // GStreamer's lamemp3enc + xingmux write a Xing header without those fields.
+    case AudioFormat::Wav: return QStringLiteral("! wavenc ");
+    case AudioFormat::Flac: return QStringLiteral("! flacenc ");
+    case AudioFormat::Mp3:
+        return QStringLiteral("! lamemp3enc target=bitrate bitrate=192 cbr=true ! xingmux ! id3v2mux ");
+    case AudioFormat::Vorbis: return QStringLiteral("! audioconvert ! vorbisenc quality=0.4 ! oggmux ");
+    case AudioFormat::Opus: return QStringLiteral("! audioconvert ! audioresample ! opusenc bitrate=96000 ! oggmux ");
+    }
+    return {};
+}
+
+// Encodes a WAV file into `partial`; MP3 goes through the lame tool when it is installed: it
+// writes the LAME tag (encoder delay and padding) that gapless decoding needs, where GStreamer's
+// lamemp3enc + xingmux write a Xing header without those fields.
+bool encodeWav(const QString &wavPath, const QString &partial, AudioFormat format, QString *error)
+{
+    if (format == AudioFormat::Mp3) {
         const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
         if (!lame.isEmpty()) {
-            const QString wav = partial + QStringLiteral(".wav");
-            ok = runPipeline(src + QStringLiteral("! wavenc ! filesink location=") + quoted(wav), error);
-            if (ok) {
-                QProcess p;
-                p.start(lame, {QStringLiteral("--silent"), QStringLiteral("-b"), QStringLiteral("192"),
-                               QStringLiteral("--cbr"), wav, partial});
-                ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-                if (!ok)
-                    setError(error, QStringLiteral("lame could not encode the tone"));
-            }
-            QFile::remove(wav);
-        } else {
-            ok = runPipeline(src + QStringLiteral("! lamemp3enc target=bitrate bitrate=192 cbr=true ! xingmux "
-                                                  "! id3v2mux ! filesink location=")
-                                 + quoted(partial),
-                             error);
+            QProcess p;
+            p.start(lame, {QStringLiteral("--silent"), QStringLiteral("-b"), QStringLiteral("192"), QStringLiteral("--cbr"),
+                           wavPath, partial});
+            const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            if (!ok)
+                setError(error, QStringLiteral("lame could not encode the audio"));
+            return ok;
         }
-        break;
     }
-    case AudioFormat::Vorbis:
-        ok = runPipeline(src + QStringLiteral("! audioconvert ! vorbisenc quality=0.4 ! oggmux ! filesink location=")
-                             + quoted(partial),
-                         error);
-        break;
-    case AudioFormat::Opus:
-        ok = runPipeline(src + QStringLiteral("! audioconvert ! audioresample ! opusenc bitrate=96000 ! oggmux "
-                                              "! filesink location=")
-                             + quoted(partial),
-                         error);
-        break;
-    }
+    return runPipeline(QStringLiteral("filesrc location=%1 ! wavparse ").arg(quoted(wavPath)) + encoderTail(format)
+                           + QStringLiteral("! filesink location=") + quoted(partial),
+                       error);
+}
+
+// Moves a finished `partial` into place at `path`.
+bool commitPartial(const QString &partial, const QString &path, bool ok, QString *error)
+{
     if (!ok) {
         QFile::remove(partial);
         return false;
@@ -266,6 +257,46 @@ bool generateAudioFile(const QString &path, AudioFormat format, double seconds, 
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool generateAudioFile(const QString &path, AudioFormat format, double seconds, double frequencyHz, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    const QString src = toneSource(seconds, frequencyHz);
+    bool ok;
+    if (format == AudioFormat::Mp3) {
+        const QString wav = partial + QStringLiteral(".wav");
+        ok = runPipeline(src + QStringLiteral("! wavenc ! filesink location=") + quoted(wav), error)
+             && encodeWav(wav, partial, format, error);
+        QFile::remove(wav);
+    } else {
+        ok = runPipeline(src + encoderTail(format) + QStringLiteral("! filesink location=") + quoted(partial), error);
+    }
+    return commitPartial(partial, path, ok, error);
+}
+
+bool encodeAudioFile(const QString &wavPath, const QString &path, AudioFormat format, QString *error)
+{
+    if (!QFileInfo(wavPath).isFile()) {
+        setError(error, QStringLiteral("the source file does not exist"));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    bool ok;
+    if (format == AudioFormat::Wav) {
+        ok = QFile::copy(wavPath, partial);
+        if (!ok)
+            setError(error, QStringLiteral("could not copy the source file"));
+    } else {
+        ok = encodeWav(wavPath, partial, format, error);
+    }
+    return commitPartial(partial, path, ok, error);
 }
 
 QString cachedAudioFile(const QString &cacheDir, AudioFormat format, double seconds, double frequencyHz,

@@ -31,6 +31,9 @@ inline constexpr int kToneChannels = 2;
 bool generateAudioFile(const QString &path, AudioFormat format, double seconds, double frequencyHz,
                        QString *error = nullptr);
 
+// Encodes a 16-bit PCM WAV file into `path` (overwritten) in `format`, every sample kept.
+bool encodeAudioFile(const QString &wavPath, const QString &path, AudioFormat format, QString *error = nullptr);
+
 // Like generateAudioFile, but keeps the result in `cacheDir` under a name made of the
 // parameters and renders only when it is missing. Returns the file's path, or empty on failure.
 QString cachedAudioFile(const QString &cacheDir, AudioFormat format, double seconds, double frequencyHz,
