@@ -218,6 +218,27 @@ private Q_SLOTS:
         QVERIFY2(qAbs(current->currentTime() - 3.0) < 0.01, qPrintable(QString::number(current->currentTime()))); // at its end
     }
 
+    // A queued item that passed its probe and then breaks as it takes over fails alone: the
+    // current item is reported as played to its end, not as cut short.
+    void queuedItemBreakingAtTheHandOverEndsTheCurrentOne()
+    {
+        CountingSink sink(true);
+        GstQueuePlayer player(countingOptions(sink));
+        Recorder rec(player);
+        auto current = PlayerItemPtr::create(QUrl::fromLocalFile(m_flac3));
+        auto next = PlayerItemPtr::create(fileUrl(m_server, QStringLiteral("flac3")), kHeaders);
+        player.insertItem(current);
+        player.insertItem(next, current);
+        player.play();
+        QVERIFY(waitUntil([&] { return next->status() == PlayerItem::Status::ReadyToPlay; }, 5000));
+        m_server.injectFault(QStringLiteral("/Items/flac3/"), Fault::withStatus(404));
+        QVERIFY(waitUntil([&] { return !rec.failed.isEmpty() && !rec.ended.isEmpty(); }, 8000));
+        QCOMPARE(rec.failed.size(), 1);
+        QCOMPARE(rec.failed.first().first, next.data());
+        QCOMPARE(rec.ended, (QList<PlayerItem *>{current.data()}));
+        QCOMPARE(current->status(), PlayerItem::Status::ReadyToPlay);
+    }
+
     // Each kind of broken stream becomes the current item's failure in bounded time, and the
     // player then plays the next item it is given.
     void currentItemFailures_data()

@@ -1,5 +1,7 @@
 #include "AudioDeviceMonitor.h"
 
+#include "BusMessage.h"
+
 #include <QLoggingCategory>
 #include <QMetaObject>
 
@@ -20,17 +22,14 @@ AudioDeviceMonitor::AudioDeviceMonitor(QObject *parent) : QObject(parent)
     gst_bus_set_sync_handler(
         bus,
         [](GstBus *, GstMessage *message, gpointer data) -> GstBusSyncReply {
+            // Answering GST_BUS_DROP, this handler owns the message.
+            BusMessage held = adoptBusMessage(message);
             auto *self = static_cast<AudioDeviceMonitor *>(data);
             const auto type = GST_MESSAGE_TYPE(message);
             if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED
                 || type == GST_MESSAGE_DEVICE_CHANGED) {
-                gst_message_ref(message);
                 QMetaObject::invokeMethod(
-                    self, [self, message] {
-                        self->onMessage(message);
-                        gst_message_unref(message);
-                    },
-                    Qt::QueuedConnection);
+                    self, [self, held] { self->onMessage(held.get()); }, Qt::QueuedConnection);
             }
             return GST_BUS_DROP;
         },

@@ -1,26 +1,29 @@
 #pragma once
 
-// The queue player on GStreamer's playbin. The next item's address is handed to playbin inside
-// its about-to-finish callback (later would drop the track), from a slot the main thread keeps
-// filled under a mutex; every bus message is carried to the main thread before it is acted on.
+// The queue player on GStreamer's playbin: the queue of items, hand-overs, failures and seeks.
+// The pipeline (PlaybinPipeline), the early probe of the next item (ItemProbe) and where each
+// item is read from (MediaRouting) live beside it. Each time an item enters the player it gets a
+// generation, a number never reused: that, not the item's address, is what crosses threads.
 
+#include "MediaRouting.h"
 #include "QueuePlayer.h"
 
 #include <QElapsedTimer>
-#include <QHash>
-#include <QMutex>
+#include <QSet>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 typedef struct _GstElement GstElement;
-typedef struct _GstMessage GstMessage;
 
 namespace lirra::platform::audio {
 
 class AudioDeviceMonitor;
+class PlaybinPipeline;
+struct PipelineError;
+struct ProbeResult;
 
 struct GstQueuePlayerOptions {
     // Builds the audio sink; null plays to the sound system. Tests and benches pass a counting sink.
@@ -41,7 +44,7 @@ public:
     explicit GstQueuePlayer(GstQueuePlayerOptions options, QObject *parent = nullptr);
     ~GstQueuePlayer() override;
 
-    QList<PlayerItemPtr> items() const override { return m_items; }
+    QList<PlayerItemPtr> items() const override;
     void insertItem(const PlayerItemPtr &item, const PlayerItemPtr &after = {}) override;
     void advanceToNextItem() override;
     void removeItem(const PlayerItemPtr &item) override;
@@ -69,65 +72,53 @@ protected:
     quint64 startSeek(double seconds) override;
 
 private:
-    struct Tagged {
-        quint64 epoch = 0;
-        PlayerItem *armedItem = nullptr; // STREAM_START: the item handed over to; ERROR: armed then
+    struct Entry {
+        PlayerItemPtr item;
+        quint64 generation = 0;
     };
-    void handleMessage(GstMessage *message, const Tagged &tag);
-    void onError(GstMessage *message, const Tagged &tag);
-    void onItemEnded(const PlayerItemPtr &item);
-    void onHandover(PlayerItem *to);
-    void onPrerolled();
+    qsizetype indexOf(quint64 generation) const;
+    qsizetype indexOf(const PlayerItemPtr &item) const;
+    std::optional<Entry> entryOf(quint64 generation) const;
+    PlayerItem *loadedItem() const;
 
-    void loadCurrent();
+    void onPipelineError(const PipelineError &error);
+    void onEndOfStream();
+    void onItemEnded(const Entry &entry, double reached);
+    void onHandover(quint64 generation);
+    void onPrerolled(bool first);
+    void followRedirect(const Entry &entry);
+    bool recoverOutput(const PipelineError &error);
+
+    void loadCurrent(bool keepSeek = false);
     void stopPipeline();
     void updateSlot();
     void updateRate();
     void applyState();
     void tick();
-    void probe(const PlayerItemPtr &item);
-    void onProbeResult(const PlayerItemPtr &item, bool ok, const QString &message, double duration);
+    void probe(const Entry &entry);
+    void onProbeResult(quint64 generation, const ProbeResult &result);
     void failItem(const PlayerItemPtr &item, const QString &message);
+    void failMissingLater(const Entry &entry);
     void completeSeek(bool finished);
-    QByteArray uriFor(const PlayerItemPtr &item);
-    void forget(const PlayerItemPtr &item);
+    void release(quint64 generation);
     GstElement *makeSink();
-    bool isLoaded() const { return m_loaded != nullptr; }
     bool usesFakeFallback() const;
     void onDevicesChanged();
     void onDeviceRemoved(const QString &id);
     void setSink(GstElement *sink);
     void rebuildOutput();
 
-    static void onAboutToFinish(GstElement *playbin, void *self);
-    static void onSourceSetup(GstElement *playbin, GstElement *source, void *self);
-
     GstQueuePlayerOptions m_options;
-    GstElement *m_playbin = nullptr;
-    GstElement *m_sink = nullptr;
-    QList<PlayerItemPtr> m_items;
-    PlayerItem *m_loaded = nullptr; // the item the pipeline plays
-    QHash<PlayerItem *, QByteArray> m_uris;
-    QHash<PlayerItem *, QUrl> m_relayUrls;
-    QSet<PlayerItem *> m_probed;
-
-    // Shared with GStreamer's threads.
-    mutable QMutex m_mutex;
-    struct Slot {
-        QByteArray uri;
-        PlayerItem *item = nullptr;
-    } m_next;
-    bool m_armed = false;
-    PlayerItem *m_armedItem = nullptr;
-    PlayerItem *m_inFlight = nullptr; // handed to playbin, its start not yet handled here
-    QHash<QByteArray, HttpHeaders> m_sourceHeaders;
-    int m_timeoutSeconds = 15;
-    std::atomic<quint64> m_epoch{1};
+    MediaRouting m_routing;
+    std::unique_ptr<PlaybinPipeline> m_pipeline; // after m_routing: its threads use the routing
+    QList<Entry> m_entries;
+    quint64 m_nextGeneration = 1;
+    quint64 m_loaded = 0; // the generation the pipeline plays, 0 for none
+    QSet<quint64> m_probed;
 
     bool m_wantPlaying = false;
     double m_rate = 0;
     float m_volume = 1.0f;
-    bool m_prerolled = false;
     double m_resumeAt = -1;
 
     struct PendingSeek {

@@ -1,5 +1,8 @@
 #include "HlsRelay.h"
 
+#include "MediaErrors.h"
+#include "MediaRouting.h"
+
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -23,6 +26,7 @@ struct Stream {
     QUrl origin; // scheme, host and port of the server
     HttpHeaders headers;
     int timeoutMs = 15000;
+    QString fault; // a message for the player, set when a redirect was refused
 };
 
 QByteArray randomSecret()
@@ -30,12 +34,6 @@ QByteArray randomSecret()
     QByteArray bytes(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
     return bytes.toHex();
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 class RelayServer;
@@ -66,6 +64,7 @@ private:
     QByteArray m_playlist;
     QByteArray m_relayBase; // "http://127.0.0.1:<port>/<secret>/<n>"
     QUrl m_origin;
+    int m_stream = 0;
 };
 
 class RelayServer : public QObject
@@ -173,6 +172,7 @@ void RelayConnection::startUpstream(const QByteArray &method, const QByteArray &
         stream = m_server->streams.value(n);
     }
     m_origin = stream.origin;
+    m_stream = n;
     m_relayBase = "http://127.0.0.1:" + QByteArray::number(m_server->port()) + prefix + QByteArray::number(n);
     QUrl url = QUrl::fromEncoded(stream.origin.toEncoded(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
                                  + rest.mid(slash));
@@ -258,7 +258,7 @@ void RelayConnection::onFinished()
                 const auto m = it.next();
                 out += text.mid(last, m.capturedStart() - last);
                 const QUrl u(m.captured(1));
-                if (sameOrigin(u, m_origin))
+                if (isSameOrigin(u, m_origin))
                     out += QString::fromUtf8(m_relayBase) + u.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
                 else
                     out += m.captured(1);
@@ -278,6 +278,12 @@ void RelayConnection::onFinished()
             onHeaders();
         } else {
             qCInfo(lcRelay) << "upstream request failed:" << int(error);
+            if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) {
+                QMutexLocker lock(&m_server->mutex);
+                if (auto it = m_server->streams.find(m_stream); it != m_server->streams.end())
+                    it->fault = error == QNetworkReply::InsecureRedirectError ? MediaErrors::redirectedElsewhere()
+                                                                              : MediaErrors::tooManyRedirects();
+            }
             fail(error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError ? 504 : 502);
             return;
         }
@@ -348,7 +354,7 @@ public:
         {
             QMutexLocker lock(&m_server->mutex);
             n = ++m_next;
-            m_server->streams.insert(n, {origin, headers, timeoutMs});
+            m_server->streams.insert(n, {origin, headers, timeoutMs, {}});
         }
         return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(m_server->port()) + '/' + m_server->secret()
                                  + '/' + QByteArray::number(n)
@@ -357,14 +363,26 @@ public:
 
     void unregisterStream(const QUrl &relayUrl) override
     {
-        const QStringList parts = relayUrl.path().split(QLatin1Char('/'));
-        if (parts.size() < 3)
-            return;
+        const int n = streamNumber(relayUrl);
         QMutexLocker lock(&m_server->mutex);
-        m_server->streams.remove(parts.at(2).toInt());
+        m_server->streams.remove(n);
+    }
+
+    QString streamFault(const QUrl &relayUrl) const override
+    {
+        const int n = streamNumber(relayUrl);
+        QMutexLocker lock(&m_server->mutex);
+        return m_server->streams.value(n).fault;
     }
 
 private:
+    // "/<secret>/<n>/...": n, or 0 (no stream has it).
+    static int streamNumber(const QUrl &relayUrl)
+    {
+        const QStringList parts = relayUrl.path().split(QLatin1Char('/'));
+        return parts.size() < 3 ? 0 : parts.at(2).toInt();
+    }
+
     QThread m_thread;
     RelayServer *m_server = nullptr;
     bool m_listening = false;

@@ -22,6 +22,9 @@ public:
     // relay could not listen.
     virtual QUrl registerStream(const QUrl &upstream, const HttpHeaders &headers, int timeoutMs) = 0;
     virtual void unregisterStream(const QUrl &relayUrl) = 0;
+    // A fault the relay met on the stream's behalf that a player should name (a redirect to
+    // another origin it refused to follow), as a message for the user; empty when none.
+    virtual QString streamFault(const QUrl &relayUrl) const = 0;
 
 protected:
     virtual ~HlsRelay() = default;
