@@ -688,8 +688,10 @@ void GstQueuePlayer::onItemEnded(const Entry &entry, double reached)
     const PlayerItemPtr item = entry.item;
     // A track whose audio stopped well before its known length is incomplete: that is a failure.
     const double d = item->duration();
-    if (endedEarly(d, reached)) {
-        failItem(item, MediaErrors::endedEarly());
+    // A part the relay would not fetch (from another server) leaves the track incomplete too.
+    const QString relayFault = m_routing.relayFault(entry.generation);
+    if (endedEarly(d, reached) || !relayFault.isEmpty()) {
+        failItem(item, relayFault.isEmpty() ? MediaErrors::endedEarly() : relayFault);
         return;
     }
     const qsizetype index = indexOf(entry.generation);
@@ -726,10 +728,11 @@ void GstQueuePlayer::onHandover(quint64 generation)
         PlayerItem *item = ended->item.data();
         const std::optional<double> previous = m_pipeline->reachedBeforeLastStart();
         const double d = item->duration();
-        if (previous && endedEarly(d, *previous)) {
+        const QString relayFault = m_routing.relayFault(ended->generation);
+        if ((previous && endedEarly(d, *previous)) || !relayFault.isEmpty()) {
             qCInfo(lcPlayer) << "a track ended early at the hand-over";
             // Still hand over: the next track is already playing.
-            item->markFailed(MediaErrors::endedEarly());
+            item->markFailed(relayFault.isEmpty() ? MediaErrors::endedEarly() : relayFault);
             Q_EMIT itemFailed(ended->item, item->errorMessage());
         }
         if (std::isfinite(d))

@@ -29,6 +29,9 @@ struct Stream {
     QString fault; // a message for the player, set when a redirect was refused
 };
 
+// Ends a relay path whose playlist entry pointed to another server.
+constexpr char kElsewhere[] = "!elsewhere";
+
 QByteArray randomSecret()
 {
     QByteArray bytes(16, Qt::Uninitialized);
@@ -52,6 +55,9 @@ private:
     void onFinished();
     void fail(int status);
     void finish();
+    void noteFault(int stream, const QString &message);
+    QString rewritePlaylist(const QString &text, const QUrl &playlistUrl) const;
+    QString relayAddress(const QString &uri, const QUrl &playlistUrl) const;
 
     RelayServer *m_server;
     QTcpSocket *m_socket;
@@ -158,6 +164,13 @@ void RelayConnection::startUpstream(const QByteArray &method, const QByteArray &
         return;
     }
     const QByteArray rest = target.mid(prefix.size());
+    if (rest.endsWith(kElsewhere)) {
+        // An address the playlist put on another server: never fetched with the headers.
+        const int n = rest.chopped(qsizetype(qstrlen(kElsewhere))).toInt();
+        noteFault(n, MediaErrors::redirectedElsewhere());
+        fail(502);
+        return;
+    }
     const int slash = rest.indexOf('/');
     bool ok = false;
     const int n = rest.left(slash).toInt(&ok);
@@ -248,23 +261,7 @@ void RelayConnection::onFinished()
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (m_rewrite && status.toInt() == 200 && !transportError) {
             m_playlist += m_reply->readAll();
-            // Absolute addresses on the same server go through the relay as well.
-            static const QRegularExpression abs(QStringLiteral("(https?://[^\\s\"]+)"));
-            QString text = QString::fromUtf8(m_playlist);
-            QString out;
-            qsizetype last = 0;
-            auto it = abs.globalMatch(text);
-            while (it.hasNext()) {
-                const auto m = it.next();
-                out += text.mid(last, m.capturedStart() - last);
-                const QUrl u(m.captured(1));
-                if (isSameOrigin(u, m_origin))
-                    out += QString::fromUtf8(m_relayBase) + u.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
-                else
-                    out += m.captured(1);
-                last = m.capturedEnd();
-            }
-            out += text.mid(last);
+            const QString out = rewritePlaylist(QString::fromUtf8(m_playlist), m_reply->url());
             const QByteArray body = out.toUtf8();
             m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\nContent-Length: "
                             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
@@ -278,12 +275,10 @@ void RelayConnection::onFinished()
             onHeaders();
         } else {
             qCInfo(lcRelay) << "upstream request failed:" << int(error);
-            if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) {
-                QMutexLocker lock(&m_server->mutex);
-                if (auto it = m_server->streams.find(m_stream); it != m_server->streams.end())
-                    it->fault = error == QNetworkReply::InsecureRedirectError ? MediaErrors::redirectedElsewhere()
-                                                                              : MediaErrors::tooManyRedirects();
-            }
+            if (error == QNetworkReply::InsecureRedirectError)
+                noteFault(m_stream, MediaErrors::redirectedElsewhere());
+            else if (error == QNetworkReply::TooManyRedirectsError)
+                noteFault(m_stream, MediaErrors::tooManyRedirects());
             fail(error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError ? 504 : 502);
             return;
         }
@@ -297,6 +292,49 @@ void RelayConnection::onFinished()
     }
     m_finished = true;
     pump();
+}
+
+void RelayConnection::noteFault(int stream, const QString &message)
+{
+    QMutexLocker lock(&m_server->mutex);
+    if (auto it = m_server->streams.find(stream); it != m_server->streams.end())
+        it->fault = message;
+}
+
+// Every address in the playlist, resolved against where the playlist came from (after the
+// redirects followed), goes through the relay: on the stream's own server with the headers,
+// elsewhere to a refusal.
+QString RelayConnection::rewritePlaylist(const QString &text, const QUrl &playlistUrl) const
+{
+    static const QRegularExpression attribute(QStringLiteral("URI=\"([^\"]*)\""));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (!trimmed.startsWith(QLatin1Char('#'))) {
+            line = relayAddress(trimmed, playlistUrl);
+            continue;
+        }
+        QString rewritten;
+        qsizetype last = 0;
+        auto it = attribute.globalMatch(line);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            rewritten += line.mid(last, m.capturedStart(1) - last) + relayAddress(m.captured(1), playlistUrl);
+            last = m.capturedEnd(1);
+        }
+        line = rewritten + line.mid(last);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString RelayConnection::relayAddress(const QString &uri, const QUrl &playlistUrl) const
+{
+    const QUrl target = playlistUrl.resolved(QUrl(uri));
+    if (!isSameOrigin(target, m_origin))
+        return QString::fromUtf8(m_relayBase) + QLatin1String(kElsewhere);
+    return QString::fromUtf8(m_relayBase) + target.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
 }
 
 void RelayConnection::fail(int status)

@@ -52,14 +52,30 @@ Attempt openOnce(const QByteArray &uri, const ProbeRequest &request)
                      &ctx);
     gst_element_set_state(playbin, GST_STATE_PAUSED);
     GstBus *bus = gst_element_get_bus(playbin);
-    GstMessage *msg = gst_bus_timed_pop_filtered(bus, GstClockTime(request.timeoutMs + 5000) * GST_MSECOND,
-                                                 GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+    QUrl redirect;
+    GstMessage *msg = nullptr;
+    const gint64 deadline = g_get_monotonic_time() + gint64(request.timeoutMs + 5000) * 1000;
+    while (!msg) {
+        const gint64 left = deadline - g_get_monotonic_time();
+        if (left <= 0)
+            break;
+        msg = gst_bus_timed_pop_filtered(bus, GstClockTime(left) * GST_USECOND,
+                                         GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT));
+        if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ELEMENT) {
+            if (const QUrl target = MediaErrors::redirectLocation(msg); target.isValid())
+                redirect = target;
+            gst_message_unref(msg);
+            msg = nullptr;
+        }
+    }
     if (!msg) {
         attempt.failed = true;
         attempt.result.message = MediaErrors::noAnswerInTime();
     } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
         attempt.failed = true;
         attempt.fault = MediaErrors::read(msg);
+        if (attempt.fault.isRedirect() && !attempt.fault.redirectTarget.isValid())
+            attempt.fault.redirectTarget = redirect;
         attempt.result.message = MediaErrors::describe(attempt.fault, request.local);
         qCInfo(lcProbe).noquote() << "probe failed:" << attempt.fault.logText();
     } else {

@@ -84,7 +84,7 @@ MediaFault MediaErrors::read(GstMessage *message)
     }
     if (fault.isRedirect() && details) {
         const gchar *location = gst_structure_get_string(details, "http-redirect-uri");
-        if (location && *location) {
+        if (location && *location && g_strcmp0(location, "(NULL)") != 0) {
             const QUrl target = QUrl::fromEncoded(QByteArray(location));
             fault.redirectTarget = fault.requestUrl.isValid() ? fault.requestUrl.resolved(target) : target;
         }
@@ -93,6 +93,34 @@ MediaFault MediaErrors::read(GstMessage *message)
         g_error_free(error);
     g_free(debug);
     return fault;
+}
+
+QUrl MediaErrors::redirectLocation(GstMessage *message)
+{
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ELEMENT)
+        return {};
+    const GstStructure *s = gst_message_get_structure(message);
+    if (!s || !gst_structure_has_name(s, "http-headers"))
+        return {};
+    guint status = 0;
+    if (!gst_structure_get_uint(s, "http-status-code", &status) || status < 300 || status >= 400)
+        return {};
+    GstStructure *response = nullptr;
+    if (!gst_structure_get(s, "response-headers", GST_TYPE_STRUCTURE, &response, nullptr) || !response)
+        return {};
+    QUrl target;
+    for (int i = 0; i < gst_structure_n_fields(response); ++i) {
+        const gchar *name = gst_structure_nth_field_name(response, i);
+        if (g_ascii_strcasecmp(name, "Location") != 0)
+            continue;
+        if (const gchar *value = gst_structure_get_string(response, name))
+            target = QUrl::fromEncoded(QByteArray(value));
+    }
+    gst_structure_free(response);
+    const gchar *uri = gst_structure_get_string(s, "uri");
+    if (target.isValid() && uri)
+        target = QUrl::fromEncoded(QByteArray(uri)).resolved(target);
+    return target;
 }
 
 QString MediaErrors::describe(const MediaFault &fault, bool local)

@@ -31,6 +31,10 @@ class MediaErrors
 public:
     // Reads an error message; the message stays owned by the caller.
     static MediaFault read(GstMessage *error);
+    // The target of a redirect an HTTP source was answered with, from the "http-headers"
+    // element message it posts before its error (the error itself does not always name it),
+    // resolved against the request; empty for any other message.
+    static QUrl redirectLocation(GstMessage *message);
     // A readable message without addresses or secrets.
     static QString describe(const MediaFault &fault, bool local);
 

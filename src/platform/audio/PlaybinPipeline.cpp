@@ -132,6 +132,10 @@ int PlaybinPipeline::onBusMessage(void *, GstMessage *message, void *data)
     case GST_MESSAGE_DURATION_CHANGED:
     case GST_MESSAGE_WARNING:
         break;
+    case GST_MESSAGE_ELEMENT:
+        if (gst_message_has_name(message, "http-headers"))
+            break;
+        return GST_BUS_DROP;
     default:
         return GST_BUS_DROP;
     }
@@ -155,9 +159,16 @@ void PlaybinPipeline::handle(GstMessage *message, const Tag &tag)
     if (tag.epoch != m_epoch.load())
         return;
     switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ELEMENT:
+        // Comes before the source's error, from the same thread.
+        if (const QUrl target = MediaErrors::redirectLocation(message); target.isValid())
+            m_lastRedirect = target;
+        break;
     case GST_MESSAGE_ERROR: {
         PipelineError error;
         error.fault = MediaErrors::read(message);
+        if (error.fault.isRedirect() && !error.fault.redirectTarget.isValid())
+            error.fault.redirectTarget = std::exchange(m_lastRedirect, QUrl());
         error.armedGeneration = tag.armed;
         GstObject *src = GST_MESSAGE_SRC(message);
         error.fromSink = m_sink && src && (src == GST_OBJECT(m_sink) || gst_object_has_as_ancestor(src, GST_OBJECT(m_sink)));
@@ -251,6 +262,7 @@ void PlaybinPipeline::stop()
     }
     m_reach->reset();
     m_prerolled = false;
+    m_lastRedirect.clear();
 }
 
 void PlaybinPipeline::setPlaying(bool playing)

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -93,6 +94,7 @@ private:
     GstElement *m_sink = nullptr;
     std::shared_ptr<ReachTracker> m_reach;
     bool m_prerolled = false;
+    QUrl m_lastRedirect; // the last redirect an HTTP source was answered with
 
     // Shared with GStreamer's threads.
     mutable QMutex m_mutex;
