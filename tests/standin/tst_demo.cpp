@@ -1,5 +1,6 @@
 // The demo library: it builds with real audio, signs in with the demo account, keeps its ids
-// from one start to the next and serves its tracks' files.
+// from one start to the next and serves its tracks' files; its guest owns no playlists; genres
+// come with and without artwork; the large library is there on request.
 
 #include "DemoLibrary.h"
 #include "HttpHelper.h"
@@ -13,6 +14,44 @@
 
 using namespace lirra::standin;
 using lirra::test::httpCall;
+
+namespace {
+
+const QByteArray identity = R"(MediaBrowser Client="Lirra Player",Device="box",DeviceId="D1",Version="1.0")";
+
+struct SignedIn {
+    QString userId;
+    QList<QPair<QByteArray, QByteArray>> auth;
+};
+
+SignedIn signIn(QNetworkAccessManager &nam, const StandinServer &server, const QByteArray &user, const QByteArray &password)
+{
+    const auto answer = httpCall(nam, "POST", server.url().resolved(QUrl(QStringLiteral("/Users/AuthenticateByName"))),
+                                 {{"Authorization", identity}, {"Content-Type", "application/json"}},
+                                 R"({"Username":")" + user + R"(","Pw":")" + password + R"("})");
+    const QJsonObject o = answer.json().object();
+    const QString token = o.value(QStringLiteral("AccessToken")).toString();
+    return {o.value(QStringLiteral("User")).toObject().value(QStringLiteral("Id")).toString(),
+            {{"Authorization", identity + ",Token=\"" + token.toUtf8() + '"'}}};
+}
+
+QJsonObject getItems(QNetworkAccessManager &nam, const StandinServer &server, const SignedIn &who, const QString &path,
+                     const QString &query)
+{
+    QUrl url = server.url().resolved(QUrl(path));
+    url.setQuery(QStringLiteral("userId=") + who.userId + (query.isEmpty() ? QString() : QLatin1Char('&') + query));
+    return httpCall(nam, "GET", url, who.auth).json().object();
+}
+
+QStringList namesOf(const QJsonObject &page)
+{
+    QStringList out;
+    for (const auto &v : page.value(QStringLiteral("Items")).toArray())
+        out << v.toObject().value(QStringLiteral("Name")).toString();
+    return out;
+}
+
+} // namespace
 
 class StandinDemoTest : public QObject
 {
@@ -70,6 +109,67 @@ private Q_SLOTS:
         QVERIFY(buildDemoLibrary(again, {data.path()}, &error));
         QVERIFY(again.library().item(first) != nullptr);
         QCOMPARE(again.library().userByName(QStringLiteral("demo"))->id, userId);
+    }
+
+    void demoGuestGenresCollectionsAndTheLargeLibrary()
+    {
+        QTemporaryDir data;
+        StandinServer server;
+        QVERIFY(server.start() > 0);
+        DemoOptions options;
+        options.dataDir = data.path();
+        options.largeLibrary = true;
+        QString error;
+        QVERIFY2(buildDemoLibrary(server, options, &error), qPrintable(error));
+        QNetworkAccessManager nam;
+
+        // The guest sees the playlists view, but no playlist in it.
+        const SignedIn guest = signIn(nam, server, "guest", "guest");
+        QVERIFY(!guest.userId.isEmpty());
+        const QString playlists = server.library().viewOfKind(QStringLiteral("playlists"));
+        QCOMPARE(getItems(nam, server, guest, QStringLiteral("/Items"), QStringLiteral("ParentId=") + playlists)
+                     .value(QStringLiteral("TotalRecordCount")).toInt(), 0);
+        const SignedIn demo = signIn(nam, server, "demo", "demo");
+        QCOMPARE(getItems(nam, server, demo, QStringLiteral("/Items"), QStringLiteral("ParentId=") + playlists)
+                     .value(QStringLiteral("TotalRecordCount")).toInt(), 1);
+
+        // Genres of the music library, some with artwork that is served.
+        const QString music = server.library().viewOfKind(QStringLiteral("music"));
+        const QJsonArray genres = getItems(nam, server, demo, QStringLiteral("/Genres"), QStringLiteral("ParentId=") + music)
+                                      .value(QStringLiteral("Items")).toArray();
+        QStringList withArtwork, without;
+        for (const auto &v : genres) {
+            const QJsonObject g = v.toObject();
+            (g.value(QStringLiteral("ImageTags")).toObject().contains(QStringLiteral("Primary")) ? withArtwork : without)
+                << g.value(QStringLiteral("Name")).toString();
+        }
+        QCOMPARE(withArtwork, (QStringList{QStringLiteral("Ambient"), QStringLiteral("Jazz"), QStringLiteral("Rock")}));
+        QCOMPARE(without, QStringList{QStringLiteral("Folk")});
+        const QString ambient = server.library().genreId(QStringLiteral("Ambient"));
+        QCOMPARE(httpCall(nam, "GET", server.url().resolved(QUrl(QStringLiteral("/Items/%1/Images/Primary?fillWidth=64").arg(ambient)))).status, 200);
+
+        // Collections list with no parent; a collection lists its albums.
+        const QJsonObject collections = getItems(nam, server, demo, QStringLiteral("/Items"),
+                                                 QStringLiteral("IncludeItemTypes=BoxSet&Recursive=true&SortBy=SortName"));
+        QCOMPARE(namesOf(collections), (QStringList{QStringLiteral("Late Night"), QStringLiteral("Stand-in Essentials")}));
+        const QString lateNight = collections.value(QStringLiteral("Items")).toArray().first().toObject().value(QStringLiteral("Id")).toString();
+        QCOMPARE(namesOf(getItems(nam, server, demo, QStringLiteral("/Items"),
+                                  QStringLiteral("IncludeItemTypes=MusicAlbum&ParentId=%1&Recursive=true&SortBy=SortName").arg(lateNight))),
+                 (QStringList{QStringLiteral("Copper Wires"), QStringLiteral("Harbour Songs"), QStringLiteral("Small Hours")}));
+
+        // The large library's counts.
+        QString large;
+        for (const auto &i : server.library().items())
+            if (i.name == QLatin1String("Large Library"))
+                large = i.id;
+        QVERIFY(!large.isEmpty());
+        const auto count = [&](const QString &path, const QString &query) {
+            return getItems(nam, server, demo, path, QStringLiteral("ParentId=%1&Limit=1&").arg(large) + query)
+                .value(QStringLiteral("TotalRecordCount")).toInt();
+        };
+        QCOMPARE(count(QStringLiteral("/Items"), QStringLiteral("IncludeItemTypes=Audio&Recursive=true")), kLargeLibraryTracks);
+        QCOMPARE(count(QStringLiteral("/Items"), QStringLiteral("IncludeItemTypes=MusicAlbum&Recursive=true")), kLargeLibraryAlbums);
+        QCOMPARE(count(QStringLiteral("/Artists/AlbumArtists"), QString()), kLargeLibraryArtists);
     }
 };
 

@@ -120,6 +120,13 @@ bool buildDemoLibrary(StandinServer &server, const DemoOptions &options, QString
                     false, music);
     lib.addCollection(QStringLiteral("Stand-in Essentials"),
                       {albumIds.value(QStringLiteral("Northern Lights")), albumIds.value(QStringLiteral("Small Hours"))});
+    lib.addCollection(QStringLiteral("Late Night"),
+                      {albumIds.value(QStringLiteral("Small Hours")), albumIds.value(QStringLiteral("Copper Wires")),
+                       albumIds.value(QStringLiteral("Harbour Songs"))});
+    // Most genres have artwork; "Folk" and "Spoken Word" show the symbol in its place.
+    for (const char *genre : {"Ambient", "Rock", "Jazz"})
+        lib.setHasPrimaryImage(lib.genreId(QString::fromLatin1(genre)), true);
+    lib.addUser(options.guestName, options.guestPassword);
 
     lib.setFavorite(userId, albumIds.value(QStringLiteral("Copper Wires")), true);
     lib.setFavorite(userId, trackIds.value(QStringLiteral("Snowfield")), true);
@@ -137,6 +144,8 @@ bool buildDemoLibrary(StandinServer &server, const DemoOptions &options, QString
     lib.setLyrics(trackIds.value(QStringLiteral("Lantern")),
                   QJsonArray{QJsonObject{{QStringLiteral("Text"), QStringLiteral("Hold the lantern high")}},
                              QJsonObject{{QStringLiteral("Text"), QStringLiteral("the harbour knows the way")}}});
+    if (options.largeLibrary)
+        lib.generateLargeLibrary(kLargeLibraryTracks, kLargeLibraryAlbums, kLargeLibraryArtists);
     return true;
 }
 

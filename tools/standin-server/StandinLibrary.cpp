@@ -335,6 +335,12 @@ QString StandinLibrary::genreId(const QString &name) const
     return deriveId(QStringLiteral("genre:") + name);
 }
 
+void StandinLibrary::setHasPrimaryImage(const QString &id, bool hasImage)
+{
+    if (StandinItem *i = mutableItem(id))
+        i->hasPrimaryImage = hasImage;
+}
+
 QString StandinLibrary::addAlbum(const AlbumSpec &spec)
 {
     StandinItem a;

@@ -183,6 +183,8 @@ public:
                         bool openAccess = false, const QString &viewId = {}, const QString &id = {});
     QString addCollection(const QString &name, const QStringList &childIds, const QString &id = {});
     QString genreId(const QString &name) const; // the id of the genre item of that name
+    // Gives an item a "Primary" image or takes it away (genres start without one).
+    void setHasPrimaryImage(const QString &id, bool hasImage);
     bool removeItem(const QString &id);         // playlists and collections
     // Pointers stay valid until the library next changes.
     const StandinItem *item(const QString &id) const;

@@ -1,5 +1,6 @@
 // lirra-standin-server: runs the stand-in media server on 127.0.0.1, with the demo library when
-// asked. Usage: lirra-standin-server [--demo] [--port 8096] [--data <dir>] [--server-version <v>]
+// asked. Usage: lirra-standin-server [--demo [--large-library]] [--port 8096] [--data <dir>]
+// [--server-version <v>]
 // Sessions survive restarts: the data folder keeps only SHA-256 digests of the issued tokens.
 
 #include "DemoLibrary.h"
@@ -74,7 +75,10 @@ int main(int argc, char *argv[])
                                       QStringLiteral("password"), QStringLiteral("demo"));
     const QCommandLineOption approve(QStringLiteral("approve-quick-connect"),
                                      QStringLiteral("Approve every Quick Connect code for the demo user after two seconds."));
-    parser.addOptions({demo, port, data, version, user, password, approve});
+    const QCommandLineOption large(QStringLiteral("large-library"),
+                                   QStringLiteral("Add to the demo a generated library \"Large Library\" of %1 tracks, %2 albums and %3 album artists (implies --demo).")
+                                       .arg(kLargeLibraryTracks).arg(kLargeLibraryAlbums).arg(kLargeLibraryArtists));
+    parser.addOptions({demo, port, data, version, user, password, approve, large});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -96,8 +100,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    if (parser.isSet(demo)) {
+    const bool serveDemo = parser.isSet(demo) || parser.isSet(large);
+    if (serveDemo) {
         DemoOptions options;
+        options.largeLibrary = parser.isSet(large);
         options.dataDir = dataDir;
         options.userName = parser.value(user);
         options.password = parser.value(password);
@@ -128,10 +134,11 @@ int main(int argc, char *argv[])
 
     out << "Stand-in server at " << server.url().toString() << " (Jellyfin " << server.library().serverVersion()
         << ", plain http only)" << Qt::endl;
-    if (parser.isSet(demo)) {
+    if (serveDemo) {
         out << "Sign in with server address 127.0.0.1:" << listening << ", user name \"" << parser.value(user)
             << "\" and password " << (parser.isSet(password) ? QStringLiteral("the one given with --demo-password") : QStringLiteral("\"demo\""))
             << "." << Qt::endl;
+        out << "The user \"guest\" (password \"guest\") owns no playlists." << Qt::endl;
         out << "Quick Connect is enabled"
             << (parser.isSet(approve) ? "; codes are approved for the demo user after two seconds." : "; start with --approve-quick-connect to approve codes.")
             << Qt::endl;
