@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkRequest>
-#include <QThread>
 #include <optional>
 
 namespace lirra {
@@ -68,22 +67,13 @@ Loaded fromResult(const secrets::SecretResult &r)
 
 Loaded readKeyringBlocking()
 {
-    auto &store = secrets::SecretStore::instance();
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return fromResult(store.readBlocking(CustomHeaders::keychainService, CustomHeaders::keychainAccount));
-    // The keyring jobs belong to the main thread; ask it.
-    Loaded out;
-    QMetaObject::invokeMethod(
-        app,
-        [&] { out = fromResult(store.readBlocking(CustomHeaders::keychainService, CustomHeaders::keychainAccount)); },
-        Qt::BlockingQueuedConnection);
-    return out;
+    // The keyring answers from a thread of its own, so any thread may wait for it here.
+    return fromResult(secrets::SecretStore::instance().readBlocking(CustomHeaders::keychainService,
+                                                                     CustomHeaders::keychainAccount));
 }
 
-// Fills the state when absent and returns a copy. The keyring is read outside the lock so that a
-// re-entrant lookup on the same thread (from the read's event loop) cannot deadlock; the first
-// fill to finish wins.
+// Fills the state when absent and returns a copy. The keyring is read outside the lock, so
+// lookups on other threads are not held up by the read; the first fill to finish wins.
 CustomHeaders::Lists snapshot()
 {
     Cache &c = cache();

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 using namespace lirra;
 using namespace lirra::test;
@@ -59,7 +60,7 @@ private Q_SLOTS:
     }
 
     // The keyring is used from the main thread and from another one in turn, several times:
-    // every answer arrives, on the thread that asked.
+    // every answer arrives, on the thread that asked, whatever the main thread is doing.
     void otherThreadsShareTheKeyring()
     {
         QThread thread;
@@ -75,17 +76,43 @@ private Q_SLOTS:
                 auto task = loadOnThisThread(QStringLiteral("https://tok.test"), QStringLiteral("u1"), value, done);
                 Q_UNUSED(task);
             }, Qt::QueuedConnection);
-            // The main thread is busy for a moment (as while the window loads) before it turns
-            // to its events again.
-            QDeadlineTimer busy(300);
+            // The main thread is busy (as while the window loads) and runs no events: the answer
+            // comes all the same.
+            QDeadlineTimer busy(10000);
             while (!done->load() && !busy.hasExpired())
                 QThread::yieldCurrentThread();
-            QVERIFY(processEventsUntil([&] { return done->load(); }, 10000));
+            QVERIFY(done->load());
             QCOMPARE(*value, std::optional<QString>(token));
             QCOMPARE(load("https://tok.test", "u1"), std::optional<QString>(token));
         }
         thread.quit();
         thread.wait();
+    }
+
+    // Callers on two threads at once (the start-up check reads on a thread of its own while
+    // the main thread may use the keyring) each get their own answer.
+    void readsFromTwoThreadsAtOnce()
+    {
+        save(QStringLiteral("https://tok.test"), QStringLiteral("u1"), QStringLiteral("token-one"));
+        save(QStringLiteral("https://tok.test"), QStringLiteral("u2"), QStringLiteral("token-two"));
+        std::atomic<int> wrong{0};
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            for (int i = 0; i < 25; ++i) {
+                try {
+                    if (load(QStringLiteral("https://tok.test"), QStringLiteral("u2")) != QStringLiteral("token-two"))
+                        ++wrong;
+                } catch (const std::exception &) {
+                    ++wrong;
+                }
+            }
+        }));
+        worker->start();
+        for (int i = 0; i < 25; ++i) {
+            if (load(QStringLiteral("https://tok.test"), QStringLiteral("u1")) != QStringLiteral("token-one"))
+                ++wrong;
+        }
+        QVERIFY(worker->wait(30000));
+        QCOMPARE(wrong.load(), 0);
     }
 
     void saveTwiceUpdates()

@@ -215,12 +215,13 @@ private Q_SLOTS:
         await(CustomHeaders::load());
         QCOMPARE(CustomHeaders::resolvedHeaders(a).value("X-T"), QStringLiteral("1"));
 
-        // A first lookup from a worker thread is answered through the main thread's keyring.
+        // A first lookup from a worker thread reads the keyring itself, while this thread runs
+        // no events (it may be busy loading the window).
         CustomHeaders::resetCacheForTesting();
         QString seen;
         std::unique_ptr<QThread> worker(QThread::create([&] { seen = CustomHeaders::resolvedHeaders(a).value("X-T"); }));
         worker->start();
-        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+        QVERIFY(worker->wait(10000));
         QCOMPARE(seen, QStringLiteral("1"));
     }
 

@@ -1,9 +1,8 @@
 #include "SecretStore.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
-#include <QEventLoop>
-#include <QPointer>
+#include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 #include <atomic>
 #include <coroutine>
@@ -17,15 +16,45 @@ namespace {
 
 std::atomic<SecretStore *> g_override{nullptr};
 
-struct JobDeleter {
-    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
-};
-using JobPtr = std::unique_ptr<QKeychain::Job, JobDeleter>;
+// QtKeychain's libsecret back end sets up its connection to the Secret Service on the GLib
+// context of the thread that first uses it, and later jobs may finish there whichever thread
+// started them. So every job of the process runs on one thread of its own; callers on any thread
+// get the outcome handed back. Started on first use, stopped while the application object goes.
+QMutex g_threadLock;
+QThread *g_thread = nullptr;
+QObject *g_context = nullptr; // lives on g_thread
+
+void stopKeyringThread()
+{
+    QMutexLocker locker(&g_threadLock);
+    if (!g_thread)
+        return;
+    g_thread->quit();
+    g_thread->wait();
+    delete g_context; // its thread has ended: nothing else touches it
+    delete g_thread;
+    g_thread = nullptr;
+    g_context = nullptr;
+}
+
+QObject *keyringContext()
+{
+    QMutexLocker locker(&g_threadLock);
+    if (!g_thread) {
+        g_thread = new QThread;
+        g_thread->setObjectName(QStringLiteral("Keyring"));
+        g_context = new QObject;
+        g_context->moveToThread(g_thread);
+        g_thread->start();
+        qAddPostRoutine(stopKeyringThread);
+    }
+    return g_context;
+}
 
 template <typename J>
-std::unique_ptr<J, JobDeleter> makeJob(const QString &service, const QString &account)
+J *makeJob(const QString &service, const QString &account)
 {
-    std::unique_ptr<J, JobDeleter> job(new J(service));
+    auto *job = new J(service);
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(account);
@@ -47,102 +76,71 @@ SecretResult resultOf(const QKeychain::Job &job)
         r.status = SecretResult::Status::failed;
         break;
     }
+    if (r.ok()) {
+        if (const auto *read = qobject_cast<const QKeychain::ReadPasswordJob *>(&job))
+            r.data = read->binaryData();
+    }
     return r;
 }
 
-// Starts the job and waits for its finished signal (which may come from inside start()).
-QCoro::Task<void> run(QKeychain::Job *job)
+using MakeJob = std::function<QKeychain::Job *()>;
+using Deliver = std::function<void(SecretResult)>;
+
+// On the keyring thread: makes the job, starts it and hands its outcome to `deliver` (called
+// there) once it finishes, which may be inside start().
+void startOnKeyringThread(MakeJob make, Deliver deliver)
 {
-    bool done = false;
-    QObject::connect(job, &QKeychain::Job::finished, job, [&done] { done = true; });
-    auto finished = qCoro(job, &QKeychain::Job::finished);
-    job->start();
-    if (!done)
-        co_await std::move(finished);
+    QMetaObject::invokeMethod(keyringContext(), [make = std::move(make), deliver = std::move(deliver)] {
+        QKeychain::Job *job = make();
+        QObject::connect(job, &QKeychain::Job::finished, job, [job, deliver] {
+            deliver(resultOf(*job));
+            job->deleteLater();
+        });
+        job->start();
+    }, Qt::QueuedConnection);
 }
 
-QCoro::Task<SecretResult> readHere(QString service, QString account)
-{
-    auto job = makeJob<QKeychain::ReadPasswordJob>(service, account);
-    co_await run(job.get());
-    SecretResult r = resultOf(*job);
-    if (r.ok())
-        r.data = job->binaryData();
-    co_return r;
-}
-
-QCoro::Task<SecretResult> writeHere(QString service, QString account, QByteArray secret)
-{
-    auto job = makeJob<QKeychain::WritePasswordJob>(service, account);
-    job->setTextData(QString::fromUtf8(secret)); // stored as plain text: the item stays readable to other Secret Service clients
-    co_await run(job.get());
-    co_return resultOf(*job);
-}
-
-QCoro::Task<SecretResult> removeHere(QString service, QString account)
-{
-    auto job = makeJob<QKeychain::DeletePasswordJob>(service, account);
-    co_await run(job.get());
-    co_return resultOf(*job);
-}
-
-// QtKeychain keeps one job queue for the whole process, bound to the thread that used it first,
-// and is not safe across threads (a job finished on one thread is forgotten by the queue on the
-// other after the job is gone). So every job runs on the application's thread, whichever thread
-// asks, and the asking coroutine resumes on its own thread with the result.
-using SecretCall = std::function<QCoro::Task<SecretResult>()>;
-
-struct LaterDeleter {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-struct Handoff {
+struct Pending {
     SecretResult result;
     bool done = false;
     std::coroutine_handle<> waiting;
-    std::unique_ptr<QObject, LaterDeleter> home; // lives on the asking thread
 };
 
-struct HandoffAwaiter {
-    std::shared_ptr<Handoff> state;
+struct PendingAwaiter {
+    std::shared_ptr<Pending> state;
     bool await_ready() const noexcept { return state->done; }
     void await_suspend(std::coroutine_handle<> h) noexcept { state->waiting = h; }
     void await_resume() const noexcept {}
 };
 
-// Forgets the suspended caller if its frame goes away before the answer arrives.
-struct HandoffGuard {
-    std::shared_ptr<Handoff> state;
-    ~HandoffGuard() { state->waiting = {}; }
+// Forgets the suspended coroutine if its frame goes away before the outcome arrives.
+struct FrameGuard {
+    std::shared_ptr<Pending> state;
+    ~FrameGuard() { state->waiting = {}; }
 };
 
-QCoro::Task<void> runOnApplicationThread(SecretCall call, std::shared_ptr<Handoff> state)
+// Runs the job on the keyring thread and resumes the caller on its own thread, from its event loop.
+QCoro::Task<SecretResult> run(MakeJob make)
 {
-    QCoro::Task<SecretResult> task = call();
-    SecretResult result = co_await std::move(task);
-    QMetaObject::invokeMethod(state->home.get(), [state, result] {
-        state->result = result;
-        state->done = true;
-        if (auto h = std::exchange(state->waiting, {}))
-            h.resume();
-    }, Qt::QueuedConnection);
-}
-
-QCoro::Task<SecretResult> onApplicationThread(SecretCall call)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        QCoro::Task<SecretResult> task = call();
-        co_return co_await std::move(task);
-    }
-    auto state = std::make_shared<Handoff>();
-    state->home.reset(new QObject);
-    HandoffGuard guard{state};
-    QMetaObject::invokeMethod(app, [call, state] {
-        auto task = runOnApplicationThread(call, state);
-        Q_UNUSED(task);
-    }, Qt::QueuedConnection);
-    HandoffAwaiter awaiter{state};
+    auto state = std::make_shared<Pending>();
+    FrameGuard guard{state};
+    // Lives on the calling thread until the outcome is back; the outcome is posted to it. Deleted
+    // later: this coroutine resumes inside the receiver's own event.
+    struct LaterDeleter {
+        void operator()(QObject *o) const { o->deleteLater(); }
+    };
+    std::unique_ptr<QObject, LaterDeleter> receiver(new QObject);
+    QObject *home = receiver.get();
+    startOnKeyringThread(std::move(make), [state, home](SecretResult result) {
+        QMetaObject::invokeMethod(home, [state, result = std::move(result)] {
+            state->result = result;
+            state->done = true;
+            if (auto h = std::exchange(state->waiting, {}))
+                h.resume();
+        }, Qt::QueuedConnection);
+    });
+    // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice.
+    PendingAwaiter awaiter{state};
     co_await awaiter;
     co_return state->result;
 }
@@ -162,40 +160,46 @@ void SecretStore::setInstance(SecretStore *store)
     g_override.store(store);
 }
 
+// Each job maker is a named local: GCC 12 destroys a temporary passed into a coroutine call
+// inside co_await twice.
 QCoro::Task<SecretResult> KeychainSecretStore::read(QString service, QString account)
 {
-    SecretCall call = [service, account] { return readHere(service, account); };
-    co_return co_await onApplicationThread(std::move(call));
+    MakeJob make = [service, account] { return makeJob<QKeychain::ReadPasswordJob>(service, account); };
+    SecretResult result = co_await run(std::move(make));
+    co_return result;
 }
 
 QCoro::Task<SecretResult> KeychainSecretStore::write(QString service, QString account, QByteArray secret)
 {
-    SecretCall call = [service, account, secret] { return writeHere(service, account, secret); };
-    co_return co_await onApplicationThread(std::move(call));
+    MakeJob make = [service, account, secret] {
+        auto *job = makeJob<QKeychain::WritePasswordJob>(service, account);
+        job->setTextData(QString::fromUtf8(secret)); // stored as plain text: the item stays readable to other Secret Service clients
+        return job;
+    };
+    SecretResult result = co_await run(std::move(make));
+    co_return result;
 }
 
 QCoro::Task<SecretResult> KeychainSecretStore::remove(QString service, QString account)
 {
-    SecretCall call = [service, account] { return removeHere(service, account); };
-    co_return co_await onApplicationThread(std::move(call));
+    MakeJob make = [service, account] { return makeJob<QKeychain::DeletePasswordJob>(service, account); };
+    SecretResult result = co_await run(std::move(make));
+    co_return result;
 }
 
 SecretResult KeychainSecretStore::readBlocking(const QString &service, const QString &account)
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(service, account);
-    bool done = false;
-    QEventLoop loop;
-    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    job->start();
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    SecretResult r = resultOf(*job);
-    if (r.ok())
-        r.data = job->binaryData();
-    return r;
+    // The keyring thread runs nothing but jobs and never waits for another thread, so waiting
+    // for it here cannot deadlock, whichever thread this is.
+    SecretResult out;
+    QSemaphore answered;
+    startOnKeyringThread([service, account] { return makeJob<QKeychain::ReadPasswordJob>(service, account); },
+                         [&out, &answered](SecretResult result) {
+                             out = std::move(result);
+                             answered.release();
+                         });
+    answered.acquire();
+    return out;
 }
 
 } // namespace lirra::secrets

@@ -31,8 +31,9 @@ public:
     virtual QCoro::Task<SecretResult> write(QString service, QString account, QByteArray secret) = 0;
     // Deleting a secret that does not exist gives notFound.
     virtual QCoro::Task<SecretResult> remove(QString service, QString account) = 0;
-    // Reads on the calling thread, running a local event loop until the keyring answers. Only for
-    // the one place that must answer synchronously (the first custom-headers lookup).
+    // Waits on the calling thread (any thread; no event loop runs meanwhile) until the keyring
+    // answers. Only for the one place that must answer synchronously (the first custom-headers
+    // lookup).
     virtual SecretResult readBlocking(const QString &service, const QString &account) = 0;
 
     // The process-wide store: the Secret Service through QtKeychain unless replaced.
@@ -42,7 +43,9 @@ public:
     static void setInstance(SecretStore *store);
 };
 
-// The real store: QtKeychain over the Secret Service, insecure fallback always off.
+// The real store: QtKeychain over the Secret Service, insecure fallback always off. Its jobs run on
+// a thread of their own, whichever thread asks; the asynchronous calls resume on the caller's
+// thread, from its event loop.
 class KeychainSecretStore : public SecretStore
 {
 public:
