@@ -111,7 +111,9 @@ AppShell::AppShell(AppContext *context, Options options, QObject *parent)
 {
     if (m_context) {
         connect(m_context, &AppContext::stageChanged, this, &AppShell::onStageChanged);
-        connect(m_context, &AppContext::isOfflineModeChanged, this, &AppShell::onStageChanged);
+        // The flag comes before the stage that goes with it (or alone): looked at from the event
+        // loop, so a session is never built from the stage the flag left behind.
+        connect(m_context, &AppContext::isOfflineModeChanged, this, &AppShell::onStageChanged, Qt::QueuedConnection);
     }
 }
 
@@ -223,11 +225,27 @@ bool AppShell::hasDonated() const
     return m_context && m_context->localStorage().get<bool>(hasDonatedKey, false);
 }
 
+bool AppShell::sessionIsCurrent(const QString &identity) const
+{
+    if (identity != m_identity)
+        return false;
+    if (!m_userContext || !m_context->stage().isLoggedIn())
+        return true;
+    // A sign-in under the same identity (another address of the same server, the same login
+    // again) brings a new client and store; the old store is retired and must not stay in use.
+    const AppStage &stage = m_context->stage();
+    const JellyfinClient &client = m_userContext->client();
+    return m_userContext->downloader() == stage.downloader()
+        && client.config().serverURL == stage.client()->config().serverURL
+        && client.accessToken() == stage.client()->accessToken();
+}
+
 void AppShell::onStageChanged()
 {
     const QString identity = sessionIdentity();
-    if (identity != m_identity) {
+    if (!sessionIsCurrent(identity)) {
         m_identity = identity;
+        ++m_sessionSerial;
         // A new library, user or offline flag is a new session: a new UserContext.
         delete m_userContext.data();
         m_userContext = nullptr;

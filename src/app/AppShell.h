@@ -43,6 +43,8 @@ class AppShell : public QObject
     Q_PROPERTY(QString libraryId READ libraryId NOTIFY stageChanged)
     Q_PROPERTY(QString libraryName READ libraryName NOTIFY libraryNameChanged)
     Q_PROPERTY(QObject *userContext READ userContextObject NOTIFY userContextChanged)
+    // Counts the UserContexts built: the signed-in page is rebuilt with each.
+    Q_PROPERTY(int sessionSerial READ sessionSerial NOTIFY userContextChanged)
     Q_PROPERTY(QString accentColor READ accentColor WRITE setAccentColor NOTIFY accentColorChanged)
     Q_PROPERTY(bool hasDonated READ hasDonated NOTIFY hasDonatedChanged)
     Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
@@ -81,6 +83,7 @@ public:
     const QString &libraryName() const { return m_libraryName; }
     UserContext *userContext() const { return m_userContext; }
     QObject *userContextObject() const { return m_userContext; }
+    int sessionSerial() const { return m_sessionSerial; }
     QString accentColor() const;
     void setAccentColor(const QString &name);
     bool hasDonated() const;
@@ -110,6 +113,7 @@ Q_SIGNALS:
 
 private:
     void onStageChanged();
+    bool sessionIsCurrent(const QString &identity) const;
     QCoro::Task<void> loadLibraryName(JellyfinClient client, QString libraryId);
 
     QPointer<AppContext> m_context;
@@ -117,6 +121,7 @@ private:
     bool m_restoreStarted = false;
     bool m_donationStarted = false;
     QString m_identity;
+    int m_sessionSerial = 0;
     QPointer<UserContext> m_userContext;
     QString m_libraryName;
     std::unique_ptr<StoreService> m_store;

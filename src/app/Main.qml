@@ -41,8 +41,8 @@ ApplicationWindow {
         value: AppShell.accentColor
     }
 
-    // The page follows the stage; a signed-in page is rebuilt for each session identity.
-    readonly property string pageKey: AppShell.stage === "loggedIn" ? "loggedIn:" + AppShell.sessionIdentity : AppShell.stage
+    // The page follows the stage; a signed-in page is rebuilt with each UserContext.
+    readonly property string pageKey: AppShell.stage === "loggedIn" ? "loggedIn:" + AppShell.sessionSerial : AppShell.stage
     onPageKeyChanged: showPage()
     Component.onCompleted: {
         showPage()

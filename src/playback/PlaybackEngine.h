@@ -80,6 +80,8 @@ public:
     // same account (another library, offline mode) keeps playing with the new client.
     void configure(const JellyfinClient &client, std::shared_ptr<LocalTrackSource> downloader,
                    const QString &libraryId);
+    // The same server and user.
+    static bool sameAccount(const JellyfinClient &a, const JellyfinClient &b);
     void setReporting(std::shared_ptr<PlaybackReporting> reporting);
     void setNowPlayingDisplay(std::shared_ptr<NowPlayingDisplay> display);
     void setQueueHistory(std::shared_ptr<QueueHistoryStore> history);
@@ -243,7 +245,6 @@ private:
     void showNowPlaying(const TrackMetadata &track);
     void setIntendedPlaying(bool playing);
     static QString trackName(const TrackMetadata &track); // "Unknown" without a name
-    static bool sameAccount(const JellyfinClient &a, const JellyfinClient &b);
 
     std::unique_ptr<platform::audio::QueuePlayer> m_player;
     std::unique_ptr<NetworkPathMonitor> m_networkMonitor;

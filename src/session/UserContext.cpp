@@ -44,8 +44,13 @@ UserContext::UserContext(QString libraryId, JellyfinClient client, std::shared_p
 {
     m_playbackVolume = openStorage(m_settingsFile)->volume();
 
+    // Another library, offline mode or reconnecting on the same account keeps what plays; only a
+    // session of another account (or the first one) takes up its saved queue.
+    const bool continuing = m_engine->hasPlaylist() && m_engine->client()
+        && PlaybackEngine::sameAccount(*m_engine->client(), m_client);
     m_engine->configure(m_client, std::make_shared<DownloadStoreTrackSource>(m_downloader.get()), m_libraryId);
-    m_engine->restorePersistedState(false);
+    if (!continuing)
+        m_engine->restorePersistedState(false);
 
     if (m_downloader) {
         std::shared_ptr<LocalStorage> storage = openStorage(m_settingsFile);

@@ -2,8 +2,9 @@
 
 // The state of one signed-in session: one server, one user, one music library, online or
 // offline. Created by the main page from the `loggedIn` stage and owned by it. It binds the one
-// playback engine to the session (configure, restore of the saved queue paused, then its own
-// track-change and next callbacks in place of the previous session's), and holds the view state
+// playback engine to the session (configure; the saved queue restored paused unless the engine
+// already plays for this account; then its own track-change and next callbacks in place of the
+// previous session's), and holds the view state
 // several pages share: the full-screen player's side panel, the volume level, whether search or
 // the full-screen player is open, and the router of the section that came on screen last.
 

@@ -119,11 +119,14 @@ struct Fixture {
 
     // Alice's login saved with a token the server issued, optionally as the active login (the
     // start-up restore then signs her in).
-    LocalStorage::LoginConfig saveAlice(bool active)
+    // `token`: a new one when empty; `url`: the server's own address when empty.
+    LocalStorage::LoginConfig saveAlice(bool active, QString token = {}, const QString &url = {})
     {
-        const auto config = login(aliceId, QStringLiteral("alice"));
+        const auto config = login(aliceId, QStringLiteral("alice"), url);
         LoginManager(storage()).saveLogin(config);
-        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, aliceId, server.issueToken(aliceId)));
+        if (token.isEmpty())
+            token = server.issueToken(aliceId);
+        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, aliceId, token));
         if (active)
             storage().setActiveLogin({config.serverURL, aliceId});
         return config;

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
 #include "common/Playerctl.h"
 #include "common/TestSupport.h"
@@ -10,6 +11,7 @@
 
 #include "api/CustomHeaders.h"
 #include "api/LoginManager.h"
+#include "downloads/JellyfinDownloadManager.h"
 #include "platform/audio/GstQueuePlayer.h"
 #include "playback/PlaybackEngine.h"
 
@@ -32,7 +34,10 @@ class ShellTest : public QObject
     std::unique_ptr<AppShell> makeShell() { return f->makeShell(engine); }
 
     // A saved login of alice with a token the server knows.
-    LocalStorage::LoginConfig saveAlice(bool active) { return f->saveAlice(active); }
+    LocalStorage::LoginConfig saveAlice(bool active, QString token = {}, const QString &url = {})
+    {
+        return f->saveAlice(active, std::move(token), url);
+    }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }
@@ -218,7 +223,8 @@ private Q_SLOTS:
 
     void reconnectBuildsNewSession()
     {
-        saveAlice(true);
+        const QString token = f->server.issueToken(f->aliceId);
+        saveAlice(true, token);
         f->server.injectFault(QStringLiteral("/System/Info/Public"), standin::Fault::silence());
         auto shell = makeShell();
         shell->restoreSession();
@@ -227,7 +233,8 @@ private Q_SLOTS:
         const QPointer<UserContext> offline = shell->userContext();
         QVERIFY(offline);
 
-        // Back online: a new identity, so a new UserContext; the old one is gone.
+        // Back online: a new identity, so a new UserContext; the old one is gone. The new one is
+        // built from the online stage (the flag changes first), not from the offline one.
         f->server.clearFaults();
         lirra::test::await(f->context->reconnect());
         QVERIFY(!f->context->isOfflineMode());
@@ -235,12 +242,90 @@ private Q_SLOTS:
         QVERIFY(shell->userContext());
         QVERIFY(shell->userContext() != offline.data());
         QVERIFY(!offline);
-        QVERIFY(!f->context->stage().client()->accessToken().isEmpty());
+        QCOMPARE(shell->userContext()->client().accessToken(), token);
+        QCOMPARE(shell->userContext()->downloader(), f->context->stage().downloader());
+        QVERIFY(shell->userContext()->downloader()->isCurrentOwner());
+        // Once the event loop has run too (where the flag's change is looked at).
+        waitUntil([] { return false; }, 50);
+        QCOMPARE(shell->userContext()->client().accessToken(), token);
 
         // The same session again keeps its UserContext.
         const QPointer<UserContext> online = shell->userContext();
         f->context->setStage(f->context->stage());
         QCOMPARE(shell->userContext(), online.data());
+    }
+
+    // The same user and library at a second address of the same server: a new client and
+    // store, so a new UserContext; the first store was retired by the second.
+    void anotherAddressOfTheSameServer()
+    {
+        saveAlice(true);
+        const auto other = saveAlice(false, {}, QStringLiteral("http://localhost:%1").arg(f->port));
+        auto shell = makeShell();
+        shell->restoreSession();
+        QVERIFY(waitUntil([&] { return f->context->stage().isLoggedIn() && shell->userContext(); }));
+        const QString identity = shell->sessionIdentity();
+        const QPointer<UserContext> first = shell->userContext();
+
+        QVERIFY(lirra::test::await(f->context->signIn(other)));
+        QCOMPARE(shell->sessionIdentity(), identity);
+        QVERIFY(shell->userContext());
+        QVERIFY(!first);
+        QCOMPARE(shell->userContext()->downloader(), f->context->stage().downloader());
+        QVERIFY(shell->userContext()->downloader()->isCurrentOwner());
+        QCOMPARE(shell->userContext()->client().config().serverURL.host(), QStringLiteral("localhost"));
+    }
+
+    // Another library or offline mode on the same account is a new UserContext, and what plays
+    // goes on: the new context does not take up the saved queue.
+    void sameAccountKeepsPlaying_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("another library") << false;
+        QTest::newRow("offline") << true;
+    }
+    void sameAccountKeepsPlaying()
+    {
+        QFETCH(bool, offline);
+        auto &library = f->server.library();
+        const QString albumId = library.addAlbum(f->musicId, QStringLiteral("Sines"), {});
+        TrackMetadata track;
+        track.raw.Id = library.addTrack(albumId, QStringLiteral("Long Tone"), 1, 20);
+        track.raw.Name = QStringLiteral("Long Tone");
+        track.raw.AlbumId = albumId;
+        track.raw.RunTimeTicks = qint64(20) * 10'000'000;
+        f->server.addMediaFile(track.raw.Id,
+                               lirra::test::generatedTone(QStringLiteral("window"), standin::AudioFormat::Flac, 20, 330),
+                               "audio/flac");
+        saveAlice(true);
+        auto shell = makeShell();
+        shell->restoreSession();
+        QVERIFY(waitUntil([&] { return f->context->stage().isLoggedIn() && shell->userContext(); }));
+
+        shell->userContext()->engine().play({track}, 0);
+        QVERIFY(waitUntil([&] { return engine->isPlaying() && engine->player().currentTime() > 0.2; }));
+        // What a restore would find: the queue as saved now.
+        engine->persistState();
+        engine->flushPersistedState();
+        const QUuid entry = engine->playlist()->current()->id;
+        const QPointer<UserContext> before = shell->userContext();
+
+        const AppStage stage = f->context->stage();
+        if (offline) {
+            const JellyfinClient &client = *stage.client();
+            f->context->setIsOfflineMode(true);
+            f->context->setStage(AppStage::loggedIn(f->musicId, JellyfinClient(client.config(), client.user(), QString(), std::nullopt),
+                                                    stage.downloader()));
+        } else {
+            f->context->setStage(AppStage::loggedIn(f->liveId, *stage.client(), stage.downloader()));
+        }
+        QVERIFY(waitUntil([&] { return shell->userContext() && shell->userContext() != before.data(); }));
+        const double position = engine->player().currentTime();
+        QVERIFY(waitUntil([&] { return engine->player().currentTime() > position + 0.3; }));
+        QVERIFY(engine->isPlaying());
+        QCOMPARE(engine->playlist()->current()->id, entry);
+        QCOMPARE(engine->libraryId(), std::optional<QString>(offline ? f->musicId : f->liveId));
+        QCOMPARE(engine->client()->accessToken().isEmpty(), offline);
     }
 
     void customHeaders_data()
