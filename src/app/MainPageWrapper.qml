@@ -1,8 +1,9 @@
 import QtQuick
 import Lirra
 
-// The signed-in root. It is rebuilt for every library, user and offline change (the window
-// keys it by AppShell.sessionIdentity), so its UserContext is the session's own. It keeps the
+// The signed-in root. It is rebuilt with every new UserContext (a library, user or offline
+// change, or a new client and store; the window keys it by AppShell.sessionSerial), so its
+// UserContext is the session's own. It keeps the
 // destination the user chose last and chooses the main page's layout: the sidebar page, since
 // the narrow-layout flag that would choose the tab-bar page is always off here.
 Item {
