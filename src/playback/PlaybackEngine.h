@@ -118,6 +118,9 @@ public:
     // and queueHistoryRestoreFailed tells the user. Never throws.
     QCoro::Task<void> restoreFromHistory(QUuid entryId, qint64 index, double positionSeconds);
 
+    // The server accepted a favourite mark: every queue entry of the item shows it from now on.
+    void setTrackFavorite(const QString &itemId, bool favorite);
+
     // ---- loading -----------------------------------------------------------------------------
 
     // Loads the current entry; returns at once.
@@ -175,6 +178,7 @@ public:
     bool isCurrentItemTranscoded() const { return m_isCurrentItemTranscoded; }
     bool isQueuedNextItemTranscoded() const { return m_isQueuedNextItemTranscoded; }
     bool isQueuedNextTrackLocal() const { return m_isQueuedNextTrackLocal; }
+    const std::shared_ptr<QueueHistoryStore> &queueHistory() const { return m_history; }
     PlayerItemPtr currentPlayerItem() const { return m_currentPlayerItem; }
     PlayerItemPtr queuedNextItem() const { return m_queuedNextItem; }
     const std::optional<JellyfinClient> &client() const { return m_client; }

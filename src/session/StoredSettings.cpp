@@ -82,6 +82,7 @@ void StoredSettings::announce(const QString &file, const QString &key)
         {autoDownloadFavoritedAlbumKey, &StoredSettings::autoDownloadFavoritedAlbumChanged},
         {enableNotificationKey, &StoredSettings::enableNotificationChanged},
         {downloadsDisplayModeKey, &StoredSettings::downloadsDisplayModeChanged},
+        {statsForNerdsKey, &StoredSettings::statsForNerdsChanged},
     };
     if (const auto it = signalOf.constFind(key); it != signalOf.constEnd())
         (this->*(*it))();
@@ -174,6 +175,8 @@ DownloadedDisplayMode StoredSettings::downloadsDisplayMode() const
     return readEnum(*m_storage, downloadsDisplayModeKey, DownloadedDisplayMode::albums);
 }
 void StoredSettings::setDownloadsDisplayMode(DownloadedDisplayMode value) { store(downloadsDisplayModeKey, value); }
+bool StoredSettings::statsForNerds() const { return readBool(statsForNerdsKey, true); }
+void StoredSettings::setStatsForNerds(bool value) { store(statsForNerdsKey, value); }
 
 // ---- QML forms ------------------------------------------------------------------------------------
 

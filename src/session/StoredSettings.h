@@ -41,6 +41,7 @@ class StoredSettings : public QObject
     Q_PROPERTY(bool autoDownloadFavoritedAlbum READ autoDownloadFavoritedAlbum WRITE setAutoDownloadFavoritedAlbum NOTIFY autoDownloadFavoritedAlbumChanged)
     Q_PROPERTY(bool enableNotification READ enableNotification WRITE setEnableNotification NOTIFY enableNotificationChanged)
     Q_PROPERTY(QString downloadsDisplayMode READ downloadsDisplayModeName WRITE setDownloadsDisplayModeName NOTIFY downloadsDisplayModeChanged)
+    Q_PROPERTY(bool statsForNerds READ statsForNerds WRITE setStatsForNerds NOTIFY statsForNerdsChanged)
 
 public:
     static inline const QString compactMiddleTabsKey = QStringLiteral("compactMiddleTabs");
@@ -60,6 +61,7 @@ public:
     static inline const QString autoDownloadFavoritedAlbumKey = QStringLiteral("offline.autodownload.favorited.album");
     static inline const QString enableNotificationKey = QStringLiteral("enableNotification");
     static inline const QString downloadsDisplayModeKey = QStringLiteral("downloads.displayMode");
+    static inline const QString statsForNerdsKey = QStringLiteral("statsForNerds");
     // Obsolete; removed at every start.
     static inline const QString obsoleteGaplessKey = QStringLiteral("playback.gapless");
 
@@ -104,6 +106,8 @@ public:
     void setEnableNotification(bool value);
     DownloadedDisplayMode downloadsDisplayMode() const;        // albums
     void setDownloadsDisplayMode(DownloadedDisplayMode value);
+    bool statsForNerds() const;                                // true
+    void setStatsForNerds(bool value);
 
     // QML forms. A text that names no value is ignored (nothing stored).
     QStringList compactMiddleTabsNames() const;
@@ -145,6 +149,7 @@ Q_SIGNALS:
     void autoDownloadFavoritedAlbumChanged();
     void enableNotificationChanged();
     void downloadsDisplayModeChanged();
+    void statsForNerdsChanged();
 
 private:
     bool readBool(const QString &key, bool fallback) const;

@@ -76,6 +76,8 @@ QList<SettingCase> settingCases()
          [](S &s) { s.setEnableNotification(true); }, "false", "true"},
         {"downloadsDisplayMode", S::downloadsDisplayModeKey, [](S &s) { return enc(s.downloadsDisplayMode()); },
          [](S &s) { s.setDownloadsDisplayMode(DownloadedDisplayMode::playlists); }, "\"albums\"", "\"playlists\""},
+        {"statsForNerds", S::statsForNerdsKey, [](S &s) { return enc(s.statsForNerds()); },
+         [](S &s) { s.setStatsForNerds(false); }, "true", "false"},
     };
 }
 

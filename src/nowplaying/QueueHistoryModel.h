@@ -1,0 +1,86 @@
+#pragma once
+
+// The "Previous Queues" sheet's rows: the queues the engine archived when something else
+// replaced them, newest first, keyed by the archive entry's id. A click restores the queue
+// (the sheet closes at once, the restore finishes on its own); rows can be removed one by one or
+// several at once. A restore that cannot read the archive tells the user why.
+
+#include "KeyedListModel.h"
+
+#include "playback/QueueHistory.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace lirra {
+
+class PlaybackEngine;
+class UserContext;
+
+class QueueHistoryModel : public KeyedListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        EntryIdRole = Qt::UserRole + 1,
+        TitleRole,
+        ArtistRole,
+        ArtworkUrlRole,
+        DateTextRole,
+        CountTextRole,
+    };
+    Q_ENUM(Role)
+
+    static constexpr int ArtworkSize = 96;
+
+    explicit QueueHistoryModel(QObject *parent = nullptr);
+
+    QObject *userContextObject() const;
+    void setUserContextObject(QObject *context);
+    void setUserContext(UserContext *context);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int count() const { return int(m_rows.size()); }
+
+    // Starts the restore and asks the sheet to close at once.
+    Q_INVOKABLE void restore(const QString &entryId);
+    Q_INVOKABLE void removeEntry(const QString &entryId);
+    // The entries at these rows, collected first, then removed one after another.
+    Q_INVOKABLE void deleteRows(const QList<int> &rows);
+
+    // "now", "5 minutes ago", "yesterday", "in 2 hours", "last week", "3 months ago".
+    static QString relativeDateText(const QDateTime &date, const QDateTime &now);
+    // The clock the dates are shown against; the wall clock unless a test sets one.
+    void setNow(std::optional<QDateTime> now);
+
+Q_SIGNALS:
+    void userContextChanged();
+    void countChanged();
+    void dismissRequested();
+    // A message for the user (a queue that could not be brought back).
+    void notice(const QString &message);
+
+private:
+    QueueHistory *history() const;
+    void refresh();
+    QCoro::Task<void> runRestore(QueueHistory::Entry entry);
+
+    QPointer<UserContext> m_userContext;
+    std::shared_ptr<QueueHistoryStore> m_store; // keeps the history alive while rows show it
+    QList<QueueHistory::Entry> m_rows;
+    std::optional<QDateTime> m_now;
+};
+
+} // namespace lirra
