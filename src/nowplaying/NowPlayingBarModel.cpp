@@ -41,7 +41,11 @@ QCoro::Task<void> downloadFavorite(std::shared_ptr<JellyfinDownloadManager> stor
 
 } // namespace
 
-NowPlayingBarModel::NowPlayingBarModel(QObject *parent) : QObject(parent) {}
+NowPlayingBarModel::NowPlayingBarModel(QObject *parent) : QObject(parent)
+{
+    connect(this, &NowPlayingBarModel::trackChanged, this, &NowPlayingBarModel::menusChanged);
+    connect(this, &NowPlayingBarModel::widthChanged, this, &NowPlayingBarModel::menusChanged);
+}
 
 NowPlayingBarModel::~NowPlayingBarModel() = default;
 
@@ -350,6 +354,75 @@ void NowPlayingBarModel::showMiniPlayer()
 void NowPlayingBarModel::openMainWindow()
 {
     Q_EMIT mainWindowRequested();
+}
+
+// ---- menus ---------------------------------------------------------------------------------------
+
+namespace {
+
+QVariantMap entry(const char *action, const char *text, const char *symbol)
+{
+    return {{QStringLiteral("kind"), QStringLiteral("action")},
+            {QStringLiteral("action"), QString::fromLatin1(action)},
+            {QStringLiteral("text"), QCoreApplication::translate("NowPlayingBar", text)},
+            {QStringLiteral("symbol"), QString::fromLatin1(symbol)}};
+}
+
+QVariantMap divider()
+{
+    return {{QStringLiteral("kind"), QStringLiteral("divider")}};
+}
+
+} // namespace
+
+QVariantList NowPlayingBarModel::moreMenu() const
+{
+    const TrackMetadata *track = currentTrack();
+    if (!track)
+        return {};
+    QVariantList out{entry("instantMix", QT_TR_NOOP("Instant Mix"), "dot.radiowaves.left.and.right"),
+                     entry("addToPlaylist", QT_TR_NOOP("Add to Playlist"), "text.badge.plus"), divider()};
+    if (hasAlbum())
+        out.append(entry("goToAlbum", QT_TR_NOOP("Go to Album"), "square.stack"));
+    if (track->raw.ArtistItems && !track->raw.ArtistItems->isEmpty())
+        out.append(entry("goToArtist", QT_TR_NOOP("Go to Artist"), "music.microphone"));
+    // Two dividers never meet (a track without album and artists).
+    const auto addDivider = [&out] {
+        if (out.last().toMap().value(QStringLiteral("kind")).toString() != QLatin1String("divider"))
+            out.append(divider());
+    };
+    if (!showsPanelButtons()) {
+        addDivider();
+        out.append(entry("lyrics", QT_TR_NOOP("Lyrics"), "quote.bubble"));
+        out.append(entry("queue", QT_TR_NOOP("Queue"), "list.bullet"));
+    }
+    addDivider();
+    out.append(entry("miniPlayer", QT_TR_NOOP("Mini Player"), "pip"));
+    return out;
+}
+
+QVariantList NowPlayingBarModel::contextMenu() const
+{
+    if (!currentTrack())
+        return {};
+    return {entry("instantMix", QT_TR_NOOP("Instant Mix"), "dot.radiowaves.left.and.right"), divider(),
+            entry("addToPlaylist", QT_TR_NOOP("Add to Playlist"), "text.badge.plus")};
+}
+
+void NowPlayingBarModel::runMenuAction(const QString &action)
+{
+    if (action == QLatin1String("instantMix"))
+        startInstantMix();
+    else if (action == QLatin1String("addToPlaylist"))
+        presentAddToPlaylist();
+    else if (action == QLatin1String("goToAlbum"))
+        openAlbum();
+    else if (action == QLatin1String("goToArtist"))
+        openArtist();
+    else if (action == QLatin1String("lyrics") || action == QLatin1String("queue"))
+        showPanel(action);
+    else if (action == QLatin1String("miniPlayer"))
+        showMiniPlayer();
 }
 
 // ---- shortcuts ------------------------------------------------------------------------------------

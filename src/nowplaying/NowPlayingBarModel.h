@@ -58,6 +58,9 @@ class NowPlayingBarModel : public QObject
     Q_PROPERTY(bool hasAlbum READ hasAlbum NOTIFY trackChanged)
     Q_PROPERTY(QUrl artworkUrl READ artworkUrl NOTIFY trackChanged)
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY favoriteChanged)
+    // The menus change with the track and the width.
+    Q_PROPERTY(QVariantList moreMenuEntries READ moreMenu NOTIFY menusChanged)
+    Q_PROPERTY(QVariantList contextMenuEntries READ contextMenu NOTIFY menusChanged)
 
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playingChanged)
     Q_PROPERTY(QString playPauseSymbol READ playPauseSymbol NOTIFY playingChanged)
@@ -132,6 +135,12 @@ public:
     Q_INVOKABLE void showMiniPlayer();
     Q_INVOKABLE void openMainWindow();
 
+    // The "more" menu and the track group's context menu, as entries
+    // {kind: "action"|"divider", action, text, symbol}; runMenuAction runs the chosen one.
+    Q_INVOKABLE QVariantList moreMenu() const;
+    Q_INVOKABLE QVariantList contextMenu() const;
+    Q_INVOKABLE void runMenuAction(const QString &action);
+
     // The keyboard shortcuts' table (PlayerShortcuts) names actions; these run them.
     Q_INVOKABLE bool isActionEnabled(const QString &action) const;
     Q_INVOKABLE void trigger(const QString &action);
@@ -142,6 +151,7 @@ public:
 Q_SIGNALS:
     void sourceChanged();
     void widthChanged();
+    void menusChanged();
     void trackChanged();
     void favoriteChanged();
     void playingChanged();

@@ -62,6 +62,15 @@ void QueueHistoryModel::refresh()
         [](const QueueHistory::Entry &a, const QueueHistory::Entry &b) { return a == b; });
     if (before != count())
         Q_EMIT countChanged();
+    QSet<QUuid> kept;
+    for (const auto &e : std::as_const(m_rows)) {
+        if (m_selected.contains(e.id))
+            kept.insert(e.id);
+    }
+    if (kept.size() != m_selected.size()) {
+        m_selected = kept;
+        Q_EMIT selectionChanged();
+    }
 }
 
 void QueueHistoryModel::setNow(std::optional<QDateTime> now)
@@ -97,7 +106,10 @@ QVariant QueueHistoryModel::data(const QModelIndex &index, int role) const
     case DateTextRole:
         return relativeDateText(entry.date, m_now.value_or(QDateTime::currentDateTimeUtc()));
     case CountTextRole:
-        return text("%1 songs").arg(entry.trackCount);
+        // English has a singular; other languages take their forms from the translation.
+        return entry.trackCount == 1 ? text("1 song") : text("%1 songs").arg(entry.trackCount);
+    case SelectedRole:
+        return m_selected.contains(entry.id);
     default:
         return {};
     }
@@ -106,7 +118,8 @@ QVariant QueueHistoryModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> QueueHistoryModel::roleNames() const
 {
     return {{EntryIdRole, "entryId"},   {TitleRole, "title"},       {ArtistRole, "artist"},
-            {ArtworkUrlRole, "artworkUrl"}, {DateTextRole, "dateText"}, {CountTextRole, "countText"}};
+            {ArtworkUrlRole, "artworkUrl"}, {DateTextRole, "dateText"}, {CountTextRole, "countText"},
+            {SelectedRole, "selected"}};
 }
 
 void QueueHistoryModel::restore(const QString &entryId)
@@ -154,6 +167,42 @@ void QueueHistoryModel::deleteRows(const QList<int> &rows)
     }
     for (const QUuid &id : std::as_const(ids))
         h->remove(id);
+}
+
+void QueueHistoryModel::toggleSelected(const QString &entryId)
+{
+    const QUuid id = QUuid::fromString(entryId);
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).id != id)
+            continue;
+        if (!m_selected.remove(id))
+            m_selected.insert(id);
+        Q_EMIT dataChanged(index(int(i)), index(int(i)), {SelectedRole});
+        Q_EMIT selectionChanged();
+        return;
+    }
+}
+
+void QueueHistoryModel::clearSelection()
+{
+    if (m_selected.isEmpty())
+        return;
+    m_selected.clear();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
+    Q_EMIT selectionChanged();
+}
+
+void QueueHistoryModel::deleteSelected(int fallbackRow)
+{
+    QList<int> rows;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_selected.contains(m_rows.at(i).id))
+            rows.append(int(i));
+    }
+    if (rows.isEmpty() && fallbackRow >= 0)
+        rows.append(fallbackRow);
+    deleteRows(rows);
 }
 
 QString QueueHistoryModel::relativeDateText(const QDateTime &date, const QDateTime &now)

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,6 +29,7 @@ class QueueHistoryModel : public KeyedListModel
     Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY countChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
 
 public:
     enum Role {
@@ -37,6 +39,7 @@ public:
         ArtworkUrlRole,
         DateTextRole,
         CountTextRole,
+        SelectedRole,
     };
     Q_ENUM(Role)
 
@@ -59,6 +62,11 @@ public:
     Q_INVOKABLE void removeEntry(const QString &entryId);
     // The entries at these rows, collected first, then removed one after another.
     Q_INVOKABLE void deleteRows(const QList<int> &rows);
+    Q_INVOKABLE void toggleSelected(const QString &entryId);
+    Q_INVOKABLE void clearSelection();
+    // The chosen rows, or the row at `fallbackRow` when none is chosen.
+    Q_INVOKABLE void deleteSelected(int fallbackRow = -1);
+    int selectedCount() const { return int(m_selected.size()); }
 
     // "now", "5 minutes ago", "yesterday", "in 2 hours", "last week", "3 months ago".
     static QString relativeDateText(const QDateTime &date, const QDateTime &now);
@@ -68,6 +76,7 @@ public:
 Q_SIGNALS:
     void userContextChanged();
     void countChanged();
+    void selectionChanged();
     void dismissRequested();
     // A message for the user (a queue that could not be brought back).
     void notice(const QString &message);
@@ -81,6 +90,7 @@ private:
     std::shared_ptr<QueueHistoryStore> m_store; // keeps the history alive while rows show it
     QList<QueueHistory::Entry> m_rows;
     std::optional<QDateTime> m_now;
+    QSet<QUuid> m_selected;
 };
 
 } // namespace lirra

@@ -131,6 +131,14 @@ QVariant QueueListModel::data(const QModelIndex &index, int role) const
         return track.isFavorite();
     case SelectedRole:
         return m_selected.contains(row.id);
+    case ArtworkUrlRole: {
+        std::optional<QUrl> url;
+        if (m_userContext)
+            url = track.artworkURL(m_userContext->client(), ArtworkSize);
+        else if (m_engine && m_engine->client())
+            url = track.artworkURL(*m_engine->client(), ArtworkSize);
+        return url.value_or(QUrl());
+    }
     default:
         return {};
     }
@@ -142,7 +150,7 @@ QHash<int, QByteArray> QueueListModel::roleNames() const
         {EntryIdRole, "entryId"},       {TrackIdRole, "trackId"},         {TitleRole, "title"},
         {ArtistRole, "artist"},         {AlbumRole, "album"},             {DurationTextRole, "durationText"},
         {SectionRole, "section"},       {IsNowPlayingRole, "isNowPlaying"}, {IsCurrentTrackRole, "isCurrentTrack"},
-        {IsFavoriteRole, "isFavorite"}, {SelectedRole, "selected"},
+        {IsFavoriteRole, "isFavorite"}, {SelectedRole, "selected"},           {ArtworkUrlRole, "artworkUrl"},
     };
 }
 

@@ -44,8 +44,11 @@ public:
         IsCurrentTrackRole, // the same item as the entry playing now: a click pauses or resumes
         IsFavoriteRole,
         SelectedRole,
+        ArtworkUrlRole,
     };
     Q_ENUM(Role)
+
+    static constexpr int ArtworkSize = 64;
 
     explicit QueueListModel(QObject *parent = nullptr);
 

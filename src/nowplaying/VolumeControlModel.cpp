@@ -88,4 +88,14 @@ void VolumeControlModel::decreaseVolume()
     commitVolume(std::max(m_volume - Step, 0.0f));
 }
 
+void VolumeControlModel::trigger(const QString &action)
+{
+    if (action == QLatin1String("mute"))
+        toggleMute();
+    else if (action == QLatin1String("volumeUp"))
+        increaseVolume();
+    else if (action == QLatin1String("volumeDown"))
+        decreaseVolume();
+}
+
 } // namespace lirra

@@ -45,6 +45,8 @@ public:
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void increaseVolume();
     Q_INVOKABLE void decreaseVolume();
+    // The volume rows of PlayerShortcuts: "mute", "volumeUp", "volumeDown".
+    Q_INVOKABLE void trigger(const QString &action);
 
 Q_SIGNALS:
     void userContextChanged();

@@ -5,6 +5,7 @@
 #include "NowPlayingFixture.h"
 #include "common/TestMain.h"
 
+#include "nowplaying/BarPlacement.h"
 #include "nowplaying/NowPlayingBarModel.h"
 #include "nowplaying/PlayerShortcuts.h"
 #include "session/Router.h"
@@ -51,6 +52,90 @@ private Q_SLOTS:
         QCOMPARE(bar.showsPanelButtons(), panelButtons);
         QCOMPARE(bar.showsModeButtons(), modeButtons);
         QCOMPARE(bar.showsVolumeSlider(), volumeSlider);
+    }
+
+    // The bar over a content column: at most 1000 wide, 20 in from each side, centred, 12 above
+    // the bottom; never negative.
+    void placement_data()
+    {
+        QTest::addColumn<qreal>("x");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("barX");
+        QTest::addColumn<qreal>("barWidth");
+        QTest::newRow("1400 at 220") << 220.0 << 1400.0 << 420.0 << 1000.0;
+        QTest::newRow("700 at 0") << 0.0 << 700.0 << 20.0 << 660.0;
+        QTest::newRow("1040 exactly") << 0.0 << 1040.0 << 20.0 << 1000.0;
+        QTest::newRow("780 at 220") << 220.0 << 780.0 << 240.0 << 740.0;
+        QTest::newRow("too narrow") << 0.0 << 30.0 << 15.0 << 0.0;
+    }
+    void placement()
+    {
+        QFETCH(qreal, x);
+        QFETCH(qreal, width);
+        QFETCH(qreal, barX);
+        QFETCH(qreal, barWidth);
+        const BarPlacement::Frame frame = BarPlacement::frameFor(x, width, 800);
+        QCOMPARE(frame.x, barX);
+        QCOMPARE(frame.width, barWidth);
+        QCOMPARE(frame.y, 800.0 - 12 - 60);
+    }
+
+    // Shown while a track is current, the column measured and the full-screen player closed.
+    void placementVisibility()
+    {
+        Session s;
+        QVERIFY(s.start({1, 20}));
+        BarPlacement place;
+        place.setUserContextObject(s.context.get());
+        place.setContentWidth(900);
+        QVERIFY(!place.isVisible());
+        QCOMPARE(s.context->reservedNowPlayingBarHeight(), 0);
+        QSignalSpy reserved(s.context.get(), &UserContext::reservedNowPlayingBarHeightChanged);
+        QVERIFY(s.play(0));
+        QVERIFY(place.isVisible());
+        QCOMPARE(s.context->reservedNowPlayingBarHeight(), 72);
+        QCOMPARE(reserved.size(), 1);
+        place.setContentWidth(0); // not measured
+        QVERIFY(!place.isVisible());
+        place.setContentWidth(900);
+        s.context->setShowFullscreenPlayer(true);
+        QVERIFY(!place.isVisible());
+        s.context->setShowFullscreenPlayer(false);
+        s.engine->stop();
+        QVERIFY(!place.isVisible());
+        QCOMPARE(s.context->reservedNowPlayingBarHeight(), 0);
+        QCOMPARE(reserved.size(), 4);
+    }
+
+    // The menus offer what the track allows; below 600 the panels move into the "more" menu.
+    void menus()
+    {
+        Session s;
+        QVERIFY(s.start({1, 20}));
+        NowPlayingBarModel bar;
+        bar.setUserContext(s.context.get());
+        QVERIFY(bar.moreMenu().isEmpty());
+        const auto actions = [](const QVariantList &entries) {
+            QStringList out;
+            for (const QVariant &e : entries)
+                out.append(e.toMap().value("kind").toString() == u"divider" ? QStringLiteral("-") : e.toMap().value("action").toString());
+            return out;
+        };
+        QVERIFY(s.play(0));
+        bar.setWidth(599.5);
+        QCOMPARE(actions(bar.moreMenu()), (QStringList{"instantMix", "addToPlaylist", "-", "goToAlbum", "goToArtist", "-",
+                                                        "lyrics", "queue", "-", "miniPlayer"}));
+        bar.setWidth(600);
+        QCOMPARE(actions(bar.moreMenu()), (QStringList{"instantMix", "addToPlaylist", "-", "goToAlbum", "goToArtist", "-",
+                                                        "miniPlayer"}));
+        QCOMPARE(actions(bar.contextMenu()), (QStringList{"instantMix", "-", "addToPlaylist"}));
+
+        TrackMetadata bare;
+        bare.raw.Id = s.album[0].raw.Id;
+        QVERIFY(s.play(0, {bare}));
+        QCOMPARE(actions(bar.moreMenu()), (QStringList{"instantMix", "addToPlaylist", "-", "miniPlayer"}));
+        bar.runMenuAction("queue");
+        QCOMPARE(s.context->nowPlayingPanel(), UserContext::NowPlayingPanel::queue);
     }
 
     // Title, credit line and links follow the queue's current entry; a track without name or

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(titles(model), (QStringList{"Tone 4", "Tone 3", "Tone 2"}));
         QCOMPARE(model.data(model.index(0), QueueHistoryModel::ArtistRole).toString(), QStringLiteral("Ada"));
         QCOMPARE(model.data(model.index(0), QueueHistoryModel::CountTextRole).toString(), QStringLiteral("2 songs"));
-        QCOMPARE(model.data(model.index(1), QueueHistoryModel::CountTextRole).toString(), QStringLiteral("1 songs"));
+        QCOMPARE(model.data(model.index(1), QueueHistoryModel::CountTextRole).toString(), QStringLiteral("1 song"));
         QCOMPARE(model.data(model.index(0), QueueHistoryModel::DateTextRole).toString(), QStringLiteral("now"));
         const QUrl art = model.data(model.index(0), QueueHistoryModel::ArtworkUrlRole).toUrl();
         QVERIFY(art.toString().startsWith(s.server.url().toString()));

@@ -14,6 +14,7 @@ namespace {
 // Sorted by the design's name. Code points are those of the installed font's
 // scss/_variables.scss (Material Icons 6.7).
 const QList<SymbolTable::Entry> kEntries = {
+    {"airplayaudio", "airplay", 0xe055},
     {"arrow.clockwise", "refresh", 0xe5d5},
     {"arrow.down.circle", "arrow_circle_down", 0xf181},
     {"arrow.down.circle.fill", "download_for_offline", 0xf000},
@@ -51,6 +52,7 @@ const QList<SymbolTable::Entry> kEntries = {
     {"info.circle", "info_outline", 0xe88f},
     {"info.circle.fill", "info", 0xe88e},
     {"key.fill", "key", 0xe73c},
+    {"line.3.horizontal", "drag_handle", 0xe25d},
     {"line.3.horizontal.decrease", "filter_list", 0xe152},
     {"link", "link", 0xe157},
     {"list.bullet", "format_list_bulleted", 0xe241},
@@ -68,6 +70,7 @@ const QList<SymbolTable::Entry> kEntries = {
     {"pause.fill", "pause", 0xe034},
     {"person.crop.circle", "account_circle", 0xe853},
     {"person.fill", "person", 0xe7fd},
+    {"pip", "picture_in_picture", 0xe8aa},
     {"play.circle.fill", "play_circle_filled", 0xe038},
     {"play.fill", "play_arrow", 0xe037},
     {"plus", "add", 0xe145},

@@ -1,0 +1,195 @@
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import Lirra
+
+// The queue panel: "Now Playing" and "Up Next" from the engine's queue, then "Previous Queues".
+// A click plays a row (or pauses and resumes the track playing now); rows are dragged by their
+// handle to reorder; Ctrl+click chooses rows and Delete removes the chosen ones (or the row
+// with the keyboard focus); Alt+Up and Alt+Down move the focused row; the row menu removes one.
+// With nothing queued the panel says so and still offers the previous queues.
+Item {
+    id: root
+    objectName: "queueList"
+
+    property QtObject userContext: AppShell.userContext
+    readonly property QueueListModel model: queue
+    readonly property ListView view: list
+
+    signal notice(string message)
+
+    // The row a dragged row would land on, or -1.
+    property int dropRow: -1
+
+    function dragOver(fromRow, sceneY) {
+        const y = list.contentItem.mapFromItem(null, 0, sceneY).y
+        let target = list.indexAt(10, y)
+        if (target < 0)
+            target = y < list.contentY + 1 ? list.indexAt(10, list.contentY + 1) : queue.rowCount() - 1
+        dropRow = Math.max(queue.hasCurrentTrack ? 1 : 0, target)
+        const over = list.itemAtIndex(dropRow)
+        if (over) {
+            dropLine.y = list.mapFromItem(list.contentItem, 0, over.y + (dropRow > fromRow ? over.height : 0)).y - 1
+            dropLine.visible = dropRow !== fromRow
+        }
+        // Near the edges the list scrolls on.
+        const local = list.mapFromItem(null, 0, sceneY).y
+        if (local < 30)
+            list.contentY = Math.max(list.originY, list.contentY - 12)
+        else if (local > list.height - 30)
+            list.contentY = Math.min(list.contentHeight + list.originY - list.height, list.contentY + 12)
+    }
+    function dropDragged(fromRow) {
+        dropLine.visible = false
+        if (dropRow >= 0 && dropRow !== fromRow)
+            queue.moveRow(fromRow, dropRow)
+        dropRow = -1
+    }
+
+    implicitWidth: 400
+    implicitHeight: 600
+
+    QueueListModel {
+        id: queue
+        userContext: root.userContext
+    }
+
+    ListView {
+        id: list
+        objectName: "queueListView"
+        anchors.fill: parent
+        clip: true
+        model: queue
+        reuseItems: true
+        focus: true
+        keyNavigationEnabled: true
+        boundsBehavior: Flickable.StopAtBounds
+        C.ScrollBar.vertical: C.ScrollBar { objectName: "queueScrollBar" }
+
+        section.property: "section"
+        section.delegate: Item {
+            required property string section
+            width: ListView.view.width
+            height: 34
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.padding
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 6
+                text: parent.section === "nowPlaying" ? qsTr("Now Playing") : qsTr("Up Next")
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                color: Theme.secondary
+                textFormat: Text.PlainText
+            }
+        }
+
+        footer: Item {
+            width: ListView.view.width
+            height: queue.hasCurrentTrack ? historyButton.implicitHeight + 16 : 0
+            visible: queue.hasCurrentTrack
+            QueueHistoryButton {
+                id: historyButton
+                objectName: "queueFooterHistory"
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.padding
+                anchors.verticalCenter: parent.verticalCenter
+                userContext: root.userContext
+                onNotice: (message) => root.notice(message)
+            }
+        }
+
+        Keys.onPressed: (event) => {
+            const row = list.currentItem
+            if (!row)
+                return
+            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && event.modifiers === Qt.NoModifier) {
+                queue.activate(row.entryId)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
+                if (queue.selectedCount > 0)
+                    queue.removeSelected()
+                else
+                    queue.remove(row.entryId)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Up && (event.modifiers & Qt.AltModifier)) {
+                queue.moveUp(row.entryId)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier)) {
+                queue.moveDown(row.entryId)
+                event.accepted = true
+            }
+        }
+
+        delegate: QueueRow {
+            id: row
+            width: ListView.view.width
+            current: ListView.isCurrentItem
+            playing: root.userContext ? root.userContext.engine.isPlaying : false
+            onActivated: {
+                list.currentIndex = index
+                queue.activate(entryId)
+            }
+            onToggleSelection: queue.toggleSelected(entryId)
+            onContextMenuRequested: (x, y) => {
+                list.currentIndex = index
+                if (!isNowPlaying)
+                    rowMenu.openFor(row, x, y)
+            }
+
+            onDragMoved: (sceneY) => root.dragOver(row.index, sceneY)
+            onDragFinished: root.dropDragged(row.index)
+        }
+    }
+
+    Rectangle {
+        id: dropLine
+        objectName: "dropLine"
+        visible: false
+        x: Theme.padding
+        width: root.width - 2 * Theme.padding
+        height: 2
+        radius: 1
+        color: Theme.accent
+    }
+
+    C.Menu {
+        id: rowMenu
+        property string entryId
+        function openFor(row, x, y) {
+            entryId = row.entryId
+            popup(row, x, y)
+        }
+        C.MenuItem {
+            objectName: "removeFromQueue"
+            text: qsTr("Remove from Queue")
+            onTriggered: queue.remove(rowMenu.entryId)
+        }
+        C.MenuItem {
+            text: queue.selectedCount > 1 ? qsTr("Remove %1 Songs from Queue").arg(queue.selectedCount) : qsTr("Remove Chosen from Queue")
+            visible: queue.selectedCount > 0
+            height: visible ? implicitHeight : 0
+            onTriggered: queue.removeSelected()
+        }
+    }
+
+    ColumnLayout {
+        objectName: "queueEmptyState"
+        anchors.centerIn: parent
+        visible: !queue.hasCurrentTrack
+        spacing: 12
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Nothing playing")
+            font.pixelSize: Theme.title3Size
+            color: Theme.secondary
+            textFormat: Text.PlainText
+        }
+        QueueHistoryButton {
+            objectName: "emptyHistoryButton"
+            Layout.alignment: Qt.AlignHCenter
+            userContext: root.userContext
+            onNotice: (message) => root.notice(message)
+        }
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Lirra
+
+// One row of the queue panel: artwork, title, artist and album, length; the entry playing now
+// is marked, chosen rows are highlighted, up-next rows carry a drag handle. The row only
+// reports intents; the panel turns them into calls on the queue.
+Item {
+    id: root
+
+    required property int index
+    required property string entryId
+    required property string title
+    required property string artist
+    required property string album
+    required property string durationText
+    required property bool isNowPlaying
+    required property bool isCurrentTrack
+    required property bool selected
+    required property url artworkUrl
+    property bool current: false
+    property bool playing: false
+    readonly property alias handle: dragHandle
+
+    signal activated()
+    signal toggleSelection()
+    signal contextMenuRequested(real x, real y)
+    // A drag by the handle: where the pointer is, in scene coordinates, and its end.
+    signal dragMoved(real sceneY)
+    signal dragFinished()
+
+    implicitHeight: 48
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        radius: 6
+        color: root.selected ? Theme.withOpacity(Theme.accent, 0.35)
+                             : (hover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent")
+        border.width: root.current && root.ListView.view && root.ListView.view.activeFocus ? 1 : 0
+        border.color: Theme.accent
+    }
+
+    HoverHandler { id: hover }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.RightButton)
+                root.contextMenuRequested(mouse.x, mouse.y)
+            else if (mouse.modifiers & (Qt.ControlModifier | Qt.MetaModifier))
+                root.toggleSelection()
+            else
+                root.activated()
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
+        spacing: 10
+
+        Item {
+            id: art
+            Layout.preferredWidth: 34
+            Layout.preferredHeight: 34
+            Rectangle { anchors.fill: parent; color: Theme.withOpacity(Theme.primary, 0.2) }
+            Image {
+                anchors.fill: parent
+                source: root.artworkUrl
+                sourceSize: Qt.size(64, 64)
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+            }
+            // The entry playing now: a note over its artwork.
+            Rectangle {
+                anchors.fill: parent
+                visible: root.isCurrentTrack
+                color: Qt.rgba(0, 0, 0, 0.45)
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: root.playing ? "speaker.wave.2.fill" : "pause.fill"
+                    size: 13
+                    color: Theme.accent
+                }
+            }
+            layer.enabled: true
+            layer.effect: OpacityMask {
+                maskSource: Rectangle { width: art.width; height: art.height; radius: 4 }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            Text {
+                Layout.fillWidth: true
+                text: root.title
+                font.pixelSize: 13
+                font.weight: root.isCurrentTrack ? Font.DemiBold : Font.Normal
+                color: root.isCurrentTrack ? Theme.accent : Theme.primary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+            }
+            Text {
+                Layout.fillWidth: true
+                text: root.artist + " \u2014 " + root.album
+                font.pixelSize: 11
+                color: Theme.secondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+            }
+        }
+
+        Text {
+            text: root.durationText
+            font.pixelSize: 11
+            color: Theme.secondary
+            textFormat: Text.PlainText
+        }
+
+        Item {
+            id: dragHandle
+            objectName: "dragHandle"
+            visible: !root.isNowPlaying
+            Layout.preferredWidth: 22
+            Layout.preferredHeight: 30
+            SymbolImage {
+                anchors.centerIn: parent
+                name: "line.3.horizontal"
+                size: 14
+                color: handleDrag.active || handleHover.hovered ? Theme.primary : Theme.tertiary
+            }
+            HoverHandler {
+                id: handleHover
+                cursorShape: Qt.OpenHandCursor
+            }
+            DragHandler {
+                id: handleDrag
+                objectName: "handleDrag"
+                target: null
+                xAxis.enabled: false
+                onCentroidChanged: if (active) root.dragMoved(dragHandle.mapToItem(null, centroid.position.x, centroid.position.y).y)
+                onActiveChanged: if (!active) root.dragFinished()
+            }
+        }
+    }
+}
