@@ -5,7 +5,8 @@
 // original signal once in the first half and once in the second: the difference of the two
 // offsets is what the join added (positive) or lost (negative).
 //
-// Prints one line per format and transport, last: "<format> <local|http>: <n> samples".
+// Prints one line per format and transport, last: "<format> <local|http>: <n> samples". Format
+// names given as arguments limit the run to those formats.
 
 #include "MediaGenerator.h"
 #include "MediaRoutes.h"
@@ -301,8 +302,12 @@ int main(int argc, char **argv)
 
     const QList<Case> cases{{"WAV", AudioFormat::Wav},     {"FLAC", AudioFormat::Flac}, {"MP3", AudioFormat::Mp3},
                             {"Vorbis", AudioFormat::Vorbis}, {"Opus", AudioFormat::Opus}, {"HLS", AudioFormat::Wav, true}};
+    // Formats named on the command line only ("HLS Vorbis"); all without.
+    const QStringList only = app.arguments().mid(1);
     QStringList results;
     for (const Case &c : cases) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(c.name), Qt::CaseInsensitive))
+            continue;
         const QString ext = lirra::standin::audioFormatExtension(c.format);
         const QString a = dir.filePath(QStringLiteral("%1-1.%2").arg(QLatin1String(c.name), ext));
         const QString b = dir.filePath(QStringLiteral("%1-2.%2").arg(QLatin1String(c.name), ext));

@@ -90,28 +90,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("overHttp");
-        QTest::newRow("wav local") << int(AudioFormat::Wav) << false;
-        QTest::newRow("flac local") << int(AudioFormat::Flac) << false;
-        QTest::newRow("mp3 local") << int(AudioFormat::Mp3) << false;
-        QTest::newRow("wav http") << int(AudioFormat::Wav) << true;
-        QTest::newRow("flac http") << int(AudioFormat::Flac) << true;
-        QTest::newRow("mp3 http") << int(AudioFormat::Mp3) << true;
+        QTest::addColumn<bool>("hls"); // transcoded by the stand-in to AAC in fragmented MP4
+        QTest::newRow("wav local") << int(AudioFormat::Wav) << false << false;
+        QTest::newRow("flac local") << int(AudioFormat::Flac) << false << false;
+        QTest::newRow("mp3 local") << int(AudioFormat::Mp3) << false << false;
+        QTest::newRow("vorbis local") << int(AudioFormat::Vorbis) << false << false;
+        QTest::newRow("wav http") << int(AudioFormat::Wav) << true << false;
+        QTest::newRow("flac http") << int(AudioFormat::Flac) << true << false;
+        QTest::newRow("mp3 http") << int(AudioFormat::Mp3) << true << false;
+        QTest::newRow("vorbis http") << int(AudioFormat::Vorbis) << true << false;
+        QTest::newRow("hls") << int(AudioFormat::Flac) << true << true;
     }
     void handsOverSampleExact()
     {
         QFETCH(int, format);
         QFETCH(bool, overHttp);
+        QFETCH(bool, hls);
         const auto fmt = AudioFormat(format);
         const QString a = tone(fmt, 1.0, 440), b = tone(fmt, 1.0, 660);
         const QString idA = QStringLiteral("a%1").arg(format), idB = QStringLiteral("b%1").arg(format);
+        // A second is no whole number of MP3, Vorbis or AAC frames: each end is cut where the
+        // stream says it is.
         m_server.addMediaFile(idA, a, lirra::standin::audioFormatContentType(fmt));
         m_server.addMediaFile(idB, b, lirra::standin::audioFormatContentType(fmt));
 
         CountingSink sink;
         GstQueuePlayer player(countingOptions(sink));
         Recorder rec(player);
-        auto itemA = PlayerItemPtr::create(overHttp ? fileUrl(m_server, idA) : QUrl::fromLocalFile(a), overHttp ? kHeaders : HttpHeaders());
-        auto itemB = PlayerItemPtr::create(overHttp ? fileUrl(m_server, idB) : QUrl::fromLocalFile(b), overHttp ? kHeaders : HttpHeaders());
+        auto url = [&](const QString &id, const QString &path) {
+            return hls ? hlsUrl(m_server, id) : overHttp ? fileUrl(m_server, id) : QUrl::fromLocalFile(path);
+        };
+        auto itemA = PlayerItemPtr::create(url(idA, a), overHttp ? kHeaders : HttpHeaders());
+        auto itemB = PlayerItemPtr::create(url(idB, b), overHttp ? kHeaders : HttpHeaders());
         player.insertItem(itemA);
         player.insertItem(itemB, itemA);
         QCOMPARE(player.items().size(), 2);
@@ -164,8 +174,9 @@ private Q_SLOTS:
         player.play();
         QVERIFY2(waitUntil([&] { return !rec.ended.isEmpty() || !rec.failed.isEmpty(); }, 30000), "the stream ends");
         QVERIFY2(rec.failed.isEmpty(), qPrintable(rec.failed.value(0).second));
-        // AAC adds priming and padding; the length is right to within a frame of audio.
-        QVERIFY2(qAbs(sink.totalFrames() - 3 * 44100) < 4096, qPrintable(QString::number(sink.totalFrames())));
+        // Exactly the track: the edit list skips the AAC priming, the playlist's length cuts the
+        // last frame's padding.
+        QCOMPARE(sink.totalFrames(), 3 * 44100);
 
         const auto requests = m_server.requests();
         QStringList paths;

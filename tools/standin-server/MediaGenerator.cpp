@@ -8,9 +8,12 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <atomic>
+
 #include <gst/gst.h>
 
 #include <cmath>
+#include <functional>
 
 namespace lirra::standin {
 
@@ -28,8 +31,9 @@ void ensureGst()
         gst_init(nullptr, nullptr);
 }
 
-// Runs a launch line to its end; false with the pipeline's own message on error.
-bool runPipeline(const QString &description, QString *error)
+// Runs a launch line to its end; false with the pipeline's own message on error. `setup` may
+// look at the built pipeline before it starts.
+bool runPipeline(const QString &description, QString *error, const std::function<void(GstElement *)> &setup = {})
 {
     ensureGst();
     GError *parseError = nullptr;
@@ -43,6 +47,8 @@ bool runPipeline(const QString &description, QString *error)
             gst_object_unref(pipeline);
         return false;
     }
+    if (setup)
+        setup(pipeline);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus *bus = gst_element_get_bus(pipeline);
     GstMessage *msg = gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND,
@@ -178,6 +184,65 @@ qint64 movieTimescale(const QByteArray &d, const Box &moov)
     const qint64 ts = be32(d, at + 4 + 4 + (version == 1 ? 16 : 8));
     return ts > 0 ? ts : kToneSampleRate;
 }
+
+QByteArray box(const char *type, const QByteArray &payload)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + payload.size()), reinterpret_cast<uchar *>(out.data()));
+    return out + QByteArray(type, 4) + payload;
+}
+
+// The init segment's moov with an edit list in its track that starts the presentation
+// `mediaTime` samples into the media (the encoder's priming), of unknown length (0), as a
+// fragmented file written by ffmpeg carries it.
+QByteArray withEditList(const QByteArray &d, const Box &moov, qint64 mediaTime)
+{
+    QByteArray entry(12, '\0');
+    qToBigEndian<quint32>(0, reinterpret_cast<uchar *>(entry.data()));          // segment duration
+    qToBigEndian<qint32>(qint32(mediaTime), reinterpret_cast<uchar *>(entry.data() + 4)); // media time
+    qToBigEndian<quint32>(0x00010000, reinterpret_cast<uchar *>(entry.data() + 8)); // rate 1.0
+    QByteArray elst(8, '\0');
+    qToBigEndian<quint32>(1, reinterpret_cast<uchar *>(elst.data() + 4)); // version 0, one entry
+    const QByteArray edts = box("edts", box("elst", elst + entry));
+    QByteArray children;
+    for (const Box &b : topLevelBoxes(d, moov.offset + 8, moov.offset + moov.size)) {
+        if (b.type != "trak") {
+            children += d.mid(b.offset, b.size);
+            continue;
+        }
+        QByteArray trak;
+        for (const Box &t : topLevelBoxes(d, b.offset + 8, b.offset + b.size)) {
+            if (t.type == "edts")
+                continue;
+            trak += d.mid(t.offset, t.size);
+            if (t.type == "tkhd")
+                trak += edts;
+        }
+        children += box("trak", trak);
+    }
+    return box("moov", children);
+}
+
+// Raw frames that reach the element named "frames" (S16 stereo), counted by a probe.
+struct FrameCounter {
+    std::atomic<qint64> frames{0};
+    void attach(GstElement *pipeline)
+    {
+        GstElement *e = gst_bin_get_by_name(GST_BIN(pipeline), "frames");
+        if (!e)
+            return;
+        GstPad *pad = gst_element_get_static_pad(e, "src");
+        gst_pad_add_probe(
+            pad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad *, GstPadProbeInfo *info, gpointer data) -> GstPadProbeReturn {
+                static_cast<FrameCounter *>(data)->frames += qint64(gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info))) / 4;
+                return GST_PAD_PROBE_OK;
+            },
+            this, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(e);
+    }
+};
 
 } // namespace
 
@@ -326,31 +391,38 @@ bool packageHls(const QString &sourcePath, const QString &outDir, double segment
         setError(error, QStringLiteral("the source file does not exist"));
         return false;
     }
-    const QString stamp = QStringLiteral("%1|%2|%3|%4")
+    // ffmpeg's AAC encoder (avenc_aac) primes every stream with one frame of 1024 samples.
+    constexpr qint64 kPriming = 1024;
+    const QString stamp = QStringLiteral("2|%1|%2|%3|%4")
                               .arg(source.absoluteFilePath())
                               .arg(source.size())
                               .arg(source.lastModified().toMSecsSinceEpoch())
                               .arg(segmentSeconds);
     const QString whole = dir.filePath(QStringLiteral("whole.mp4"));
+    qint64 sourceFrames = 0;
     {
         QFile stampFile(dir.filePath(QStringLiteral("source.stamp")));
-        const bool cached = stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp.toUtf8()
-                            && QFileInfo(whole).size() > 0;
+        const QList<QByteArray> cached = stampFile.open(QIODevice::ReadOnly) ? stampFile.readAll().split('\n')
+                                                                              : QList<QByteArray>();
         stampFile.close();
-        if (!cached) {
+        if (cached.size() == 2 && cached[0] == stamp.toUtf8() && QFileInfo(whole).size() > 0)
+            sourceFrames = cached[1].toLongLong();
+        if (sourceFrames <= 0) {
             QFile::remove(whole);
             const QString line =
                 QStringLiteral("filesrc location=%1 ! decodebin ! audioconvert ! audioresample "
-                               "! audio/x-raw,rate=44100,channels=2 ! avenc_aac bitrate=128000 ! aacparse "
-                               "! mp4mux fragment-duration=%2 streamable=true ! filesink location=%3")
+                               "! audio/x-raw,format=S16LE,rate=44100,channels=2 ! identity name=frames ! audioconvert ! avenc_aac bitrate=128000 "
+                               "! aacparse ! mp4mux fragment-duration=%2 streamable=true ! filesink location=%3")
                     .arg(quoted(source.absoluteFilePath()))
                     .arg(qMax(100, int(segmentSeconds * 1000)))
                     .arg(quoted(whole));
-            if (!runPipeline(line, error))
+            FrameCounter counter;
+            if (!runPipeline(line, error, [&counter](GstElement *p) { counter.attach(p); }))
                 return false;
+            sourceFrames = counter.frames.load();
             QSaveFile s(dir.filePath(QStringLiteral("source.stamp")));
             if (s.open(QIODevice::WriteOnly)) {
-                s.write(stamp.toUtf8());
+                s.write(stamp.toUtf8() + '\n' + QByteArray::number(sourceFrames));
                 s.commit();
             }
         }
@@ -366,19 +438,27 @@ bool packageHls(const QString &sourcePath, const QString &outDir, double segment
     HlsPackage result;
     result.dir = dir.absolutePath();
     result.initFileName = QStringLiteral("init.mp4");
+    result.primingFrames = kPriming;
+    result.sourceFrames = sourceFrames;
     QByteArray init;
     qint64 timescale = kToneSampleRate;
+    qint64 mediaTime = 0; // where each fragment starts, in media samples
     for (int i = 0; i < boxes.size(); ++i) {
         const Box &b = boxes[i];
-        if (b.type == "ftyp" || b.type == "moov") {
+        if (b.type == "ftyp") {
             init += d.mid(b.offset, b.size);
-            if (b.type == "moov")
-                timescale = movieTimescale(d, b);
+        } else if (b.type == "moov") {
+            timescale = movieTimescale(d, b);
+            init += withEditList(d, b, kPriming * timescale / kToneSampleRate);
         } else if (b.type == "moof" && i + 1 < boxes.size() && boxes[i + 1].type == "mdat") {
             const Box &mdat = boxes[i + 1];
             HlsSegment seg;
             seg.fileName = QStringLiteral("segment%1.m4s").arg(result.segments.size());
-            seg.duration = double(fragmentDuration(d, b)) / double(timescale);
+            // What the fragment presents, after the priming and up to the source's end.
+            const qint64 start = mediaTime, end = mediaTime + fragmentDuration(d, b);
+            mediaTime = end;
+            const qint64 shown = qMax<qint64>(0, qMin(end, kPriming + sourceFrames) - qMax(start, kPriming));
+            seg.duration = double(shown) / double(timescale);
             QSaveFile out(dir.filePath(seg.fileName));
             if (!out.open(QIODevice::WriteOnly)) {
                 setError(error, QStringLiteral("could not write a segment"));
@@ -391,11 +471,11 @@ bool packageHls(const QString &sourcePath, const QString &outDir, double segment
                 return false;
             }
             result.segments.append(seg);
-            result.totalDuration += seg.duration;
             result.targetDuration = qMax(result.targetDuration, seg.duration);
             ++i;
         }
     }
+    result.totalDuration = double(sourceFrames) / double(kToneSampleRate);
     if (init.isEmpty() || result.segments.isEmpty()) {
         setError(error, QStringLiteral("the packaged file holds no fragments"));
         return false;

@@ -41,7 +41,7 @@ QString cachedAudioFile(const QString &cacheDir, AudioFormat format, double seco
 
 struct HlsSegment {
     QString fileName;   // inside the package folder, e.g. "segment0.m4s"
-    double duration = 0; // seconds
+    double duration = 0; // seconds it presents: after the priming, up to the source's end
 };
 
 struct HlsPackage {
@@ -49,12 +49,16 @@ struct HlsPackage {
     QString initFileName;        // "init.mp4" (ftyp + moov)
     QList<HlsSegment> segments;  // "segment<N>.m4s" (moof + mdat each)
     double targetDuration = 0;   // seconds, the longest segment
-    double totalDuration = 0;
+    double totalDuration = 0;    // the source's exact length; the segment durations add up to it
+    qint64 sourceFrames = 0;     // the source's samples per channel at 44.1 kHz
+    qint64 primingFrames = 0;    // the encoder's priming, skipped by the init segment's edit list
 };
 
 // Transcodes `sourcePath` to AAC in fragmented MP4 with fragments of about `segmentSeconds`, and
 // splits it into an init segment and one file per fragment inside `outDir` (created; previous
-// package files there are replaced). A cached package in `outDir` made from the same source and
+// package files there are replaced). Like a Jellyfin server's ffmpeg output, the init segment's
+// edit list skips the encoder's priming (of unknown length: the playlist's durations, which add
+// up to the source's exact length, say where it ends). A cached package in `outDir` made from the same source and
 // segment length is reused. Returns false with a message on failure.
 bool packageHls(const QString &sourcePath, const QString &outDir, double segmentSeconds, HlsPackage *package,
                 QString *error = nullptr);

@@ -46,7 +46,8 @@ GstQueuePlayer::GstQueuePlayer(GstQueuePlayerOptions options, QObject *parent)
     : QueuePlayer(parent), m_options(std::move(options)), m_routing(m_options.networkTimeoutMs)
 {
     const MediaRouting *routing = &m_routing;
-    m_pipeline = std::make_unique<PlaybinPipeline>([routing](GstElement *source) { routing->configureSource(source); });
+    m_pipeline = std::make_unique<PlaybinPipeline>([routing](GstElement *source) { routing->configureSource(source); },
+                                                   [](const QByteArray &uri) { return MediaRouting::timingOf(uri); });
     connect(m_pipeline.get(), &PlaybinPipeline::prerolled, this, &GstQueuePlayer::onPrerolled);
     connect(m_pipeline.get(), &PlaybinPipeline::handedOver, this, &GstQueuePlayer::onHandover);
     connect(m_pipeline.get(), &PlaybinPipeline::endOfStream, this, &GstQueuePlayer::onEndOfStream);

@@ -2,6 +2,7 @@
 
 #include "MediaErrors.h"
 #include "MediaRouting.h"
+#include "StreamTiming.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -27,6 +28,8 @@ struct Stream {
     HttpHeaders headers;
     int timeoutMs = 15000;
     QString fault; // a message for the player, set when a redirect was refused
+    std::optional<double> duration;  // the media playlist's length
+    std::optional<double> editStart; // where the init segment's edit list starts the track
 };
 
 // Ends a relay path whose playlist entry pointed to another server.
@@ -56,6 +59,7 @@ private:
     void fail(int status);
     void finish();
     void noteFault(int stream, const QString &message);
+    void sniffInit(const QByteArray &chunk);
     QString rewritePlaylist(const QString &text, const QUrl &playlistUrl) const;
     QString relayAddress(const QString &uri, const QUrl &playlistUrl) const;
 
@@ -71,6 +75,8 @@ private:
     QByteArray m_relayBase; // "http://127.0.0.1:<port>/<secret>/<n>"
     QUrl m_origin;
     int m_stream = 0;
+    QByteArray m_sniff; // the start of a body that may be an init segment
+    bool m_sniffing = true;
 };
 
 class RelayServer : public QObject
@@ -245,10 +251,34 @@ void RelayConnection::pump()
     }
     if (!m_headSent)
         return;
-    while (m_reply && m_reply->bytesAvailable() > 0 && m_socket->bytesToWrite() < 1024 * 1024)
-        m_socket->write(m_reply->read(256 * 1024));
+    while (m_reply && m_reply->bytesAvailable() > 0 && m_socket->bytesToWrite() < 1024 * 1024) {
+        const QByteArray chunk = m_reply->read(256 * 1024);
+        sniffInit(chunk); // before the player can have the bytes
+        m_socket->write(chunk);
+    }
     if (m_finished)
         finish();
+}
+
+// An init segment tells where the track's presentation begins (its edit list): kept for the
+// player, which trims what comes before.
+void RelayConnection::sniffInit(const QByteArray &chunk)
+{
+    if (!m_sniffing)
+        return;
+    m_sniff += chunk;
+    if (!StreamTimingParser::looksLikeInitSegment(m_sniff) || m_sniff.size() > 1024 * 1024) {
+        m_sniffing = false;
+        m_sniff.clear();
+        return;
+    }
+    if (const auto start = StreamTimingParser::editListStart(m_sniff)) {
+        m_sniffing = false;
+        m_sniff.clear();
+        QMutexLocker lock(&m_server->mutex);
+        if (auto it = m_server->streams.find(m_stream); it != m_server->streams.end())
+            it->editStart = start;
+    }
 }
 
 void RelayConnection::onFinished()
@@ -261,6 +291,11 @@ void RelayConnection::onFinished()
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (m_rewrite && status.toInt() == 200 && !transportError) {
             m_playlist += m_reply->readAll();
+            if (const auto duration = StreamTimingParser::playlistDuration(m_playlist)) {
+                QMutexLocker lock(&m_server->mutex);
+                if (auto it = m_server->streams.find(m_stream); it != m_server->streams.end())
+                    it->duration = duration;
+            }
             const QString out = rewritePlaylist(QString::fromUtf8(m_playlist), m_reply->url());
             const QByteArray body = out.toUtf8();
             m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\nContent-Length: "
@@ -392,7 +427,7 @@ public:
         {
             QMutexLocker lock(&m_server->mutex);
             n = ++m_next;
-            m_server->streams.insert(n, {origin, headers, timeoutMs, {}});
+            m_server->streams.insert(n, {origin, headers, timeoutMs, {}, {}, {}});
         }
         return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(m_server->port()) + '/' + m_server->secret()
                                  + '/' + QByteArray::number(n)
@@ -406,6 +441,16 @@ public:
         m_server->streams.remove(n);
     }
 
+    std::optional<StreamTiming> streamTiming(const QUrl &relayUrl) const override
+    {
+        const int n = streamNumber(relayUrl);
+        QMutexLocker lock(&m_server->mutex);
+        const auto it = m_server->streams.constFind(n);
+        if (it == m_server->streams.constEnd() || !it->duration)
+            return std::nullopt;
+        return StreamTiming{it->editStart.value_or(0), *it->duration};
+    }
+
     QString streamFault(const QUrl &relayUrl) const override
     {
         const int n = streamNumber(relayUrl);
@@ -414,11 +459,13 @@ public:
     }
 
 private:
-    // "/<secret>/<n>/...": n, or 0 (no stream has it).
-    static int streamNumber(const QUrl &relayUrl)
+    // "/<secret>/<n>/...": n, or 0 (no stream has it) for any other address.
+    int streamNumber(const QUrl &relayUrl) const
     {
         const QStringList parts = relayUrl.path().split(QLatin1Char('/'));
-        return parts.size() < 3 ? 0 : parts.at(2).toInt();
+        if (parts.size() < 3 || parts.at(1).toLatin1() != m_server->secret() || relayUrl.port() != m_server->port())
+            return 0;
+        return parts.at(2).toInt();
     }
 
     QThread m_thread;

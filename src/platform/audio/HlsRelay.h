@@ -7,8 +7,11 @@
 // themselves; absolute ones to the same server are rewritten to go through it too.
 
 #include "PlayerItem.h"
+#include "StreamTiming.h"
 
 #include <QUrl>
+
+#include <optional>
 
 namespace lirra::platform::audio {
 
@@ -25,6 +28,9 @@ public:
     // A fault the relay met on the stream's behalf that a player should name (a redirect to
     // another origin it refused to follow), as a message for the user; empty when none.
     virtual QString streamFault(const QUrl &relayUrl) const = 0;
+    // Where the stream's audio begins and how long it lasts, once its playlist (and init
+    // segment) went through; safe on any thread.
+    virtual std::optional<StreamTiming> streamTiming(const QUrl &relayUrl) const = 0;
 
 protected:
     virtual ~HlsRelay() = default;

@@ -159,6 +159,11 @@ QString MediaRouting::relayFault(quint64 generation) const
     return HlsRelay::instance().streamFault(it->relayUrl);
 }
 
+std::optional<StreamTiming> MediaRouting::timingOf(const QByteArray &uri)
+{
+    return HlsRelay::instance().streamTiming(QUrl::fromEncoded(uri));
+}
+
 void MediaRouting::configureSource(GstElement *source) const
 {
     HttpHeaders headers;

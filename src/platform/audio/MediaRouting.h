@@ -7,11 +7,14 @@
 // source is told never to follow one by itself.
 
 #include "PlayerItem.h"
+#include "StreamTiming.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QUrl>
+
+#include <optional>
 
 typedef struct _GstElement GstElement;
 
@@ -53,6 +56,10 @@ public:
     void release(quint64 generation);
     // A fault the HLS relay met for the item (a refused redirect), as a message; or empty.
     QString relayFault(quint64 generation) const;
+
+    // Where the audio of the HLS stream read from `uri` begins and how long it lasts; nothing
+    // for any other address. Any thread.
+    static std::optional<StreamTiming> timingOf(const QByteArray &uri);
 
     // For GStreamer's source-setup, on a streaming thread.
     void configureSource(GstElement *source) const;

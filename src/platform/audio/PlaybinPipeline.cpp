@@ -72,8 +72,9 @@ struct PlaybinPipeline::ReachTracker {
     }
 };
 
-PlaybinPipeline::PlaybinPipeline(SourceSetup sourceSetup, QObject *parent)
-    : QObject(parent), m_sourceSetup(std::move(sourceSetup)), m_reach(std::make_shared<ReachTracker>())
+PlaybinPipeline::PlaybinPipeline(SourceSetup sourceSetup, EdgeTrimmer::TimingLookup timing, QObject *parent)
+    : QObject(parent), m_sourceSetup(std::move(sourceSetup)), m_reach(std::make_shared<ReachTracker>()),
+      m_trimmer(std::make_shared<EdgeTrimmer>(std::move(timing)))
 {
     ensureGst();
     m_playbin = gst_element_factory_make("playbin", nullptr);
@@ -103,6 +104,7 @@ PlaybinPipeline::PlaybinPipeline(SourceSetup sourceSetup, QObject *parent)
 
     g_signal_connect(m_playbin, "about-to-finish", G_CALLBACK(&PlaybinPipeline::onAboutToFinish), this);
     g_signal_connect(m_playbin, "source-setup", G_CALLBACK(&PlaybinPipeline::onSourceSetup), this);
+    g_signal_connect(m_playbin, "element-setup", G_CALLBACK(&PlaybinPipeline::onElementSetup), this);
 
     GstBus *bus = gst_element_get_bus(m_playbin);
     gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&PlaybinPipeline::onBusMessage), this, nullptr);
@@ -232,6 +234,11 @@ void PlaybinPipeline::onSourceSetup(GstElement *, GstElement *source, void *data
         self->m_sourceSetup(source);
 }
 
+void PlaybinPipeline::onElementSetup(GstElement *, GstElement *element, void *data)
+{
+    static_cast<PlaybinPipeline *>(data)->m_trimmer->watch(element);
+}
+
 void PlaybinPipeline::offerNext(const std::function<std::optional<Next>(quint64 inFlight)> &choose)
 {
     QMutexLocker lock(&m_mutex);
@@ -261,6 +268,7 @@ void PlaybinPipeline::stop()
         m_next.reset();
     }
     m_reach->reset();
+    m_trimmer->reset();
     m_prerolled = false;
     m_lastRedirect.clear();
 }

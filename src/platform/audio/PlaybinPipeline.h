@@ -7,6 +7,7 @@
 // never reused), never by address. Every bus message is carried to the main thread, and freed
 // there or with the event that carries it; signals arrive on the main thread only.
 
+#include "EdgeTrimmer.h"
 #include "MediaErrors.h"
 
 #include <QByteArray>
@@ -35,8 +36,9 @@ class PlaybinPipeline : public QObject
     Q_OBJECT
 public:
     using SourceSetup = std::function<void(GstElement *source)>;
-    // `sourceSetup` runs on a streaming thread for every source element playbin makes.
-    explicit PlaybinPipeline(SourceSetup sourceSetup, QObject *parent = nullptr);
+    // `sourceSetup` runs on a streaming thread for every source element playbin makes;
+    // `timing` tells the timing of an HLS stream by its address, for the trimmer.
+    PlaybinPipeline(SourceSetup sourceSetup, EdgeTrimmer::TimingLookup timing, QObject *parent = nullptr);
     ~PlaybinPipeline() override;
 
     // Empties the pipeline and sets the address to play; the state follows with setPlaying.
@@ -87,12 +89,14 @@ private:
     static int onBusMessage(void *bus, GstMessage *message, void *self);
     static void onAboutToFinish(GstElement *playbin, void *self);
     static void onSourceSetup(GstElement *playbin, GstElement *source, void *self);
+    static void onElementSetup(GstElement *playbin, GstElement *element, void *self);
 
     struct ReachTracker;
     SourceSetup m_sourceSetup;
     GstElement *m_playbin = nullptr;
     GstElement *m_sink = nullptr;
     std::shared_ptr<ReachTracker> m_reach;
+    std::shared_ptr<EdgeTrimmer> m_trimmer;
     bool m_prerolled = false;
     QUrl m_lastRedirect; // the last redirect an HTTP source was answered with
 

@@ -1,0 +1,109 @@
+#include "AudioFixture.h"
+#include "common/TestMain.h"
+#include "platform/audio/StreamTiming.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace lirra::test::audio;
+
+namespace {
+
+QByteArray box(const char *type, const QByteArray &payload)
+{
+    QByteArray size(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + payload.size()), reinterpret_cast<uchar *>(size.data()));
+    return size + QByteArray(type, 4) + payload;
+}
+
+QByteArray be32(quint32 v)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(v, reinterpret_cast<uchar *>(out.data()));
+    return out;
+}
+
+// A moov with one track: mdhd with `timescale`, an edit list of `entries` (media times).
+QByteArray init(quint32 timescale, const QList<qint32> &entries, bool withEdits = true)
+{
+    const QByteArray mdhd = box("mdhd", QByteArray(4, '\0') + be32(0) + be32(0) + be32(timescale) + be32(0) + QByteArray(4, '\0'));
+    QByteArray elst = QByteArray(4, '\0') + be32(quint32(entries.size()));
+    for (qint32 t : entries)
+        elst += be32(0) + be32(quint32(t)) + be32(0x00010000);
+    const QByteArray trak = box("trak", box("tkhd", QByteArray(84, '\0')) + (withEdits ? box("edts", box("elst", elst)) : QByteArray())
+                                            + box("mdia", mdhd));
+    return box("ftyp", "iso5\0\0\0\0") + box("moov", box("mvhd", QByteArray(100, '\0')) + trak);
+}
+
+} // namespace
+
+// What HLS streams say about their own length and priming, read as the relay passes them on.
+class StreamTimingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void playlistDuration_data()
+    {
+        QTest::addColumn<QByteArray>("playlist");
+        QTest::addColumn<double>("seconds"); // -1: none
+        const QByteArray head = "#EXTM3U\n#EXT-X-VERSION:7\n#EXT-X-TARGETDURATION:6\n#EXT-X-MAP:URI=\"-1.mp4\"\n";
+        QTest::newRow("vod") << head + "#EXTINF:6.000000, nodesc\n0.mp4\n#EXTINF:2.002789, nodesc\n1.mp4\n#EXT-X-ENDLIST\n" << 8.002789;
+        QTest::newRow("no end yet (live)") << head + "#EXTINF:6.000000,\n0.mp4\n" << -1.0;
+        QTest::newRow("broken duration") << head + "#EXTINF:six,\n0.mp4\n#EXT-X-ENDLIST\n" << -1.0;
+        QTest::newRow("no segments") << head + "#EXT-X-ENDLIST\n" << -1.0;
+    }
+    void playlistDuration()
+    {
+        QFETCH(QByteArray, playlist);
+        QFETCH(double, seconds);
+        const auto d = StreamTimingParser::playlistDuration(playlist);
+        QCOMPARE(d.has_value(), seconds >= 0);
+        if (d)
+            QVERIFY(qAbs(*d - seconds) < 1e-9);
+    }
+
+    void editListStart_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<double>("seconds"); // -1: none
+        QTest::newRow("priming of one AAC frame") << init(44100, {1024}) << 1024.0 / 44100;
+        QTest::newRow("an empty edit first") << init(48000, {-1, 2112}) << 2112.0 / 48000;
+        QTest::newRow("no edit list") << init(44100, {}, false) << -1.0;
+        QTest::newRow("a media segment") << box("moof", QByteArray(16, '\0')) << -1.0;
+        QTest::newRow("cut short") << init(44100, {1024}).left(60) << -1.0;
+    }
+    void editListStart()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(double, seconds);
+        const auto start = StreamTimingParser::editListStart(data);
+        QCOMPARE(start.has_value(), seconds >= 0);
+        if (start)
+            QVERIFY(qAbs(*start - seconds) < 1e-12);
+    }
+
+    // The stand-in packages its HLS as a Jellyfin server's ffmpeg does: the init segment's edit
+    // list skips the priming and the playlist's durations add up to the source's length.
+    void standinPackagesLikeTheServer()
+    {
+        QTemporaryDir dir;
+        lirra::standin::HlsPackage package;
+        QString error;
+        QVERIFY2(lirra::standin::packageHls(tone(AudioFormat::Flac, 3.0, 330), dir.filePath(QStringLiteral("p")), 1.0, &package, &error),
+                 qPrintable(error));
+        QFile f(QDir(package.dir).filePath(package.initFileName));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const auto start = StreamTimingParser::editListStart(f.readAll());
+        QVERIFY(start);
+        QCOMPARE(qRound(*start * 44100), 1024);
+        const auto total = StreamTimingParser::playlistDuration(lirra::standin::hlsMediaPlaylist(package, {}));
+        QVERIFY(total);
+        QCOMPARE(qRound64(*total * 44100), qint64(3 * 44100));
+    }
+};
+
+LIRRA_TEST_CLASS(StreamTimingTest)
+#include "StreamTimingTest.moc"
