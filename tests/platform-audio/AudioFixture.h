@@ -8,6 +8,7 @@
 #include "MediaGenerator.h"
 #include "MediaRoutes.h"
 #include "StandinServer.h"
+#include "platform/audio/CountingSink.h"
 #include "platform/audio/GstQueuePlayer.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,27 @@ inline QUrl hlsUrl(const lirra::standin::StandinServer &server, const QString &i
                                 "&deviceId=test&playSessionId=ABC&segmentContainer=mp4")
                      .arg(token));
     return url;
+}
+
+// A player on a counting sink, without the sound system's devices.
+inline GstQueuePlayerOptions countingOptions(const CountingSink &sink, int timeoutMs = 3000)
+{
+    GstQueuePlayerOptions o;
+    o.sinkFactory = sink.factory();
+    o.networkTimeoutMs = timeoutMs;
+    o.timeUpdateIntervalMs = 50;
+    o.monitorDevices = false;
+    return o;
+}
+
+// Whether a request reached the server with every one of kHeaders.
+inline bool carriesHeaders(const lirra::standin::RecordedRequest &r)
+{
+    for (const auto &h : kHeaders) {
+        if (r.header(h.first) != h.second)
+            return false;
+    }
+    return true;
 }
 
 // Records what a player reports.

@@ -53,16 +53,6 @@ class PlayerLifetimeTest : public QObject
 {
     Q_OBJECT
 
-    static GstQueuePlayerOptions options(const CountingSink &sink)
-    {
-        GstQueuePlayerOptions o;
-        o.sinkFactory = sink.factory();
-        o.networkTimeoutMs = 3000;
-        o.timeUpdateIntervalMs = 50;
-        o.monitorDevices = false;
-        return o;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -80,7 +70,7 @@ private Q_SLOTS:
         const qint64 before = g_liveMessages.load();
         {
             CountingSink sink(true);
-            GstQueuePlayer player(options(sink));
+            GstQueuePlayer player(countingOptions(sink));
             player.insertItem(PlayerItemPtr::create(url));
             player.play();
             // The streaming threads post stream start, preroll and duration meanwhile; none of
@@ -108,7 +98,7 @@ private Q_SLOTS:
         };
 
         CountingSink sink(true);
-        GstQueuePlayer player(options(sink));
+        GstQueuePlayer player(countingOptions(sink));
         Recorder rec(player);
         auto a = PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Flac, 0.5, 440)));
         auto b = inStorage(QUrl::fromLocalFile(tone(AudioFormat::Flac, 2.0, 550)), &bGone);

@@ -21,25 +21,6 @@ class QueuePlayerTest : public QObject
     QTemporaryDir m_tmp;
     QString m_flac3; // 3 s FLAC, for seeking and real-time playback
 
-    GstQueuePlayerOptions countingOptions(const CountingSink &sink, int timeoutMs = 3000)
-    {
-        GstQueuePlayerOptions o;
-        o.sinkFactory = sink.factory();
-        o.networkTimeoutMs = timeoutMs;
-        o.timeUpdateIntervalMs = 50;
-        o.monitorDevices = false;
-        return o;
-    }
-
-    static bool hasHeaders(const lirra::standin::RecordedRequest &r)
-    {
-        for (const auto &h : kHeaders) {
-            if (r.header(h.first) != h.second)
-                return false;
-        }
-        return true;
-    }
-
     static void checkReadable(const QString &message)
     {
         QVERIFY2(!message.isEmpty(), "a failure needs a message");
@@ -138,7 +119,7 @@ private Q_SLOTS:
             const auto requests = m_server.requests();
             QVERIFY(!requests.isEmpty());
             for (const auto &r : requests)
-                QVERIFY2(hasHeaders(r), qPrintable(r.path));
+                QVERIFY2(carriesHeaders(r), qPrintable(r.path));
         }
     }
 
@@ -182,7 +163,7 @@ private Q_SLOTS:
         QStringList paths;
         for (const auto &r : requests) {
             paths << r.path;
-            QVERIFY2(hasHeaders(r), qPrintable(r.path));
+            QVERIFY2(carriesHeaders(r), qPrintable(r.path));
             QCOMPARE(r.query.queryItemValue(QStringLiteral("ApiKey")), QString::fromLatin1(kToken));
         }
         QVERIFY(paths.contains(QStringLiteral("/Audio/hls3/main.m3u8")));
@@ -420,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(lirra::test::await(player.seek(2.2), 10000));
         QVERIFY2(qAbs(player.currentTime() - 2.2) < 0.3, qPrintable(QString::number(player.currentTime())));
         for (const auto &r : m_server.requests())
-            QVERIFY2(hasHeaders(r), qPrintable(r.path));
+            QVERIFY2(carriesHeaders(r), qPrintable(r.path));
     }
 
     // Playing, pausing, volume and time: the rate follows the intention, time is NaN without an item.

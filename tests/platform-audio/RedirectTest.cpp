@@ -20,16 +20,6 @@ class RedirectTest : public QObject
     StandinServer m_elsewhere; // records whatever reaches it
     QString m_flac1, m_flac3;
 
-    GstQueuePlayerOptions options(const CountingSink &sink)
-    {
-        GstQueuePlayerOptions o;
-        o.sinkFactory = sink.factory();
-        o.networkTimeoutMs = 4000;
-        o.timeUpdateIntervalMs = 50;
-        o.monitorDevices = false;
-        return o;
-    }
-
     // A 302 from `path` on the server to the same path's target on `to`, keeping the token.
     void redirect(const QString &path, const StandinServer &to, const QString &targetPath)
     {
@@ -40,15 +30,6 @@ class RedirectTest : public QObject
         r.headers.append({"Location", &to == &m_server ? target.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)
                                                        : target.toEncoded()});
         m_server.script("GET", path, r);
-    }
-
-    static bool carriesHeaders(const lirra::standin::RecordedRequest &r)
-    {
-        for (const auto &h : kHeaders) {
-            if (r.header(h.first) != h.second)
-                return false;
-        }
-        return true;
     }
 
 private Q_SLOTS:
@@ -106,7 +87,7 @@ private Q_SLOTS:
         const QUrl url = hls ? hlsUrl(m_server, id) : fileUrl(m_server, id);
 
         CountingSink sink(queued);
-        GstQueuePlayer player(options(sink));
+        GstQueuePlayer player(countingOptions(sink, 4000));
         Recorder rec(player);
         auto item = PlayerItemPtr::create(url, kHeaders);
         PlayerItemPtr first;
@@ -156,7 +137,7 @@ private Q_SLOTS:
                                     "#EXTINF:1.000000,\n" + segment.toEncoded() + "\n#EXT-X-ENDLIST\n";
         m_server.script("GET", QStringLiteral("/Audio/one/main.m3u8"), Response{200, "application/vnd.apple.mpegurl", playlist, {}});
         CountingSink sink;
-        GstQueuePlayer player(options(sink));
+        GstQueuePlayer player(countingOptions(sink, 4000));
         Recorder rec(player);
         auto item = PlayerItemPtr::create(hlsUrl(m_server, QStringLiteral("one")), kHeaders);
         player.insertItem(item);
