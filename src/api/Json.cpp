@@ -4,6 +4,8 @@
 #include <QJsonParseError>
 #include <QTimeZone>
 
+#include <charconv>
+
 namespace lirra::json {
 
 namespace {
@@ -52,6 +54,17 @@ double checkedFinite(double value)
     if (!std::isfinite(value))
         throw JsonError(QStringLiteral("a number that is not finite cannot be written"));
     return value;
+}
+
+double shortestDouble(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double widened = double(value);
+    std::from_chars(text, written.ptr, widened);
+    return widened;
 }
 
 qint64 readInteger(const QJsonValue &value, qint64 min, qint64 max)

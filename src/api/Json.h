@@ -166,6 +166,9 @@ private:
 
 [[noreturn]] void throwWrongType(const char *expected, const QJsonValue &got);
 double checkedFinite(double value);
+// The double whose shortest decimal form is the float's own (0.3f gives 0.3, not
+// 0.30000001192092896), so a stored float reads as it was written.
+double shortestDouble(float value);
 qint64 readInteger(const QJsonValue &value, qint64 min, qint64 max);
 
 template <>
@@ -215,7 +218,7 @@ struct Codec<double> {
 template <>
 struct Codec<float> {
     static float read(const QJsonValue &v) { return float(Codec<double>::read(v)); }
-    static QJsonValue write(float f) { return checkedFinite(double(f)); }
+    static QJsonValue write(float f) { return checkedFinite(shortestDouble(f)); }
 };
 
 // Seconds since 2001-01-01 00:00:00 UTC.

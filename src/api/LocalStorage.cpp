@@ -70,6 +70,77 @@ void LocalStorage::remove(const QString &key)
     m_settings->sync();
 }
 
+// A value the settings file holds natively comes back as text once the file has been read
+// again (the INI form has no types), and as the written type before that.
+std::optional<bool> LocalStorage::settingBool(const QString &key) const
+{
+    const QVariant v = m_settings->value(storedKey(key));
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString:
+        if (v.toString() == QLatin1String("true"))
+            return true;
+        if (v.toString() == QLatin1String("false"))
+            return false;
+        return std::nullopt;
+    case QMetaType::QByteArray:
+        return get<bool>(key);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> LocalStorage::settingText(const QString &key) const
+{
+    const QVariant v = m_settings->value(storedKey(key));
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::QByteArray:
+        return get<QString>(key);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> LocalStorage::settingInteger(const QString &key) const
+{
+    const QVariant v = m_settings->value(storedKey(key));
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    case QMetaType::QByteArray:
+        return get<qint64>(key);
+    default:
+        return std::nullopt;
+    }
+}
+
+void LocalStorage::setSettingBool(const QString &key, bool value)
+{
+    m_settings->setValue(storedKey(key), value);
+    m_settings->sync();
+}
+
+void LocalStorage::setSettingText(const QString &key, const QString &value)
+{
+    m_settings->setValue(storedKey(key), value);
+    m_settings->sync();
+}
+
+void LocalStorage::setSettingInteger(const QString &key, qint64 value)
+{
+    m_settings->setValue(storedKey(key), value);
+    m_settings->sync();
+}
+
 LocalStorage::SavedLogins LocalStorage::loginConfigs() const
 {
     SavedLogins out;

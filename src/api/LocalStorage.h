@@ -16,8 +16,10 @@ class QSettings;
 
 namespace lirra {
 
-// Typed access to the small values kept in the user settings (QSettings, native format). Every
-// value is stored as its JSON bytes; a read that finds nothing usable gives the caller's default.
+// Typed access to the small values kept in the user settings (QSettings, native format). The
+// LocalStorage values are stored as their JSON bytes; the stored settings (the values the
+// settings window binds) in the settings file's own forms: a Boolean as a Boolean, a text as
+// text, an integer as an integer. A read that finds nothing usable gives the caller's default.
 // Keys are stored with "%" and "/" escaped, so any key text (a "/" would otherwise open a
 // QSettings group) round-trips exactly. Instances hold no state of their own: any number of them
 // over the same file see the same values.
@@ -106,6 +108,16 @@ public:
     {
         setData(key, json::encode(value));
     }
+
+    // ---- stored settings, in the settings file's own forms ----------------------------------
+    // Nothing when the key is missing or holds something else. Earlier builds stored these as
+    // JSON bytes too; such a value is still read (the next write stores the plain form).
+    std::optional<bool> settingBool(const QString &key) const;
+    std::optional<QString> settingText(const QString &key) const;
+    std::optional<qint64> settingInteger(const QString &key) const;
+    void setSettingBool(const QString &key, bool value);
+    void setSettingText(const QString &key, const QString &value);
+    void setSettingInteger(const QString &key, qint64 value);
 
     // Saved logins (default: none).
     SavedLogins loginConfigs() const;

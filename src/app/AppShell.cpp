@@ -39,18 +39,18 @@ public:
     explicit StoredDonationFlags(AppShell *shell) : m_shell(shell) {}
     bool donationStateRestored() const override
     {
-        return storage() && storage()->get<bool>(donationStateRestoredKey, false);
+        return storage() && storage()->settingBool(donationStateRestoredKey).value_or(false);
     }
     void setDonationStateRestored(bool value) override
     {
         if (storage())
-            storage()->set(donationStateRestoredKey, value);
+            storage()->setSettingBool(donationStateRestoredKey, value);
     }
     void setHasDonated(bool value) override
     {
         if (!storage())
             return;
-        storage()->set(hasDonatedKey, value);
+        storage()->setSettingBool(hasDonatedKey, value);
         if (m_shell)
             Q_EMIT m_shell->hasDonatedChanged();
     }
@@ -208,7 +208,7 @@ QString AppShell::accentColor() const
 {
     if (!m_context)
         return QStringLiteral("red");
-    const QString name = m_context->localStorage().get<QString>(accentColorKey, QStringLiteral("red"));
+    const QString name = m_context->localStorage().settingText(accentColorKey).value_or(QStringLiteral("red"));
     return accentNames.contains(name) ? name : QStringLiteral("red");
 }
 
@@ -216,13 +216,13 @@ void AppShell::setAccentColor(const QString &name)
 {
     if (!m_context || !accentNames.contains(name) || name == accentColor())
         return;
-    m_context->localStorage().set(accentColorKey, name);
+    m_context->localStorage().setSettingText(accentColorKey, name);
     Q_EMIT accentColorChanged();
 }
 
 bool AppShell::hasDonated() const
 {
-    return m_context && m_context->localStorage().get<bool>(hasDonatedKey, false);
+    return m_context && m_context->localStorage().settingBool(hasDonatedKey).value_or(false);
 }
 
 bool AppShell::sessionIsCurrent(const QString &identity) const

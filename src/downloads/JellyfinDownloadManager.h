@@ -161,8 +161,9 @@ public:
     QCoro::Task<void> downloadPlaylist(QString playlistId, QString name, std::optional<QString> imageTag,
                                        DownloadQuality quality);
     // For every downloaded track without a readable lyric file, asks the server once per server
-    // (flag "downloads.lyricsBackfilled.<server URL>"). Never throws. `storage` must outlive the call.
-    QCoro::Task<void> backfillLyrics(LocalStorage &storage);
+    // (flag "downloads.lyricsBackfilled.<server URL>", a plain Boolean). Never throws. The pass
+    // keeps `storage` until it ends.
+    QCoro::Task<void> backfillLyrics(std::shared_ptr<LocalStorage> storage);
 
     // ---- artwork -------------------------------------------------------------------------------
 

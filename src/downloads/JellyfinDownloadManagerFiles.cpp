@@ -237,10 +237,11 @@ void JellyfinDownloadManager::removeAllDownloads()
 
 // ---- lyrics back-fill
 
-QCoro::Task<void> JellyfinDownloadManager::backfillLyrics(LocalStorage &storage)
+QCoro::Task<void> JellyfinDownloadManager::backfillLyrics(std::shared_ptr<LocalStorage> storage)
 {
     const QString flagKey = QStringLiteral("downloads.lyricsBackfilled.") + m_client.config().serverURL.toString();
-    if (m_client.accessToken().isEmpty() || m_isBackfillingLyrics || storage.get<bool>(flagKey, false))
+    if (!storage || m_client.accessToken().isEmpty() || m_isBackfillingLyrics
+        || storage->settingBool(flagKey).value_or(false))
         co_return;
     m_isBackfillingLyrics = true;
     QPointer<JellyfinDownloadManager> self(this);
@@ -284,7 +285,7 @@ QCoro::Task<void> JellyfinDownloadManager::backfillLyrics(LocalStorage &storage)
     }
     if (!self)
         co_return;
-    storage.set<bool>(flagKey, true);
+    storage->setSettingBool(flagKey, true);
     m_isBackfillingLyrics = false;
 }
 

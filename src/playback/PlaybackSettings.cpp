@@ -1,14 +1,11 @@
 #include "PlaybackSettings.h"
 
-#include "api/Json.h"
-
-#include <QSettings>
+#include "api/LocalStorage.h"
 
 namespace lirra {
 
 PlaybackSettings::PlaybackSettings(const QString &settingsFile)
-    : m_settings(settingsFile.isEmpty() ? std::make_unique<QSettings>()
-                                        : std::make_unique<QSettings>(settingsFile, QSettings::NativeFormat))
+    : m_storage(settingsFile.isEmpty() ? std::make_unique<LocalStorage>() : std::make_unique<LocalStorage>(settingsFile))
 {
 }
 
@@ -16,77 +13,62 @@ PlaybackSettings::~PlaybackSettings() = default;
 
 void PlaybackSettings::setValue(const QString &key, const QVariant &value)
 {
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        m_storage->setSettingBool(key, value.toBool());
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        m_storage->setSettingInteger(key, value.toLongLong());
+        break;
+    default:
+        m_storage->setSettingText(key, value.toString());
+        break;
+    }
 }
 
 namespace {
 
-// The settings window stores each value as its JSON text through LocalStorage ("\"never\"",
-// "true", "6"); a plain value is read as it stands.
-QString storedText(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::QByteArray) {
-        try {
-            return json::decode<QString>(v.toByteArray());
-        } catch (const json::JsonError &) {
-        }
-    }
-    return v.toString();
-}
-
 template <typename E>
-E readEnum(const QSettings &s, const QString &key, E fallback)
+E readEnum(const LocalStorage &storage, const QString &key, E fallback)
 {
-    const QVariant v = s.value(key);
-    if (!v.isValid())
-        return fallback;
-    return fromRawValue<E>(storedText(v)).value_or(fallback);
+    if (const auto text = storage.settingText(key))
+        return fromRawValue<E>(*text).value_or(fallback);
+    return fallback;
 }
 
 } // namespace
 
 bool PlaybackSettings::volumeNormalization() const
 {
-    const QVariant v = m_settings->value(volumeNormalizationKey);
-    if (!v.isValid())
-        return true;
-    const QString text = v.toString().trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
-        return true;
-    if (text == QLatin1String("false") || text == QLatin1String("0"))
-        return false;
-    return true;
+    return m_storage->settingBool(volumeNormalizationKey).value_or(true);
 }
 
 VolumeNormalizationMode PlaybackSettings::volumeNormalizationMode() const
 {
-    return readEnum(*m_settings, volumeNormalizationModeKey, VolumeNormalizationMode::albumAware);
+    return readEnum(*m_storage, volumeNormalizationModeKey, VolumeNormalizationMode::albumAware);
 }
 
 VolumeNormalizationBoost PlaybackSettings::volumeNormalizationBoost() const
 {
-    const QVariant v = m_settings->value(volumeNormalizationBoostKey);
-    bool ok = false;
-    const qint64 raw = v.toString().toLongLong(&ok);
-    if (!ok)
-        return VolumeNormalizationBoost::db6;
-    return volumeNormalizationBoostFromRawValue(raw).value_or(VolumeNormalizationBoost::db6);
+    if (const auto raw = m_storage->settingInteger(volumeNormalizationBoostKey))
+        return volumeNormalizationBoostFromRawValue(*raw).value_or(VolumeNormalizationBoost::db6);
+    return VolumeNormalizationBoost::db6;
 }
 
 TranscodeMode PlaybackSettings::transcodeMode() const
 {
-    return readEnum(*m_settings, transcodeModeKey, TranscodeMode::never);
+    return readEnum(*m_storage, transcodeModeKey, TranscodeMode::never);
 }
 
 TranscodeBitRate PlaybackSettings::transcodeWifiBitRate() const
 {
-    return readEnum(*m_settings, transcodeWifiBitRateKey, TranscodeBitRate::n320kbps);
+    return readEnum(*m_storage, transcodeWifiBitRateKey, TranscodeBitRate::n320kbps);
 }
 
 TranscodeBitRate PlaybackSettings::transcodeCellularBitRate() const
 {
-    return readEnum(*m_settings, transcodeCellularBitRateKey, TranscodeBitRate::n192kbps);
+    return readEnum(*m_storage, transcodeCellularBitRateKey, TranscodeBitRate::n192kbps);
 }
 
 } // namespace lirra

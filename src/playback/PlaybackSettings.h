@@ -1,9 +1,10 @@
 #pragma once
 
 // The stream and loudness settings the engine reads, each read afresh at every use so a change
-// in the settings window applies to the next item. Stored forms: Booleans as Booleans, text
-// enumerations by their raw text, the boost as an integer; a missing or unknown value reads as
-// its default.
+// in the settings window applies to the next item. Stored forms (those of StoredSettings, which
+// the settings window writes): Booleans as Booleans, text enumerations by their raw text, the
+// boost as an integer, the JSON form of earlier builds still read; a missing or unknown value
+// reads as its default.
 
 #include "model/SettingsValues.h"
 
@@ -11,9 +12,11 @@
 
 #include <memory>
 
-class QSettings;
+#include <QVariant>
 
 namespace lirra {
+
+class LocalStorage;
 
 class PlaybackSettings
 {
@@ -36,11 +39,11 @@ public:
     TranscodeBitRate transcodeWifiBitRate() const;           // n320kbps
     TranscodeBitRate transcodeCellularBitRate() const;       // n192kbps
 
-    // For tests and the settings window.
+    // For tests: a Boolean, an integer or a text, stored in its plain form.
     void setValue(const QString &key, const QVariant &value);
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<LocalStorage> m_storage;
 };
 
 } // namespace lirra

@@ -25,10 +25,13 @@ Q_SIGNALS:
     void changed(const QString &file, const QString &key);
 };
 
+// An enumeration with text raw values; unknown text reads as the default.
 template <typename E>
 E readEnum(const LocalStorage &storage, const QString &key, E fallback)
 {
-    return storage.get<E>(key).value_or(fallback);
+    if (const auto text = storage.settingText(key))
+        return fromRawValue<E>(*text).value_or(fallback);
+    return fallback;
 }
 
 } // namespace
@@ -50,13 +53,24 @@ QString StoredSettings::fileName() const
 
 bool StoredSettings::readBool(const QString &key, bool fallback) const
 {
-    return m_storage->get<bool>(key).value_or(fallback);
+    return m_storage->settingBool(key).value_or(fallback);
 }
 
-template <typename T>
-void StoredSettings::store(const QString &key, const T &value)
+void StoredSettings::storeBool(const QString &key, bool value)
 {
-    m_storage->set(key, value);
+    m_storage->setSettingBool(key, value);
+    Q_EMIT SettingsChangeHub::instance().changed(m_fileName, key);
+}
+
+void StoredSettings::storeText(const QString &key, const QString &value)
+{
+    m_storage->setSettingText(key, value);
+    Q_EMIT SettingsChangeHub::instance().changed(m_fileName, key);
+}
+
+void StoredSettings::storeInteger(const QString &key, qint64 value)
+{
+    m_storage->setSettingInteger(key, value);
     Q_EMIT SettingsChangeHub::instance().changed(m_fileName, key);
 }
 
@@ -93,90 +107,92 @@ void StoredSettings::announce(const QString &file, const QString &key)
 CompactMiddleTabsSelection StoredSettings::compactMiddleTabs() const
 {
     // Any text is a selection (unknown pieces are dropped); only another type gives the default.
-    if (const auto raw = m_storage->get<QString>(compactMiddleTabsKey))
+    if (const auto raw = m_storage->settingText(compactMiddleTabsKey))
         return CompactMiddleTabsSelection::fromRawValue(*raw);
     return CompactMiddleTabsSelection{{CompactMiddleTab::library}};
 }
 
 void StoredSettings::setCompactMiddleTabs(const CompactMiddleTabsSelection &value)
 {
-    store(compactMiddleTabsKey, value.rawValue());
+    storeText(compactMiddleTabsKey, value.rawValue());
 }
 
 bool StoredSettings::lyricsAutoScroll() const { return readBool(lyricsAutoScrollKey, true); }
-void StoredSettings::setLyricsAutoScroll(bool value) { store(lyricsAutoScrollKey, value); }
+void StoredSettings::setLyricsAutoScroll(bool value) { storeBool(lyricsAutoScrollKey, value); }
 
 NullableLanguage StoredSettings::lyricsTranslationLanguage() const
 {
     return readEnum(*m_storage, lyricsTranslationLanguageKey, NullableLanguage::none);
 }
-void StoredSettings::setLyricsTranslationLanguage(NullableLanguage value) { store(lyricsTranslationLanguageKey, value); }
+void StoredSettings::setLyricsTranslationLanguage(NullableLanguage value) { storeText(lyricsTranslationLanguageKey, rawValue(value)); }
 
 bool StoredSettings::lyricsSourceServer() const { return readBool(lyricsSourceServerKey, true); }
-void StoredSettings::setLyricsSourceServer(bool value) { store(lyricsSourceServerKey, value); }
+void StoredSettings::setLyricsSourceServer(bool value) { storeBool(lyricsSourceServerKey, value); }
 bool StoredSettings::lyricsSourceLrcLib() const { return readBool(lyricsSourceLrcLibKey, true); }
-void StoredSettings::setLyricsSourceLrcLib(bool value) { store(lyricsSourceLrcLibKey, value); }
+void StoredSettings::setLyricsSourceLrcLib(bool value) { storeBool(lyricsSourceLrcLibKey, value); }
 bool StoredSettings::lyricsSync() const { return readBool(lyricsSyncKey, true); }
-void StoredSettings::setLyricsSync(bool value) { store(lyricsSyncKey, value); }
+void StoredSettings::setLyricsSync(bool value) { storeBool(lyricsSyncKey, value); }
 
 TranscodeMode StoredSettings::transcodeMode() const
 {
     return readEnum(*m_storage, transcodeModeKey, TranscodeMode::never);
 }
-void StoredSettings::setTranscodeMode(TranscodeMode value) { store(transcodeModeKey, value); }
+void StoredSettings::setTranscodeMode(TranscodeMode value) { storeText(transcodeModeKey, rawValue(value)); }
 
 TranscodeBitRate StoredSettings::transcodeWifiBitRate() const
 {
     return readEnum(*m_storage, transcodeWifiBitRateKey, TranscodeBitRate::n320kbps);
 }
-void StoredSettings::setTranscodeWifiBitRate(TranscodeBitRate value) { store(transcodeWifiBitRateKey, value); }
+void StoredSettings::setTranscodeWifiBitRate(TranscodeBitRate value) { storeText(transcodeWifiBitRateKey, rawValue(value)); }
 
 TranscodeBitRate StoredSettings::transcodeCellularBitRate() const
 {
     return readEnum(*m_storage, transcodeCellularBitRateKey, TranscodeBitRate::n192kbps);
 }
-void StoredSettings::setTranscodeCellularBitRate(TranscodeBitRate value) { store(transcodeCellularBitRateKey, value); }
+void StoredSettings::setTranscodeCellularBitRate(TranscodeBitRate value) { storeText(transcodeCellularBitRateKey, rawValue(value)); }
 
 bool StoredSettings::volumeNormalization() const { return readBool(volumeNormalizationKey, true); }
-void StoredSettings::setVolumeNormalization(bool value) { store(volumeNormalizationKey, value); }
+void StoredSettings::setVolumeNormalization(bool value) { storeBool(volumeNormalizationKey, value); }
 
 VolumeNormalizationMode StoredSettings::volumeNormalizationMode() const
 {
     return readEnum(*m_storage, volumeNormalizationModeKey, VolumeNormalizationMode::albumAware);
 }
-void StoredSettings::setVolumeNormalizationMode(VolumeNormalizationMode value) { store(volumeNormalizationModeKey, value); }
+void StoredSettings::setVolumeNormalizationMode(VolumeNormalizationMode value) { storeText(volumeNormalizationModeKey, rawValue(value)); }
 
 VolumeNormalizationBoost StoredSettings::volumeNormalizationBoost() const
 {
-    return readEnum(*m_storage, volumeNormalizationBoostKey, VolumeNormalizationBoost::db6);
+    if (const auto raw = m_storage->settingInteger(volumeNormalizationBoostKey))
+        return volumeNormalizationBoostFromRawValue(*raw).value_or(VolumeNormalizationBoost::db6);
+    return VolumeNormalizationBoost::db6;
 }
-void StoredSettings::setVolumeNormalizationBoost(VolumeNormalizationBoost value) { store(volumeNormalizationBoostKey, value); }
+void StoredSettings::setVolumeNormalizationBoost(VolumeNormalizationBoost value) { storeInteger(volumeNormalizationBoostKey, rawValue(value)); }
 
 DownloadQuality StoredSettings::offlineDownloadQuality() const
 {
-    if (const auto raw = m_storage->get<QString>(offlineDownloadQualityKey))
+    if (const auto raw = m_storage->settingText(offlineDownloadQualityKey))
         return DownloadQuality::fromRawValue(*raw).value_or(DownloadQuality::original());
     return DownloadQuality::original();
 }
 void StoredSettings::setOfflineDownloadQuality(const DownloadQuality &value)
 {
-    store(offlineDownloadQualityKey, value.rawValue());
+    storeText(offlineDownloadQualityKey, value.rawValue());
 }
 
 bool StoredSettings::autoDownloadFavoritedTrack() const { return readBool(autoDownloadFavoritedTrackKey, false); }
-void StoredSettings::setAutoDownloadFavoritedTrack(bool value) { store(autoDownloadFavoritedTrackKey, value); }
+void StoredSettings::setAutoDownloadFavoritedTrack(bool value) { storeBool(autoDownloadFavoritedTrackKey, value); }
 bool StoredSettings::autoDownloadFavoritedAlbum() const { return readBool(autoDownloadFavoritedAlbumKey, false); }
-void StoredSettings::setAutoDownloadFavoritedAlbum(bool value) { store(autoDownloadFavoritedAlbumKey, value); }
+void StoredSettings::setAutoDownloadFavoritedAlbum(bool value) { storeBool(autoDownloadFavoritedAlbumKey, value); }
 bool StoredSettings::enableNotification() const { return readBool(enableNotificationKey, false); }
-void StoredSettings::setEnableNotification(bool value) { store(enableNotificationKey, value); }
+void StoredSettings::setEnableNotification(bool value) { storeBool(enableNotificationKey, value); }
 
 DownloadedDisplayMode StoredSettings::downloadsDisplayMode() const
 {
     return readEnum(*m_storage, downloadsDisplayModeKey, DownloadedDisplayMode::albums);
 }
-void StoredSettings::setDownloadsDisplayMode(DownloadedDisplayMode value) { store(downloadsDisplayModeKey, value); }
+void StoredSettings::setDownloadsDisplayMode(DownloadedDisplayMode value) { storeText(downloadsDisplayModeKey, rawValue(value)); }
 bool StoredSettings::statsForNerds() const { return readBool(statsForNerdsKey, true); }
-void StoredSettings::setStatsForNerds(bool value) { store(statsForNerdsKey, value); }
+void StoredSettings::setStatsForNerds(bool value) { storeBool(statsForNerdsKey, value); }
 
 // ---- QML forms ------------------------------------------------------------------------------------
 

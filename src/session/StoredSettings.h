@@ -1,8 +1,9 @@
 #pragma once
 
-// The user's choices kept in the settings file, one JSON value per key (through LocalStorage).
-// A read gives the stored value, or the default when the key is missing, holds another type or
-// an unknown value; a write stores at once. Any number of StoredSettings over the same file see
+// The user's choices kept in the settings file in its own forms (through LocalStorage): a
+// Boolean as a Boolean, a text enumeration as its raw text, the boost as an integer; the JSON
+// form of earlier builds is still read. A read gives the stored value, or the default when the
+// key is missing, holds another type or an unknown value; a write stores at once. Any number of StoredSettings over the same file see
 // the same values and each announces every change made through any of them, so the settings
 // window, the application context and the user context stay in step through the key alone.
 // Nothing is written until a setting is changed.
@@ -153,8 +154,9 @@ Q_SIGNALS:
 
 private:
     bool readBool(const QString &key, bool fallback) const;
-    template <typename T>
-    void store(const QString &key, const T &value);
+    void storeBool(const QString &key, bool value);
+    void storeText(const QString &key, const QString &value);
+    void storeInteger(const QString &key, qint64 value);
     void announce(const QString &file, const QString &key);
 
     std::unique_ptr<LocalStorage> m_storage;

@@ -15,7 +15,7 @@ namespace {
 // the context that started it.
 QCoro::Task<void> backfillLyrics(std::shared_ptr<JellyfinDownloadManager> store, std::shared_ptr<LocalStorage> storage)
 {
-    co_await store->backfillLyrics(*storage);
+    co_await store->backfillLyrics(std::move(storage));
 }
 
 std::unique_ptr<LocalStorage> openStorage(const QString &settingsFile)

@@ -903,7 +903,7 @@ private Q_SLOTS:
         broken.close();
         store->lyricsStore().save({}, fx.trackIds[2]);
 
-        LocalStorage storage(fx.home.filePath("settings.conf"));
+        auto storage = std::make_shared<LocalStorage>(fx.home.filePath("settings.conf"));
         const QString flag = "downloads.lyricsBackfilled." + fx.base.toString();
 
         // Offline (no token): no request, no flag.
@@ -911,26 +911,32 @@ private Q_SLOTS:
         fx.server.clearRequests();
         await(offline->backfillLyrics(storage));
         QVERIFY(fx.server.requests().isEmpty());
-        QVERIFY(!storage.get<bool>(flag));
+        QVERIFY(!storage->settingBool(flag));
 
         // A refused session stops the pass without the flag.
         for (int status : {401, 403}) {
             fx.server.injectFault("/Audio/", Fault{Fault::Kind::Status, status}, 1);
             auto refused = fx.makeStore();
             await(refused->backfillLyrics(storage));
-            QVERIFY(!storage.get<bool>(flag));
+            QVERIFY(!storage->settingBool(flag));
         }
 
         // A network failure also stops it.
         auto again = fx.makeStore();
         fx.server.injectFault("/Audio/", Fault{Fault::Kind::Drop}, 2);
         await(again->backfillLyrics(storage));
-        QVERIFY(!storage.get<bool>(flag));
+        QVERIFY(!storage->settingBool(flag));
         fx.server.clearFaults();
 
         fx.server.clearRequests();
-        await(again->backfillLyrics(storage));
-        QCOMPARE(storage.get<bool>(flag), std::optional(true));
+        {
+            // The caller may let go of its storage while the pass runs: the pass keeps its own.
+            auto own = std::make_shared<LocalStorage>(fx.home.filePath("settings.conf"));
+            auto pass = again->backfillLyrics(std::move(own));
+            await(std::move(pass));
+        }
+        QCOMPARE(storage->settingBool(flag), std::optional(true));
+        QVERIFY(!storage->data(flag)); // a plain Boolean, not JSON bytes
         QCOMPARE(again->lyricsStore().load(fx.trackIds[0])->first().Text, QStringLiteral("zero"));
         QCOMPARE(again->lyricsStore().load(fx.trackIds[1])->first().Text, QStringLiteral("one"));
         QVERIFY(fx.server.requestsTo("/Audio/" + fx.trackIds[2] + "/Lyrics").isEmpty());

@@ -4,6 +4,7 @@
 
 #include "playback/PlaybackSettings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,71 +14,79 @@ using namespace lirra;
 
 namespace {
 
-// Every setting as the table of stored settings gives it: its key, its default read back in
-// stored (JSON) form, a non-default value to write and the stored bytes that must result.
+// Every setting as the table of stored settings gives it, its key written out: its default and a
+// non-default value (each as its raw text: "true", "never", "6"), and the line the settings file
+// holds once that value is written.
 struct SettingCase {
-    const char *name;
+    const char *name; // the property and its change signal
     QString key;
-    std::function<QByteArray(StoredSettings &)> readAsJson; // the current value, encoded
+    std::function<QString(StoredSettings &)> read;
     std::function<void(StoredSettings &)> writeOther;
-    QByteArray defaultJson;
-    QByteArray otherJson;
+    QString defaultValue;
+    QString otherValue;
+    QByteArray fileLine;
 };
 
-template <typename T>
-QByteArray enc(const T &v)
+QString flag(bool v)
 {
-    return json::encode(v);
+    return v ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 QList<SettingCase> settingCases()
 {
     using S = StoredSettings;
     return {
-        {"compactMiddleTabs", S::compactMiddleTabsKey, [](S &s) { return enc(s.compactMiddleTabs().rawValue()); },
-         [](S &s) { s.setCompactMiddleTabs({{CompactMiddleTab::albums, CompactMiddleTab::genres}}); }, "\"library\"",
-         "\"albums,genres\""},
-        {"lyricsAutoScroll", S::lyricsAutoScrollKey, [](S &s) { return enc(s.lyricsAutoScroll()); },
-         [](S &s) { s.setLyricsAutoScroll(false); }, "true", "false"},
-        {"lyricsTranslationLanguage", S::lyricsTranslationLanguageKey,
-         [](S &s) { return enc(s.lyricsTranslationLanguage()); },
-         [](S &s) { s.setLyricsTranslationLanguage(NullableLanguage::ptPT); }, "\"none\"", "\"pt-PT\""},
-        {"lyricsSourceServer", S::lyricsSourceServerKey, [](S &s) { return enc(s.lyricsSourceServer()); },
-         [](S &s) { s.setLyricsSourceServer(false); }, "true", "false"},
-        {"lyricsSourceLrcLib", S::lyricsSourceLrcLibKey, [](S &s) { return enc(s.lyricsSourceLrcLib()); },
-         [](S &s) { s.setLyricsSourceLrcLib(false); }, "true", "false"},
-        {"lyricsSync", S::lyricsSyncKey, [](S &s) { return enc(s.lyricsSync()); }, [](S &s) { s.setLyricsSync(false); },
-         "true", "false"},
-        {"transcodeMode", S::transcodeModeKey, [](S &s) { return enc(s.transcodeMode()); },
-         [](S &s) { s.setTranscodeMode(TranscodeMode::cellularOnly); }, "\"never\"", "\"cellularOnly\""},
-        {"transcodeWifiBitRate", S::transcodeWifiBitRateKey, [](S &s) { return enc(s.transcodeWifiBitRate()); },
-         [](S &s) { s.setTranscodeWifiBitRate(TranscodeBitRate::n64kbps); }, "\"n320kbps\"", "\"n64kbps\""},
-        {"transcodeCellularBitRate", S::transcodeCellularBitRateKey,
-         [](S &s) { return enc(s.transcodeCellularBitRate()); },
-         [](S &s) { s.setTranscodeCellularBitRate(TranscodeBitRate::n128kbps); }, "\"n192kbps\"", "\"n128kbps\""},
-        {"volumeNormalization", S::volumeNormalizationKey, [](S &s) { return enc(s.volumeNormalization()); },
-         [](S &s) { s.setVolumeNormalization(false); }, "true", "false"},
-        {"volumeNormalizationMode", S::volumeNormalizationModeKey, [](S &s) { return enc(s.volumeNormalizationMode()); },
-         [](S &s) { s.setVolumeNormalizationMode(VolumeNormalizationMode::track); }, "\"albumAware\"", "\"track\""},
-        {"volumeNormalizationBoost", S::volumeNormalizationBoostKey,
-         [](S &s) { return enc(s.volumeNormalizationBoost()); },
-         [](S &s) { s.setVolumeNormalizationBoost(VolumeNormalizationBoost::db12); }, "6", "12"},
-        {"offlineDownloadQuality", S::offlineDownloadQualityKey,
-         [](S &s) { return enc(s.offlineDownloadQuality().rawValue()); },
+        {"compactMiddleTabs", "compactMiddleTabs", [](S &s) { return s.compactMiddleTabs().rawValue(); },
+         [](S &s) { s.setCompactMiddleTabs({{CompactMiddleTab::albums, CompactMiddleTab::genres}}); }, "library",
+         "albums,genres", "compactMiddleTabs=\"albums,genres\""},
+        {"lyricsAutoScroll", "lyrics.autoScroll", [](S &s) { return flag(s.lyricsAutoScroll()); },
+         [](S &s) { s.setLyricsAutoScroll(false); }, "true", "false", "lyrics.autoScroll=false"},
+        {"lyricsTranslationLanguage", "lyrics.translation.language",
+         [](S &s) { return rawValue(s.lyricsTranslationLanguage()); },
+         [](S &s) { s.setLyricsTranslationLanguage(NullableLanguage::ptPT); }, "none", "pt-PT",
+         "lyrics.translation.language=pt-PT"},
+        {"lyricsSourceServer", "lyrics.source.server", [](S &s) { return flag(s.lyricsSourceServer()); },
+         [](S &s) { s.setLyricsSourceServer(false); }, "true", "false", "lyrics.source.server=false"},
+        {"lyricsSourceLrcLib", "lyrics.source.lrclib", [](S &s) { return flag(s.lyricsSourceLrcLib()); },
+         [](S &s) { s.setLyricsSourceLrcLib(false); }, "true", "false", "lyrics.source.lrclib=false"},
+        {"lyricsSync", "lyrics.sync", [](S &s) { return flag(s.lyricsSync()); }, [](S &s) { s.setLyricsSync(false); },
+         "true", "false", "lyrics.sync=false"},
+        {"transcodeMode", "transcode.mode", [](S &s) { return rawValue(s.transcodeMode()); },
+         [](S &s) { s.setTranscodeMode(TranscodeMode::cellularOnly); }, "never", "cellularOnly",
+         "transcode.mode=cellularOnly"},
+        {"transcodeWifiBitRate", "transcode.wifi.bitrate", [](S &s) { return rawValue(s.transcodeWifiBitRate()); },
+         [](S &s) { s.setTranscodeWifiBitRate(TranscodeBitRate::n64kbps); }, "n320kbps", "n64kbps",
+         "transcode.wifi.bitrate=n64kbps"},
+        {"transcodeCellularBitRate", "transcode.cellular.bitrate",
+         [](S &s) { return rawValue(s.transcodeCellularBitRate()); },
+         [](S &s) { s.setTranscodeCellularBitRate(TranscodeBitRate::n128kbps); }, "n192kbps", "n128kbps",
+         "transcode.cellular.bitrate=n128kbps"},
+        {"volumeNormalization", "playback.volumeNormalization", [](S &s) { return flag(s.volumeNormalization()); },
+         [](S &s) { s.setVolumeNormalization(false); }, "true", "false", "playback.volumeNormalization=false"},
+        {"volumeNormalizationMode", "playback.volumeNormalizationMode",
+         [](S &s) { return rawValue(s.volumeNormalizationMode()); },
+         [](S &s) { s.setVolumeNormalizationMode(VolumeNormalizationMode::track); }, "albumAware", "track",
+         "playback.volumeNormalizationMode=track"},
+        {"volumeNormalizationBoost", "playback.volumeNormalizationBoost",
+         [](S &s) { return QString::number(rawValue(s.volumeNormalizationBoost())); },
+         [](S &s) { s.setVolumeNormalizationBoost(VolumeNormalizationBoost::db12); }, "6", "12",
+         "playback.volumeNormalizationBoost=12"},
+        {"offlineDownloadQuality", "offline.download.quality", [](S &s) { return s.offlineDownloadQuality().rawValue(); },
          [](S &s) { s.setOfflineDownloadQuality(DownloadQuality::transcoded(TranscodeBitRate::n128kbps)); },
-         "\"original\"", "\"transcoded_n128kbps\""},
-        {"autoDownloadFavoritedTrack", S::autoDownloadFavoritedTrackKey,
-         [](S &s) { return enc(s.autoDownloadFavoritedTrack()); }, [](S &s) { s.setAutoDownloadFavoritedTrack(true); },
-         "false", "true"},
-        {"autoDownloadFavoritedAlbum", S::autoDownloadFavoritedAlbumKey,
-         [](S &s) { return enc(s.autoDownloadFavoritedAlbum()); }, [](S &s) { s.setAutoDownloadFavoritedAlbum(true); },
-         "false", "true"},
-        {"enableNotification", S::enableNotificationKey, [](S &s) { return enc(s.enableNotification()); },
-         [](S &s) { s.setEnableNotification(true); }, "false", "true"},
-        {"downloadsDisplayMode", S::downloadsDisplayModeKey, [](S &s) { return enc(s.downloadsDisplayMode()); },
-         [](S &s) { s.setDownloadsDisplayMode(DownloadedDisplayMode::playlists); }, "\"albums\"", "\"playlists\""},
-        {"statsForNerds", S::statsForNerdsKey, [](S &s) { return enc(s.statsForNerds()); },
-         [](S &s) { s.setStatsForNerds(false); }, "true", "false"},
+         "original", "transcoded_n128kbps", "offline.download.quality=transcoded_n128kbps"},
+        {"autoDownloadFavoritedTrack", "offline.autodownload.favorited.track",
+         [](S &s) { return flag(s.autoDownloadFavoritedTrack()); }, [](S &s) { s.setAutoDownloadFavoritedTrack(true); },
+         "false", "true", "offline.autodownload.favorited.track=true"},
+        {"autoDownloadFavoritedAlbum", "offline.autodownload.favorited.album",
+         [](S &s) { return flag(s.autoDownloadFavoritedAlbum()); }, [](S &s) { s.setAutoDownloadFavoritedAlbum(true); },
+         "false", "true", "offline.autodownload.favorited.album=true"},
+        {"enableNotification", "enableNotification", [](S &s) { return flag(s.enableNotification()); },
+         [](S &s) { s.setEnableNotification(true); }, "false", "true", "enableNotification=true"},
+        {"downloadsDisplayMode", "downloads.displayMode", [](S &s) { return rawValue(s.downloadsDisplayMode()); },
+         [](S &s) { s.setDownloadsDisplayMode(DownloadedDisplayMode::playlists); }, "albums", "playlists",
+         "downloads.displayMode=playlists"},
+        {"statsForNerds", "statsForNerds", [](S &s) { return flag(s.statsForNerds()); },
+         [](S &s) { s.setStatsForNerds(false); }, "true", "false", "statsForNerds=false"},
     };
 }
 
@@ -88,6 +97,22 @@ const SettingCase &settingCase(const QString &name)
         if (QLatin1String(c.name) == name)
             return c;
     qFatal("no such setting case");
+}
+
+QList<QByteArray> fileLines(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().split('\n');
+}
+
+// A settings file as another run (or an earlier build) left it.
+void writeSettingsFile(const QString &file, const QByteArray &lines)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[General]\n" + lines + "\n");
 }
 
 } // namespace
@@ -111,72 +136,83 @@ private Q_SLOTS:
             QTest::newRow(c.name) << QString::fromLatin1(c.name);
     }
 
-    // Default on an empty file (nothing written by reading), then the stored form of a write,
-    // seen by a second binding over the same file, and announced on both.
+    // Default on an empty file (nothing written by reading), then the file's own form of a
+    // write under the key as the table writes it, seen by a second binding over the same file,
+    // announced on both, and read again after a restart.
     void everySetting()
     {
         QFETCH(QString, name);
         const SettingCase &c = settingCase(name);
         StoredSettings a(m_file);
         StoredSettings b(m_file);
-        QCOMPARE(c.readAsJson(a), c.defaultJson);
+        QCOMPARE(c.read(a), c.defaultValue);
         QVERIFY(!a.localStorage().contains(c.key));
 
         const QByteArray signalName = QByteArray("2") + name.toLatin1() + "Changed()";
         QSignalSpy spyA(&a, signalName.constData());
         QSignalSpy spyB(&b, signalName.constData());
         c.writeOther(a);
-        QCOMPARE(a.localStorage().data(c.key).value_or(QByteArray()), c.otherJson);
-        QCOMPARE(c.readAsJson(b), c.otherJson);
+        QVERIFY2(fileLines(m_file).contains(c.fileLine), fileLines(m_file).join('|').constData());
+        QCOMPARE(c.read(b), c.otherValue);
         QCOMPARE(spyA.count(), 1);
         QCOMPARE(spyB.count(), 1);
 
-        // A fresh binding after a restart reads the stored value.
         StoredSettings later(m_file);
-        QCOMPARE(c.readAsJson(later), c.otherJson);
+        QCOMPARE(c.read(later), c.otherValue);
     }
 
-    void unreadableValuesReadAsDefault_data()
+    // What the file holds when another run wrote it: the plain forms, the JSON bytes of earlier
+    // builds, and values that name nothing (which read as the default).
+    void fileValuesRead_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("mode unknown text") << "transcodeMode" << QByteArray("\"sometimes\"");
-        QTest::newRow("mode number") << "transcodeMode" << QByteArray("2");
-        QTest::newRow("boost unknown number") << "volumeNormalizationBoost" << QByteArray("5");
-        QTest::newRow("boost text") << "volumeNormalizationBoost" << QByteArray("\"6\"");
-        QTest::newRow("boost fraction") << "volumeNormalizationBoost" << QByteArray("6.5");
-        QTest::newRow("bool as text") << "lyricsAutoScroll" << QByteArray("\"false\"");
-        QTest::newRow("bool as number") << "enableNotification" << QByteArray("1");
-        QTest::newRow("bit rate lower case") << "transcodeWifiBitRate" << QByteArray("\"N64KBPS\"");
-        QTest::newRow("quality unknown") << "offlineDownloadQuality" << QByteArray("\"transcoded_n100kbps\"");
-        QTest::newRow("quality object") << "offlineDownloadQuality" << QByteArray("{\"a\":1}");
-        QTest::newRow("language unknown") << "lyricsTranslationLanguage" << QByteArray("\"pt\"");
-        QTest::newRow("tabs not text") << "compactMiddleTabs" << QByteArray("[\"albums\"]");
-        QTest::newRow("not json") << "lyricsSync" << QByteArray("{{{");
-        QTest::newRow("empty bytes") << "transcodeMode" << QByteArray("");
+        QTest::addColumn<QString>("expected"); // empty: the default
+        QTest::newRow("mode") << "transcodeMode" << QByteArray("always") << "always";
+        QTest::newRow("mode, earlier build") << "transcodeMode" << QByteArray("@ByteArray(\\\"always\\\")") << "always";
+        QTest::newRow("mode unknown") << "transcodeMode" << QByteArray("sometimes") << "";
+        QTest::newRow("mode unknown, earlier build") << "transcodeMode" << QByteArray("@ByteArray(\\\"sometimes\\\")") << "";
+        QTest::newRow("mode as number, earlier build") << "transcodeMode" << QByteArray("@ByteArray(2)") << "";
+        QTest::newRow("boost") << "volumeNormalizationBoost" << QByteArray("0") << "0";
+        QTest::newRow("boost, earlier build") << "volumeNormalizationBoost" << QByteArray("@ByteArray(9)") << "9";
+        QTest::newRow("boost unknown number") << "volumeNormalizationBoost" << QByteArray("5") << "";
+        QTest::newRow("boost fraction") << "volumeNormalizationBoost" << QByteArray("6.5") << "";
+        QTest::newRow("boost word") << "volumeNormalizationBoost" << QByteArray("six") << "";
+        QTest::newRow("boost as text, earlier build") << "volumeNormalizationBoost" << QByteArray("@ByteArray(\\\"6\\\")") << "";
+        QTest::newRow("flag") << "lyricsSync" << QByteArray("false") << "false";
+        QTest::newRow("flag, earlier build") << "enableNotification" << QByteArray("@ByteArray(true)") << "true";
+        QTest::newRow("flag as word") << "lyricsAutoScroll" << QByteArray("yes") << "";
+        QTest::newRow("flag as number") << "enableNotification" << QByteArray("1") << "";
+        QTest::newRow("flag as text, earlier build") << "lyricsAutoScroll" << QByteArray("@ByteArray(\\\"false\\\")") << "";
+        QTest::newRow("bit rate in capitals") << "transcodeWifiBitRate" << QByteArray("N64KBPS") << "";
+        QTest::newRow("quality") << "offlineDownloadQuality" << QByteArray("transcoded_n64kbps") << "transcoded_n64kbps";
+        QTest::newRow("quality unknown") << "offlineDownloadQuality" << QByteArray("transcoded_n100kbps") << "";
+        QTest::newRow("quality object, earlier build") << "offlineDownloadQuality" << QByteArray("@ByteArray({\\\"a\\\":1})") << "";
+        QTest::newRow("language") << "lyricsTranslationLanguage" << QByteArray("zh-Hant") << "zh-Hant";
+        QTest::newRow("language unknown") << "lyricsTranslationLanguage" << QByteArray("pt") << "";
+        QTest::newRow("tabs") << "compactMiddleTabs" << QByteArray("\"artists,songs\"") << "artists,songs";
+        QTest::newRow("tabs, earlier build") << "compactMiddleTabs" << QByteArray("@ByteArray(\\\"songs\\\")") << "songs";
+        QTest::newRow("tabs as list, earlier build") << "compactMiddleTabs" << QByteArray("@ByteArray([\\\"albums\\\"])") << "";
+        QTest::newRow("not json, earlier build") << "lyricsSync" << QByteArray("@ByteArray({{{)") << "";
+        QTest::newRow("empty bytes, earlier build") << "transcodeMode" << QByteArray("@ByteArray()") << "";
     }
-
-    void unreadableValuesReadAsDefault()
+    void fileValuesRead()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, stored);
+        QFETCH(QString, expected);
         const SettingCase &c = settingCase(name);
+        writeSettingsFile(m_file, c.key.toLatin1() + '=' + stored);
         StoredSettings s(m_file);
-        s.localStorage().setData(c.key, stored);
-        QCOMPARE(c.readAsJson(s), c.defaultJson);
-    }
-
-    // A value written by something else in plain settings form (not JSON bytes) is not ours.
-    void plainSettingsValueReadsAsDefault()
-    {
-        {
-            QSettings raw(m_file, QSettings::NativeFormat);
-            raw.setValue(StoredSettings::transcodeModeKey, QStringLiteral("always"));
-            raw.setValue(StoredSettings::lyricsSyncKey, false);
-        }
-        StoredSettings s(m_file);
-        QCOMPARE(s.transcodeMode(), TranscodeMode::never);
-        QCOMPARE(s.lyricsSync(), true);
+        QCOMPARE(c.read(s), expected.isEmpty() ? c.defaultValue : expected);
+        // The engine reads its settings the same way.
+        PlaybackSettings engine(m_file);
+        if (name == QLatin1String("transcodeMode"))
+            QCOMPARE(rawValue(engine.transcodeMode()), c.read(s));
+        if (name == QLatin1String("volumeNormalizationBoost"))
+            QCOMPARE(QString::number(rawValue(engine.volumeNormalizationBoost())), c.read(s));
+        if (name == QLatin1String("transcodeWifiBitRate"))
+            QCOMPARE(rawValue(engine.transcodeWifiBitRate()), c.read(s));
     }
 
     void compactMiddleTabsReading_data()
@@ -194,7 +230,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QStringList, tabs);
         StoredSettings s(m_file);
-        s.localStorage().set(StoredSettings::compactMiddleTabsKey, stored);
+        s.localStorage().setSettingText(QStringLiteral("compactMiddleTabs"), stored);
         QCOMPARE(s.compactMiddleTabsNames(), tabs);
     }
 
@@ -207,13 +243,13 @@ private Q_SLOTS:
         s.setTranscodeModeName(QStringLiteral("bogus"));
         QCOMPARE(s.transcodeMode(), TranscodeMode::always);
         s.setVolumeNormalizationBoostValue(7);
-        QVERIFY(!s.localStorage().contains(StoredSettings::volumeNormalizationBoostKey));
+        QVERIFY(!s.localStorage().contains(QStringLiteral("playback.volumeNormalizationBoost")));
         s.setVolumeNormalizationBoostValue(9);
         QCOMPARE(s.volumeNormalizationBoost(), VolumeNormalizationBoost::db9);
         s.setOfflineDownloadQualityName(QStringLiteral("transcoded_n256kbps"));
         QCOMPARE(s.offlineDownloadQuality(), DownloadQuality::transcoded(TranscodeBitRate::n256kbps));
         s.setCompactMiddleTabsNames({QStringLiteral("artists"), QStringLiteral("nope")});
-        QCOMPARE(s.localStorage().data(StoredSettings::compactMiddleTabsKey).value_or(QByteArray()), QByteArray("\"artists\""));
+        QCOMPARE(s.localStorage().settingText(QStringLiteral("compactMiddleTabs")), QStringLiteral("artists"));
     }
 
     // What the settings window stores is what the engine uses for its next item, with no call
@@ -252,6 +288,12 @@ private Q_SLOTS:
         QVERIFY(storage.loginConfigs().logins.isEmpty());
         storage.setData(LocalStorage::volumeKey, "\"loud\"");
         QCOMPARE(storage.volume(), 0.5f);
+        // A float in its shortest form, and read back as the same float.
+        storage.setVolume(0.3f);
+        QCOMPARE(storage.data(QStringLiteral("playback.volume")).value_or(QByteArray()), QByteArray("0.3"));
+        QCOMPARE(storage.volume(), 0.3f);
+        storage.setVolume(0.7f);
+        QCOMPARE(storage.data(QStringLiteral("playback.volume")).value_or(QByteArray()), QByteArray("0.7"));
         storage.setSongsListened(3);
         QCOMPARE(storage.data(LocalStorage::songsListenedKey).value_or(QByteArray()), QByteArray("3"));
         storage.setHasRequestedReview(true);

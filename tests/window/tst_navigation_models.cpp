@@ -333,8 +333,9 @@ private Q_SLOTS:
         QCOMPARE(page.vm->displayModeSymbol(), QStringLiteral("music.note.list"));
         page.vm->setDownloadsDisplayMode(QStringLiteral("singles")); // not a mode: ignored
         QCOMPARE(page.vm->downloadsDisplayMode(), QStringLiteral("playlists"));
-        QCOMPARE(f->storage().data(StoredSettings::downloadsDisplayModeKey).value_or(QByteArray()),
-                 QByteArray("\"playlists\""));
+        // Stored as its raw text, like every text setting.
+        QCOMPARE(f->storage().settingText(QStringLiteral("downloads.displayMode")), QStringLiteral("playlists"));
+        QVERIFY(!f->storage().data(QStringLiteral("downloads.displayMode")));
     }
 
     // Pages not built yet fall back to the placeholder; every root page is in the table.
