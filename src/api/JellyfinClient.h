@@ -30,11 +30,11 @@
 
 namespace lirra {
 
-// One album of an artist with its tracks, as getArtistTracks returns them.
-struct ArtistAlbumTracks {
-    BaseItemDto album;
-    QList<BaseItemDto> tracks;
-};
+// The library values of the artist queries (model/AlbumMetadata.h, model/TrackMetadata.h and
+// model/QueryResults.h, which also hold those four operations: include them to call one).
+struct AlbumMetadata;
+struct TrackMetadata;
+struct AlbumTracks;
 
 class JellyfinClient
 {
@@ -136,16 +136,18 @@ public:
                                                           int limit) const;
     QCoro::Task<LyricDto> getLyrics(QString trackId) const;
     QCoro::Task<BaseItemDto> getItem(QString itemId) const;
-    // Up to 100 albums, newest first, each with its tracks; one request per album, in order.
-    QCoro::Task<QList<ArtistAlbumTracks>> getArtistTracks(QString artistId) const;
+    // Up to 100 albums, newest first, each with its tracks (each track carrying its album); one
+    // request per album, in order.
+    QCoro::Task<QList<AlbumTracks>> getArtistTracks(QString artistId) const;
     // randomOrder: the "Random" artist sort ("Random,SortName"); otherwise "SortName".
     QCoro::Task<BaseItemDtoQueryResult> getAlbumArtists(QString parentId, QString searchTerm, int startIndex,
                                                         int limit, bool randomOrder, SortOrder sortOrder,
                                                         bool favoritesOnly) const;
-    // The album items in the server's order (the library model wraps them).
-    QCoro::Task<QList<BaseItemDto>> getArtistAlbums(QString artistId) const;
-    QCoro::Task<QList<BaseItemDto>> getAppearsOnAlbums(QString artistId) const;
-    QCoro::Task<QList<BaseItemDto>> getArtistTopTracks(QString artistId, int limit) const;
+    // The albums in the server's order.
+    QCoro::Task<QList<AlbumMetadata>> getArtistAlbums(QString artistId) const;
+    QCoro::Task<QList<AlbumMetadata>> getAppearsOnAlbums(QString artistId) const;
+    // The tracks in the server's order, without album values.
+    QCoro::Task<QList<TrackMetadata>> getArtistTopTracks(QString artistId, int limit) const;
     // The genre named exactly so, else the first result; none throws JellyfinClientErrors::notFound.
     QCoro::Task<BaseItemDto> findGenre(QString libraryId, QString genreName) const;
     QCoro::Task<BaseItemDtoQueryResult> getGenres(QString parentId, int startIndex, int limit) const;

@@ -40,5 +40,12 @@ inline QString seg(const QString &id)
     return HTTPClient::pathSegment(id);
 }
 
+// "/Items" with "userId" first, then `query`.
+QCoro::Task<BaseItemDtoQueryResult> fetchItems(std::shared_ptr<const JellyfinClient::Shared> d, QueryItems query);
+// An album's tracks below "userId": "Fields", "ParentId", "SortBy".
+QueryItems albumTracksQuery(const QString &albumId);
+// An artist's albums by `artistKey` ("AlbumArtistIds" or "ContributingArtistIds").
+QueryItems artistAlbumsQuery(const QString &artistKey, const QString &artistId);
+
 } // namespace client_detail
 } // namespace lirra

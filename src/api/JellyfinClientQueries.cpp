@@ -27,6 +27,10 @@ QCoro::Task<BaseItemDtoQueryResult> fetchPage(std::shared_ptr<const JellyfinClie
     co_return decodeAnswer<BaseItemDtoQueryResult>(answer);
 }
 
+} // namespace
+
+namespace client_detail {
+
 QCoro::Task<BaseItemDtoQueryResult> fetchItems(std::shared_ptr<const JellyfinClient::Shared> d, QueryItems query)
 {
     QueryItems all{{QStringLiteral("userId"), d->user.Id}};
@@ -57,6 +61,10 @@ QueryItems artistAlbumsQuery(const QString &artistKey, const QString &artistId)
         {QStringLiteral("StartIndex"), "0"},
     };
 }
+
+} // namespace client_detail
+
+namespace {
 
 // Tracks below a parent in random order (a genre's when a genre id is given), favourites only
 // on request.
@@ -181,30 +189,6 @@ QCoro::Task<BaseItemDto> JellyfinClient::getItem(QString itemId) const
     co_return decodeAnswer<BaseItemDto>(answer);
 }
 
-QCoro::Task<QList<ArtistAlbumTracks>> JellyfinClient::getArtistTracks(QString artistId) const
-{
-    const auto d = this->d;
-    QueryItems query{
-        {QStringLiteral("ArtistIds"), artistId},
-        {QStringLiteral("CollapseBoxSetItems"), "false"},
-        {QStringLiteral("EnableImageTypes"), "Primary,Backdrop,Banner,Thumb"},
-        {QStringLiteral("Fields"), "ParentId,PrimaryImageAspectRatio,ParentId,PrimaryImageAspectRatio"},
-        {QStringLiteral("IncludeItemTypes"), "MusicAlbum"},
-        {QStringLiteral("Limit"), "100"},
-        {QStringLiteral("Recursive"), "true"},
-        {QStringLiteral("SortBy"), "PremiereDate,ProductionYear,Sortname"},
-        {QStringLiteral("SortOrder"), "Descending,Descending,Ascending"},
-        {QStringLiteral("StartIndex"), "0"},
-    };
-    const BaseItemDtoQueryResult albums = co_await fetchItems(d, std::move(query));
-    QList<ArtistAlbumTracks> result;
-    result.reserve(albums.Items.size());
-    for (const BaseItemDto &album : albums.Items) {
-        BaseItemDtoQueryResult tracks = co_await fetchItems(d, albumTracksQuery(album.Id));
-        result.append({album, std::move(tracks.Items)});
-    }
-    co_return result;
-}
 
 QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getAlbumArtists(QString parentId, QString searchTerm,
                                                                     int startIndex, int limit, bool randomOrder,
@@ -230,39 +214,8 @@ QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getAlbumArtists(QString pare
     return fetchPage(d, QStringLiteral("/Artists/AlbumArtists"), std::move(query));
 }
 
-QCoro::Task<QList<BaseItemDto>> JellyfinClient::getArtistAlbums(QString artistId) const
-{
-    const auto d = this->d;
-    BaseItemDtoQueryResult page = co_await fetchItems(d, artistAlbumsQuery(QStringLiteral("AlbumArtistIds"), artistId));
-    co_return std::move(page.Items);
-}
 
-QCoro::Task<QList<BaseItemDto>> JellyfinClient::getAppearsOnAlbums(QString artistId) const
-{
-    const auto d = this->d;
-    BaseItemDtoQueryResult page =
-        co_await fetchItems(d, artistAlbumsQuery(QStringLiteral("ContributingArtistIds"), artistId));
-    co_return std::move(page.Items);
-}
 
-QCoro::Task<QList<BaseItemDto>> JellyfinClient::getArtistTopTracks(QString artistId, int limit) const
-{
-    const auto d = this->d;
-    QueryItems query{
-        {QStringLiteral("ArtistIds"), artistId},
-        {QStringLiteral("EnableImageTypes"), "Primary"},
-        {QStringLiteral("Fields"), "ParentId,MediaStreams"},
-        {QStringLiteral("ImageTypeLimit"), "1"},
-        {QStringLiteral("IncludeItemTypes"), "Audio"},
-        {QStringLiteral("Limit"), num(limit)},
-        {QStringLiteral("Recursive"), "true"},
-        {QStringLiteral("SortBy"), "PlayCount,SortName"},
-        {QStringLiteral("SortOrder"), "Descending,Ascending"},
-        {QStringLiteral("StartIndex"), "0"},
-    };
-    BaseItemDtoQueryResult page = co_await fetchItems(d, std::move(query));
-    co_return std::move(page.Items);
-}
 
 QCoro::Task<BaseItemDto> JellyfinClient::findGenre(QString libraryId, QString genreName) const
 {

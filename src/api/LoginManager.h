@@ -43,7 +43,8 @@ public:
     static bool isSameServer(const QString &a, const QString &b);
 
     // What a typed server text stands for: trimmed, "https://" added when it names no scheme,
-    // every trailing "/" removed; nothing unless it is an http or https URL with a host.
+    // every trailing "/" removed; nothing unless it is an http or https URL with a host. A scheme
+    // in capitals is accepted; QUrl holds scheme and host in lower case only, the rest as typed.
     static std::optional<QUrl> normalizeServerURL(const QString &text);
     // The URLs to try in order: the normalised one, then (when the text named no scheme) the same
     // over http. Empty when the text is not a server address.

@@ -20,15 +20,4 @@ QList<TrackMetadata> trackValues(const QList<BaseItemDto> &items, const std::opt
     return out;
 }
 
-QList<AlbumTracks> albumTrackValues(const QList<ArtistAlbumTracks> &albums)
-{
-    QList<AlbumTracks> out;
-    out.reserve(albums.size());
-    for (const ArtistAlbumTracks &pair : albums) {
-        const AlbumMetadata album{pair.album};
-        out.append({album, trackValues(pair.tracks, album)});
-    }
-    return out;
-}
-
 } // namespace lirra

@@ -2,7 +2,8 @@
 
 // The library values of the client's queries whose items the views take wrapped: the albums of
 // an artist, an artist's top tracks, an album's tracks and an artist's albums with their tracks.
-// The client returns the server's items; these wrap them, keeping the server's order.
+// The artist queries of JellyfinClient return these values (their bodies are in this folder);
+// the wrappers below keep the server's order.
 
 #include "TrackMetadata.h"
 #include "api/JellyfinClient.h"
@@ -15,12 +16,10 @@ struct AlbumTracks {
     QList<TrackMetadata> tracks;
 };
 
-// getArtistAlbums, getAppearsOnAlbums.
+// One album value per item (getArtistAlbums, getAppearsOnAlbums).
 QList<AlbumMetadata> albumValues(const QList<BaseItemDto> &items);
-// getArtistTopTracks (no album value), an album's tracks (the album given); no artwork file.
+// One track value per item, each with `album` (none for getArtistTopTracks); no artwork file.
 QList<TrackMetadata> trackValues(const QList<BaseItemDto> &items,
                                  const std::optional<AlbumMetadata> &album = std::nullopt);
-// getArtistTracks.
-QList<AlbumTracks> albumTrackValues(const QList<ArtistAlbumTracks> &albums);
 
 } // namespace lirra

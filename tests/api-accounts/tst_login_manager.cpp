@@ -237,7 +237,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("url"); // "" for absent
         QTest::newRow("bare host, port, slash, spaces") << "  media.example.com:8096/ \n" << "https://media.example.com:8096";
+        // Accepted; the URL type keeps a scheme and host only in lower case, everything else
+        // (here the path) as typed.
         QTest::newRow("scheme in capitals") << "HTTP://Media.Example.com" << "http://media.example.com";
+        QTest::newRow("path keeps its case") << "HTTPS://Media.Example.com/JellyFin/" << "https://media.example.com/JellyFin";
         QTest::newRow("path with several slashes") << "https://h.test/jellyfin///" << "https://h.test/jellyfin";
         QTest::newRow("http kept") << "http://10.0.0.2:8096" << "http://10.0.0.2:8096";
         QTest::newRow("IPv6") << "[::1]:8096" << "https://[::1]:8096";

@@ -3,6 +3,7 @@
 
 #include "ClientFixture.h"
 #include "common/TestMain.h"
+#include "model/QueryResults.h"
 
 using namespace lirra;
 using namespace lirra::test;
@@ -364,11 +365,18 @@ private Q_SLOTS:
         f.server.script("GET", "/Items", Response::json(pageJson({})), 1);
         f.server.script("GET", "/Items", Response::json(pageJson({itemJson("t1", "a"), itemJson("t2", "b")})), 1);
         f.server.script("GET", "/Items", Response::json(pageJson({itemJson("al1", "New"), itemJson("al2", "Old")})), 1);
-        const auto pairs = await(f.client->getArtistTracks("ar1"));
+        const QList<AlbumTracks> pairs = await(f.client->getArtistTracks("ar1"));
         QCOMPARE(pairs.size(), 2);
-        QCOMPARE(pairs.at(0).album.Id, QString("al1"));
+        QCOMPARE(pairs.at(0).album.id(), QString("al1"));
         QCOMPARE(pairs.at(0).tracks.size(), 2);
-        QCOMPARE(pairs.at(1).album.Id, QString("al2"));
+        // Each track is a library value that knows its album, with no artwork file.
+        const TrackMetadata &second = pairs.at(0).tracks.at(1);
+        QCOMPARE(second.id(), QString("t2"));
+        QVERIFY(second.albumMetadata);
+        QCOMPARE(second.albumMetadata->id(), QString("al1"));
+        QCOMPARE(second.albumName(), QString("New"));
+        QVERIFY(!second.localArtworkUrl);
+        QCOMPARE(pairs.at(1).album.id(), QString("al2"));
         QVERIFY(pairs.at(1).tracks.isEmpty());
         const auto requests = f.server.requests();
         QCOMPARE(requests.size(), 3);
@@ -381,6 +389,27 @@ private Q_SLOTS:
                               "StartIndex=0"}));
         QCOMPARE(queryTexts(requests.at(2)),
                  (QStringList{"userId=" + U, "Fields=MediaStreams", "ParentId=al2", "SortBy=SortName"}));
+    }
+
+    // The artist page's queries give album and track values in the server's order.
+    void artistQueriesGiveLibraryValues()
+    {
+        ClientFixture f;
+        f.start();
+        f.server.script("GET", "/Items", Response::json(pageJson({itemJson("t9", "Hit"), itemJson("t8", "Other")})), 1);
+        f.server.script("GET", "/Items", Response::json(pageJson({itemJson("al7", "Guest")})), 1);
+        f.server.script("GET", "/Items", Response::json(pageJson({itemJson("al2", "B"), itemJson("al1", "A")})), 1);
+        const QList<AlbumMetadata> own = await(f.client->getArtistAlbums("ar1"));
+        QCOMPARE(own.size(), 2);
+        QCOMPARE(own.at(0).id(), QString("al2"));
+        QCOMPARE(own.at(1).raw.Name, std::optional<QString>("A"));
+        const QList<AlbumMetadata> appearsOn = await(f.client->getAppearsOnAlbums("ar1"));
+        QCOMPARE(appearsOn.size(), 1);
+        QCOMPARE(appearsOn.at(0).id(), QString("al7"));
+        const QList<TrackMetadata> top = await(f.client->getArtistTopTracks("ar1", 30));
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top.at(0).id(), QString("t9"));
+        QVERIFY(!top.at(0).albumMetadata && !top.at(0).localArtworkUrl);
     }
 
     void artistTracksFailsAsAWhole()

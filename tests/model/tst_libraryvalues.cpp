@@ -243,15 +243,12 @@ private Q_SLOTS:
         QVERIFY(!top.at(0).albumMetadata && !top.at(0).localArtworkUrl);
         QCOMPARE(top.at(0).albumName(), QStringLiteral("raw album"));
 
-        // Each track of a pair carries its album; an album without tracks still gives a pair.
-        const auto pairs = albumTrackValues({{a1, {t1, t2}}, {a2, {}}});
-        QCOMPARE(pairs.size(), 2);
-        QCOMPARE(pairs.at(0).album.id(), QStringLiteral("A1"));
-        QCOMPARE(pairs.at(0).tracks.size(), 2);
-        QCOMPARE(pairs.at(0).tracks.at(1).id(), QStringLiteral("T2"));
-        QCOMPARE(pairs.at(0).tracks.at(0).albumName(), QStringLiteral("First"));
-        QVERIFY(!pairs.at(0).tracks.at(0).localArtworkUrl);
-        QVERIFY(pairs.at(1).tracks.isEmpty());
+        // Tracks of an album each carry that album.
+        const auto ofAlbum = trackValues({t1, t2}, AlbumMetadata{a1});
+        QCOMPARE(ofAlbum.size(), 2);
+        QCOMPARE(ofAlbum.at(1).id(), QStringLiteral("T2"));
+        QCOMPARE(ofAlbum.at(0).albumName(), QStringLiteral("First"));
+        QVERIFY(!ofAlbum.at(0).localArtworkUrl);
     }
 
     void playlistTile()
