@@ -81,7 +81,8 @@ int main(int argc, char **argv)
     QList<BaseItemDto> artistItems, albumItems, trackItems;
     bool done = false;
     bool failed = false;
-    auto task = [&]() -> QCoro::Task<void> {
+    // A named lambda: its captures must outlive the coroutine, which suspends.
+    auto body = [&]() -> QCoro::Task<void> {
         try {
             QElapsedTimer part;
             part.start();
@@ -101,7 +102,8 @@ int main(int argc, char **argv)
             failed = true;
         }
         done = true;
-    }();
+    };
+    auto task = body();
     runUntil(done);
     const double wallMs = double(clock.nsecsElapsed()) / 1e6;
     const qint64 rssAfter = peakRssKb();

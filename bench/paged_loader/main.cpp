@@ -51,10 +51,12 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     bool done = false;
-    auto run = [&]() -> QCoro::Task<void> {
+    // A named lambda: its captures must outlive the coroutine, which suspends.
+    auto body = [&]() -> QCoro::Task<void> {
         co_await loader.load(true, fetch);
         done = true;
-    }();
+    };
+    auto run = body();
     runUntil(done);
     const double wallMs = double(clock.nsecsElapsed()) / 1e6;
     const qint64 rssAfter = peakRssKb();

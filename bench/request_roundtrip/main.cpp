@@ -40,13 +40,43 @@ QCoro::Task<void> fetch(JellyfinClient client, int count, std::vector<double> *t
     }
 }
 
-void print(const char *label, std::vector<double> times, double wallMs, int connections)
+// One run's figures, printed last as "name: value unit" lines.
+struct Figures {
+    double median = 0;
+    double p99 = 0;
+    double perSecond = 0;
+    int connections = 0;
+};
+
+Figures figuresOf(std::vector<double> times, double wallMs, int connections)
 {
     std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    const double p99 = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))];
-    std::printf("%-12s requests %zu  wall %.1f ms  median %.3f ms  p99 %.3f ms  %.0f req/s  connections %d\n", label,
-                times.size(), wallMs, median, p99, double(times.size()) / (wallMs / 1000.0), connections);
+    Figures f;
+    if (!times.empty()) {
+        f.median = times[times.size() / 2];
+        f.p99 = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))];
+    }
+    f.perSecond = double(times.size()) / (wallMs / 1000.0);
+    f.connections = connections;
+    return f;
+}
+
+// The runners are plain coroutines with their state passed in: a coroutine lambda called on
+// the spot is destroyed at the end of its statement, and its captures with it, while the
+// coroutine is still suspended.
+QCoro::Task<void> runSequential(JellyfinClient client, std::vector<double> *times, QElapsedTimer *clock, bool *ok,
+                                bool *done)
+{
+    co_await fetch(client, kRequests, times, clock, ok);
+    *done = true;
+}
+
+QCoro::Task<void> runWorker(JellyfinClient client, std::vector<double> *times, QElapsedTimer *clock, bool *ok,
+                            int *running, bool *done)
+{
+    co_await fetch(client, kRequests / kParallel, times, clock, ok);
+    if (--*running == 0)
+        *done = true;
 }
 
 } // namespace
@@ -73,6 +103,7 @@ int main(int argc, char **argv)
     user.Id = QStringLiteral("4be7c3a1d2e34f5a9b8c7d6e5f4a3b2c");
     const ClientConfiguration config = benchClientConfiguration(server.url());
     bool ok = true;
+    Figures sequential, parallel;
 
     {
         // Sequential: one client, one request at a time.
@@ -82,12 +113,9 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         bool done = false;
-        auto task = [&]() -> QCoro::Task<void> {
-            co_await fetch(client, kRequests, &times, &clock, &ok);
-            done = true;
-        }();
+        auto task = runSequential(client, &times, &clock, &ok, &done);
         runUntil(done);
-        print("sequential", times, double(clock.nsecsElapsed()) / 1e6, server.connectionCount());
+        sequential = figuresOf(times, double(clock.nsecsElapsed()) / 1e6, server.connectionCount());
     }
 
     {
@@ -100,20 +128,23 @@ int main(int argc, char **argv)
         int running = kParallel;
         bool done = false;
         std::vector<QCoro::Task<void>> tasks;
-        for (int w = 0; w < kParallel; ++w) {
-            tasks.push_back([&, w]() -> QCoro::Task<void> {
-                co_await fetch(client, kRequests / kParallel, &perWorker[size_t(w)], &clock, &ok);
-                if (--running == 0)
-                    done = true;
-            }());
-        }
+        for (int w = 0; w < kParallel; ++w)
+            tasks.push_back(runWorker(client, &perWorker[size_t(w)], &clock, &ok, &running, &done));
         runUntil(done);
         std::vector<double> all;
         for (const auto &t : perWorker)
             all.insert(all.end(), t.begin(), t.end());
-        print("8 at a time", all, double(clock.nsecsElapsed()) / 1e6, server.connectionCount() - before);
+        parallel = figuresOf(all, double(clock.nsecsElapsed()) / 1e6, server.connectionCount() - before);
     }
 
     std::printf("target: median under 2 ms sequential, one connection per client when sequential\n");
+    std::printf("sequential median: %.3f ms\n", sequential.median);
+    std::printf("sequential p99: %.3f ms\n", sequential.p99);
+    std::printf("sequential rate: %.0f req/s\n", sequential.perSecond);
+    std::printf("sequential connections: %d count\n", sequential.connections);
+    std::printf("8 at a time median: %.3f ms\n", parallel.median);
+    std::printf("8 at a time p99: %.3f ms\n", parallel.p99);
+    std::printf("8 at a time rate: %.0f req/s\n", parallel.perSecond);
+    std::printf("8 at a time connections: %d count\n", parallel.connections);
     return ok ? 0 : 1;
 }

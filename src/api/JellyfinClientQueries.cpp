@@ -102,7 +102,9 @@ QCoro::Task<BaseItemDtoQueryResult> JellyfinClient::getPlaylists(std::optional<Q
                                                                  int startIndex, int limit) const
 {
     const auto d = this->d; // the handle may go away while the first request runs
-    const BaseItemDtoQueryResult views = co_await fetchItems(d, QueryItems{});
+    // The request is built outside the co_await: GCC 12 destroys a braced temporary there twice.
+    auto viewsRequest = fetchItems(d, QueryItems());
+    const BaseItemDtoQueryResult views = co_await std::move(viewsRequest);
 
     const BaseItemDto *playlistsView = nullptr;
     int musicLibraries = 0;

@@ -44,6 +44,36 @@ void LoginManager::saveLogin(const LocalStorage::LoginConfig &login)
     m_localStorage.setLoginConfigs(list, saved.unreadable);
 }
 
+namespace {
+
+// The keyring half of a removal: it holds only its own copies, so the manager and its storage
+// may be gone by the time the keyring answers.
+QCoro::Task<void> deleteLoginSecrets(QString serverURL, QString userId, std::optional<QUrl> headersOf)
+{
+    QString failure;
+    try {
+        co_await AccessTokenStore::deleteAccessToken(serverURL, userId);
+    } catch (const AccessTokenStoreError &) {
+        failure = QCoreApplication::translate(
+            "LoginManager", "The login was removed, but its access token could not be deleted from the keyring.");
+    }
+    if (headersOf) {
+        try {
+            // Built outside the co_await: GCC 12 destroys a braced temporary there twice.
+            auto clearing = CustomHeaders::setHeaders(QList<CustomHeaders::Header>(), *headersOf);
+            co_await std::move(clearing);
+        } catch (const CustomHeadersError &) {
+            if (failure.isEmpty())
+                failure = QCoreApplication::translate(
+                    "LoginManager", "The login was removed, but the server's custom headers could not be cleared.");
+        }
+    }
+    if (!failure.isEmpty())
+        throw LoginManagerError(failure);
+}
+
+} // namespace
+
 QCoro::Task<void> LoginManager::removeLogin(QString serverURL, QString userId)
 {
     auto saved = m_localStorage.loginConfigs();
@@ -74,25 +104,8 @@ QCoro::Task<void> LoginManager::removeLogin(QString serverURL, QString userId)
         active && active->serverURL == serverURL && active->userId == userId)
         m_localStorage.removeActiveLogin();
 
-    // From here on `this` is not used: the caller may drop the manager while the keyring works.
-    QString failure;
-    try {
-        co_await AccessTokenStore::deleteAccessToken(serverURL, userId);
-    } catch (const AccessTokenStoreError &) {
-        failure = QCoreApplication::translate(
-            "LoginManager", "The login was removed, but its access token could not be deleted from the keyring.");
-    }
-    if (clearHeaders) {
-        try {
-            co_await CustomHeaders::setHeaders({}, url);
-        } catch (const CustomHeadersError &) {
-            if (failure.isEmpty())
-                failure = QCoreApplication::translate(
-                    "LoginManager", "The login was removed, but the server's custom headers could not be cleared.");
-        }
-    }
-    if (!failure.isEmpty())
-        throw LoginManagerError(failure);
+    return deleteLoginSecrets(std::move(serverURL), std::move(userId),
+                              clearHeaders ? std::optional<QUrl>(url) : std::nullopt);
 }
 
 bool LoginManager::isSameServer(const QString &a, const QString &b)

@@ -32,11 +32,12 @@ public:
     // "activeLogin", tokens and headers are untouched. Throws LoginManagerError, storing nothing,
     // when the stored list cannot be read at all (it is kept for a later version to read).
     void saveLogin(const LocalStorage::LoginConfig &login);
-    // Removes the entries of exactly this server string and user, clears "activeLogin" when it
-    // points to them, deletes the user's access token, and clears the server's custom headers
-    // when no remaining login is of the same server. The stored values change before the first
-    // suspension. Throws LoginManagerError when the list cannot be read (nothing changes) or when
-    // the keyring refuses a deletion (the rest is done).
+    // Removes the entries of exactly this server string and user and clears "activeLogin" when
+    // it points to them, at once; the task then deletes the user's access token and clears the
+    // server's custom headers when no remaining login is of the same server. The task holds its
+    // own copies only: the manager and its storage may go away while it runs. Throws
+    // LoginManagerError at once when the list cannot be read (nothing changes), and from the
+    // task when the keyring refuses a deletion (the rest is done).
     QCoro::Task<void> removeLogin(QString serverURL, QString userId);
 
     // Same server: equal strings, or both have the same server key (CustomHeaders::serverKey).

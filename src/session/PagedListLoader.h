@@ -117,7 +117,8 @@ public:
         bool pageArrived = false;
         qint64 startIndex = 0;
         for (;;) {
-            Fetched fetched = co_await fetchOnce(fetch, startIndex, limit, generation);
+            auto request = fetchOnce(fetch, startIndex, limit, generation); // a local: see fetchOnce
+            Fetched fetched = co_await std::move(request);
             if (!fetched.current)
                 co_return;
             if (fetched.error) {
@@ -164,7 +165,8 @@ public:
         printEvent("Load More Start");
         setState(State::loadingMore);
 
-        Fetched fetched = co_await fetchOnce(fetch, m_offset, m_pageSize, m_generation);
+        auto request = fetchOnce(fetch, m_offset, m_pageSize, m_generation);
+        Fetched fetched = co_await std::move(request);
         if (!fetched.current)
             co_return;
         if (fetched.error) {
@@ -193,7 +195,10 @@ private:
         bool current = false;
     };
 
-    QCoro::Task<Fetched> fetchOnce(const Fetch &fetch, qint64 startIndex, qint64 limit, qint64 generation)
+    // `fetch` by value: the copy (and the captures of a coroutine lambda in it) lives as long as
+    // the fetch it runs. Callers build the task in a local before awaiting it (GCC 12 mishandles
+    // temporaries inside a co_await expression).
+    QCoro::Task<Fetched> fetchOnce(Fetch fetch, qint64 startIndex, qint64 limit, qint64 generation)
     {
         QPointer<PagedListLoaderBase> guard(this);
         Fetched fetched;

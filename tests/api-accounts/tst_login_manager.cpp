@@ -170,6 +170,25 @@ private Q_SLOTS:
         QCOMPARE(CustomHeaders::headers(QUrl(server)).size(), headersKept ? 1 : 0);
     }
 
+    // The saved-servers page removes through a manager made for the one call: the lists change
+    // at once, and the keyring work ends after the manager and its storage are gone.
+    void removalOutlivesItsManager()
+    {
+        const QString file = m_storage->fileName();
+        const QString server = QStringLiteral("https://short.test");
+        LoginManager(*m_storage).saveLogin(makeLogin(server, "u1"));
+        await(CustomHeaders::setHeaders(oneHeader(), QUrl(server)));
+        await(AccessTokenStore::saveAccessToken(server, "u1", "short-token"));
+
+        auto storage = std::make_unique<LocalStorage>(file);
+        auto removal = LoginManager(*storage).removeLogin(server, "u1");
+        QVERIFY(LocalStorage(file).loginConfigs().logins.isEmpty());
+        storage.reset();
+        await(std::move(removal));
+        QVERIFY(!await(AccessTokenStore::loadAccessToken(server, "u1")));
+        QVERIFY(CustomHeaders::headers(QUrl(server)).isEmpty());
+    }
+
     void removeOtherLoginKeepsPointer()
     {
         LoginManager lm(*m_storage);
