@@ -31,6 +31,59 @@ QString quickConnectFailed()
     return QCoreApplication::translate("JellyfinClient", "Quick Connect failed.");
 }
 
+enum class SignInCall { password, quickConnectStart, quickConnectPoll, quickConnectSignIn };
+
+// The sign-in calls' error answers that have a text of their own: the general texts speak of
+// libraries, sessions and removed items, which point the wrong way here.
+struct SignInStatusText {
+    SignInCall call;
+    int status;
+    const char *text;
+};
+
+const char *const kNeedsUserName = QT_TRANSLATE_NOOP("JellyfinClient", "Enter your user name to sign in.");
+const char *const kAccountDisabled = QT_TRANSLATE_NOOP(
+    "JellyfinClient", "This account is disabled or locked. Ask the server's administrator to enable it.");
+const char *const kQuickConnectOff = QT_TRANSLATE_NOOP(
+    "JellyfinClient", "Quick Connect is turned off on this server. Sign in with your user name and password.");
+const char *const kCodeExpired = QT_TRANSLATE_NOOP(
+    "JellyfinClient", "This Quick Connect code has expired. Start Quick Connect again to get a new code.");
+
+constexpr SignInStatusText kSignInStatusTexts[] = {
+    {SignInCall::password, 400, kNeedsUserName},
+    {SignInCall::password, 403, kAccountDisabled},
+    {SignInCall::quickConnectStart, 401, kQuickConnectOff},
+    {SignInCall::quickConnectPoll, 401, kQuickConnectOff},
+    {SignInCall::quickConnectPoll, 404, kCodeExpired},
+    {SignInCall::quickConnectSignIn, 401, kQuickConnectOff},
+    {SignInCall::quickConnectSignIn, 403, kAccountDisabled},
+    {SignInCall::quickConnectSignIn, 404, kCodeExpired},
+};
+
+HTTPStatusError signInStatusError(SignInCall call, int status)
+{
+    for (const SignInStatusText &row : kSignInStatusTexts) {
+        if (row.call == call && row.status == status)
+            return HTTPStatusError::withText(status, QCoreApplication::translate("JellyfinClient", row.text));
+    }
+    const bool signingIn = call == SignInCall::password || call == SignInCall::quickConnectSignIn;
+    return HTTPStatusError(status, signingIn ? signInFailed() : quickConnectFailed());
+}
+
+// As decodeAnswer: a body that decodes is the answer whatever the status; one that does not
+// fails with the call's own text for an error status.
+template <typename T>
+T decodeSignInAnswer(const HTTPAnswer &answer, SignInCall call)
+{
+    try {
+        return json::decode<T>(answer.body);
+    } catch (const json::JsonError &) {
+        if (!answer.isSuccess())
+            throw signInStatusError(call, answer.status);
+        throw;
+    }
+}
+
 } // namespace
 
 QCoro::Task<std::optional<PublicSystemInfo>> JellyfinClient::probeServer(QUrl serverURL)
@@ -93,7 +146,7 @@ QCoro::Task<JellyfinClient> JellyfinClient::authenticateByName(Configuration con
     const HTTPAnswer answer = co_await http->send("POST", QStringLiteral("/Users/AuthenticateByName"), {}, body);
     if (answer.status == 401)
         throw JellyfinClientErrors::authorizationFailure();
-    auto result = decodeAnswer<AuthenticationResult>(answer, signInFailed());
+    auto result = decodeSignInAnswer<AuthenticationResult>(answer, SignInCall::password);
     co_return JellyfinClient(config, std::move(result.User), std::move(result.AccessToken), std::move(serverVersion));
 }
 
@@ -123,7 +176,7 @@ QCoro::Task<QuickConnectResult> JellyfinClient::initiateQuickConnect(Configurati
         applyPublicHeaders(request, config);
     });
     const HTTPAnswer answer = co_await http->send("POST", QStringLiteral("/QuickConnect/Initiate"));
-    co_return decodeAnswer<QuickConnectResult>(answer, quickConnectFailed());
+    co_return decodeSignInAnswer<QuickConnectResult>(answer, SignInCall::quickConnectStart);
 }
 
 QCoro::Task<QuickConnectResult> JellyfinClient::getQuickConnectState(Configuration config, QString secret)
@@ -133,7 +186,7 @@ QCoro::Task<QuickConnectResult> JellyfinClient::getQuickConnectState(Configurati
     });
     QueryItems query{{QStringLiteral("secret"), secret}};
     const HTTPAnswer answer = co_await http->send("GET", QStringLiteral("/QuickConnect/Connect"), std::move(query));
-    co_return decodeAnswer<QuickConnectResult>(answer, quickConnectFailed());
+    co_return decodeSignInAnswer<QuickConnectResult>(answer, SignInCall::quickConnectPoll);
 }
 
 QCoro::Task<JellyfinClient> JellyfinClient::authenticateWithQuickConnect(Configuration config, QString secret,
@@ -145,7 +198,7 @@ QCoro::Task<JellyfinClient> JellyfinClient::authenticateWithQuickConnect(Configu
     });
     const HTTPAnswer answer =
         co_await http->send("POST", QStringLiteral("/Users/AuthenticateWithQuickConnect"), {}, body);
-    auto result = decodeAnswer<AuthenticationResult>(answer, signInFailed());
+    auto result = decodeSignInAnswer<AuthenticationResult>(answer, SignInCall::quickConnectSignIn);
     co_return JellyfinClient(config, std::move(result.User), std::move(result.AccessToken), std::move(serverVersion));
 }
 

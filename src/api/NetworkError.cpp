@@ -52,6 +52,13 @@ HTTPStatusError::HTTPStatusError(int status, const QString &action)
 {
 }
 
+HTTPStatusError::HTTPStatusError(int status, QString text, OwnText) : lirra::Error(std::move(text)), m_status(status) {}
+
+HTTPStatusError HTTPStatusError::withText(int status, QString text)
+{
+    return HTTPStatusError(status, std::move(text), OwnText{});
+}
+
 QString HTTPStatusError::describe(int status)
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("HTTPStatusError", text); };

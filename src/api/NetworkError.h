@@ -31,12 +31,17 @@ class HTTPStatusError : public lirra::Error
 {
 public:
     explicit HTTPStatusError(int status, const QString &action = {});
+    // An error status with a text of its own, where the general one would point the wrong way.
+    static HTTPStatusError withText(int status, QString text);
 
     int status() const { return m_status; }
 
     static QString describe(int status);
 
 private:
+    struct OwnText {};
+    HTTPStatusError(int status, QString text, OwnText);
+
     int m_status;
 };
 

@@ -166,8 +166,7 @@ private Q_SLOTS:
                                                << std::optional<QString>();
         QTest::newRow("401 wrong password") << respond(Response::text("Error processing request.", 401))
                                             << "authorizationFailure" << std::optional<QString>();
-        QTest::newRow("403 disabled account") << respond(Response::text("User account has been disabled.", 403))
-                                              << "status" << std::optional<QString>();
+        // (the statuses with texts of their own are in signInErrorTexts)
         QTest::newRow("500 text") << respond(Response::text("boom", 500)) << "status" << std::optional<QString>();
         // only 401 is looked at: a body that is the result signs in, whatever the status
         QTest::newRow("500 with a result") << respond(Response::json(authResult("tok-1"), 500)) << ""
@@ -281,6 +280,65 @@ private Q_SLOTS:
         QCOMPARE(signIn.body, QByteArray(R"({"Secret":"s+cret/1"})"));
         QCOMPARE(signIn.header("Content-Type"), QByteArray("application/json"));
         QVERIFY(!signIn.header("Authorization").contains("Token="));
+    }
+
+    // Each sign-in error answer that has its own text, as the page shows it.
+    void signInErrorTexts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Response>("response");
+        QTest::addColumn<QString>("text");
+        const QString userName = QStringLiteral("Enter your user name to sign in.");
+        const QString disabled =
+            QStringLiteral("This account is disabled or locked. Ask the server's administrator to enable it.");
+        const QString off =
+            QStringLiteral("Quick Connect is turned off on this server. Sign in with your user name and password.");
+        const QString expired =
+            QStringLiteral("This Quick Connect code has expired. Start Quick Connect again to get a new code.");
+        QTest::newRow("password, empty user name (400)")
+            << "/Users/AuthenticateByName" << Response::text("Error processing request.", 400) << userName;
+        QTest::newRow("password, account disabled or locked (403)")
+            << "/Users/AuthenticateByName"
+            << Response::text("The user account is disabled. Please consult with your administrator.", 403) << disabled;
+        QTest::newRow("password, server fault (500)")
+            << "/Users/AuthenticateByName" << Response::text("boom", 500)
+            << "Signing in failed. The server had a problem (status 500). Try again later.";
+        QTest::newRow("start, Quick Connect off (401)")
+            << "/QuickConnect/Initiate" << Response::text("Quick connect is disabled", 401) << off;
+        QTest::newRow("poll, Quick Connect switched off (401)")
+            << "/QuickConnect/Connect" << Response::text("Quick connect is disabled", 401) << off;
+        QTest::newRow("poll, code expired (404)")
+            << "/QuickConnect/Connect" << Response::json(QJsonValue("Unknown secret"), 404) << expired;
+        QTest::newRow("approved sign-in, Quick Connect switched off (401)")
+            << "/Users/AuthenticateWithQuickConnect" << Response::text("Quick connect is disabled", 401) << off;
+        QTest::newRow("approved sign-in, code expired (404)")
+            << "/Users/AuthenticateWithQuickConnect" << Response::json(QJsonValue("Unknown secret"), 404) << expired;
+        QTest::newRow("approved sign-in, account disabled (403)")
+            << "/Users/AuthenticateWithQuickConnect"
+            << Response::text("The user account is disabled. Please consult with your administrator.", 403) << disabled;
+    }
+    void signInErrorTexts()
+    {
+        QFETCH(QString, path);
+        QFETCH(Response, response);
+        QFETCH(QString, text);
+        standin::StandinServer server;
+        QVERIFY(server.start());
+        const auto config = configFor(server.url());
+        server.script(path == "/QuickConnect/Connect" ? "GET" : "POST", path, response);
+        auto call = [&]() -> QCoro::Task<void> {
+            if (path == "/Users/AuthenticateByName")
+                co_await JellyfinClient::authenticateByName(config, QString(), QString(), std::nullopt);
+            else if (path == "/QuickConnect/Initiate")
+                co_await JellyfinClient::initiateQuickConnect(config);
+            else if (path == "/QuickConnect/Connect")
+                co_await JellyfinClient::getQuickConnectState(config, QStringLiteral("s"));
+            else
+                co_await JellyfinClient::authenticateWithQuickConnect(config, QStringLiteral("s"), std::nullopt);
+        };
+        const auto error = awaitError<HTTPStatusError>(call());
+        QVERIFY(error);
+        QCOMPARE(error->message(), text);
     }
 
     void quickConnectFailures_data()

@@ -77,6 +77,7 @@ private Q_SLOTS:
         QTest::newRow("wrong password") << "Alice" << "nope" << 401 << true;
         QTest::newRow("unknown user") << "Carol" << "secret" << 401 << true;
         QTest::newRow("disabled") << "Bob" << "pw" << 403 << true;
+        QTest::newRow("no user name") << "" << "" << 400 << true;
     }
     void signInByName()
     {

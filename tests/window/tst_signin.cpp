@@ -231,10 +231,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("wrong password (401)") << int(Views::two) << "alice" << "wrong"
                                               << "Incorrect username or password" << int(Step::usernamePassword) << false;
-        QTest::newRow("disabled account (403)") << int(Views::two) << "bob" << "pw"
-                                                << "Signing in failed. The server does not allow this (status 403)." << int(Step::usernamePassword) << false;
-        QTest::newRow("empty user name") << int(Views::two) << "" << "" << "Incorrect username or password"
-                                         << int(Step::usernamePassword) << false;
+        QTest::newRow("disabled account (403)")
+            << int(Views::two) << "bob" << "pw"
+            << "This account is disabled or locked. Ask the server's administrator to enable it."
+            << int(Step::usernamePassword) << false;
+        QTest::newRow("empty user name (400)") << int(Views::two) << "" << "" << "Enter your user name to sign in."
+                                               << int(Step::usernamePassword) << false;
         QTest::newRow("no music library") << int(Views::none) << "alice" << "secret" << noLibraryText
                                           << int(Step::usernamePassword) << false;
         QTest::newRow("one music library: done at once") << int(Views::one) << "alice" << "secret" << ""

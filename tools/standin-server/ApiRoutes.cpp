@@ -753,7 +753,8 @@ QJsonObject authenticationResult(StandinServer &server, const StandinUser &user,
 void handleAuthenticateByName(StandinServer &server, const ExchangePtr &ex)
 {
     const auto body = jsonBody(ex->request());
-    if (!body || !body->value(s("Username")).isString()) {
+    // Jellyfin refuses a sign-in without a user name as a bad request, not as a wrong password.
+    if (!body || !body->value(s("Username")).isString() || body->value(s("Username")).toString().isEmpty()) {
         ex->send(badRequest("Error processing request."));
         return;
     }
