@@ -64,10 +64,11 @@ FocusScope {
                         font.pixelSize: Theme.bodySize
                         textFormat: Text.PlainText
                     }
-                    C.Switch {
+                    ToggleSwitch {
                         id: toggle
                         objectName: "publicToggle"
                         anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
                         checked: vm.isPublic
                         onToggled: vm.isPublic = checked
                     }
@@ -84,6 +85,11 @@ FocusScope {
                 height: 18
                 running: vm.isLoading
                 visible: running
+            }
+            SheetButton {
+                objectName: "formCancelButton"
+                text: qsTr("Cancel")
+                onClicked: root.cancelled()
             }
             SheetButton {
                 objectName: "createButton"

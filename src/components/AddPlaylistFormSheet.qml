@@ -14,7 +14,7 @@ Sheet {
 
     focus: true
     sheetWidth: 380
-    sheetHeight: 260
+    sheetHeight: 210
 
     Loader {
         anchors.fill: parent

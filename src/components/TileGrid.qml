@@ -58,7 +58,17 @@ GridView {
         id: menu
         objectName: "tileMenu"
         property int row: -1
-        onChosen: (action, argument) => grid.tiles.trigger(row, action)
+        onChosen: (action, argument) => {
+            if (action === "addToPlaylist") {
+                addSheet.openForItem(grid.tiles, grid.tiles.idAt(row))
+            } else if (action === "delete") {
+                deleteDialog.row = row
+                deleteDialog.text = qsTr("Are you sure you want to delete '%1'?").arg(grid.tiles.titleAt(row))
+                deleteDialog.open()
+            } else {
+                grid.tiles.trigger(row, action)
+            }
+        }
     }
 
     AddToPlaylistSheet {
@@ -73,17 +83,5 @@ GridView {
         property int row: -1
         title: qsTr("Delete Playlist")
         onAccepted: grid.tiles.deleteConfirmed(row)
-    }
-
-    Connections {
-        target: grid.tiles
-        function onAddToPlaylistRequested(row, itemId) {
-            addSheet.openForItem(grid.tiles, itemId)
-        }
-        function onDeleteRequested(row, itemId, title) {
-            deleteDialog.row = row
-            deleteDialog.text = qsTr("Are you sure you want to delete '%1'?").arg(title)
-            deleteDialog.open()
-        }
     }
 }

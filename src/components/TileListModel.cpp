@@ -174,10 +174,6 @@ void TileListModel::trigger(int row, const QString &action)
         d->download(*ctx);
     else if (action == A::removeDownload && d->canRemoveDownload())
         d->removeDownload(*ctx);
-    else if (action == A::addToPlaylist && d->canAddToPlaylist())
-        Q_EMIT addToPlaylistRequested(row, d->id());
-    else if (action == A::deleteItem && m_canDelete)
-        Q_EMIT deleteRequested(row, d->id(), d->title());
 }
 
 void TileListModel::deleteConfirmed(int row)

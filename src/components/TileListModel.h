@@ -67,6 +67,7 @@ public:
     void setCanDelete(bool canDelete);
 
     Q_INVOKABLE QVariantList menuEntries(int row) const;
+    // Every entry but "addToPlaylist" and "delete", which are the view's.
     Q_INVOKABLE void trigger(int row, const QString &action);
     Q_INVOKABLE void toggleFavorite(int row);
     Q_INVOKABLE bool isFavorite(int row) const;
@@ -79,10 +80,6 @@ public:
 
 Q_SIGNALS:
     void canDeleteChanged();
-    // The view opens the add-to-playlist sheet with this model as the source of the item's ids.
-    void addToPlaylistRequested(int row, const QString &itemId);
-    // The view asks "Delete Playlist" / "Are you sure you want to delete '<title>'?".
-    void deleteRequested(int row, const QString &itemId, const QString &title);
     void deleteAccepted(const QString &itemId);
 
 protected:

@@ -57,19 +57,17 @@ ListView {
         id: menu
         objectName: "trackMenu"
         property int row: -1
-        onChosen: (action, argument) => list.tracks.trigger(row, action, argument)
+        onChosen: (action, argument) => {
+            if (action === "addToPlaylist")
+                addSheet.openFor([list.tracks.trackIdAt(row)])
+            else
+                list.tracks.trigger(row, action, argument)
+        }
     }
 
     AddToPlaylistSheet {
         id: addSheet
         objectName: "trackAddToPlaylistSheet"
         userContext: list.tracks ? list.tracks.userContext : null
-    }
-
-    Connections {
-        target: list.tracks
-        function onAddToPlaylistRequested(trackIds) {
-            addSheet.openFor(trackIds)
-        }
     }
 }

@@ -486,8 +486,6 @@ void TrackListModel::trigger(int row, const QString &action, const QString &argu
         download(row);
     else if (action == A::removeDownload)
         removeDownload(row);
-    else if (action == A::addToPlaylist)
-        Q_EMIT addToPlaylistRequested({track.raw.Id});
 }
 
 } // namespace lirra

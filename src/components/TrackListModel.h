@@ -9,7 +9,8 @@
 // The view hands every action back by row:
 //   handleTap(row)        double click: pause or resume the current track, else the row's own
 //                         play (customPlay), else play the list from the row's first position
-//   trigger(row, action, argument)   a context menu entry (MenuActions names)
+//   trigger(row, action, argument)   a context menu entry (MenuActions names); "addToPlaylist"
+//                         is the view's own sheet (several views may show one model)
 //   menuEntries(row) / carouselMenuEntries(row)   the menus, built now
 //   rowAppeared(row)      the row came on screen: its download status is asked of the store
 //
@@ -101,8 +102,6 @@ Q_SIGNALS:
     void footerChanged();
     // An artist entry was chosen, before the artist page opens (the page may close a panel).
     void artistTapped(int row);
-    // The view opens the add-to-playlist sheet for these tracks.
-    void addToPlaylistRequested(const QStringList &trackIds);
 
 protected:
     QString itemIdAt(int row) const override;

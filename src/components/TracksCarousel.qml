@@ -95,19 +95,17 @@ GridView {
         id: menu
         objectName: "carouselMenu"
         property int row: -1
-        onChosen: (action, argument) => carousel.tracks.trigger(row, action, argument)
+        onChosen: (action, argument) => {
+            if (action === "addToPlaylist")
+                addSheet.openFor([carousel.tracks.trackIdAt(row)])
+            else
+                carousel.tracks.trigger(row, action, argument)
+        }
     }
 
     AddToPlaylistSheet {
         id: addSheet
         objectName: "carouselAddToPlaylistSheet"
         userContext: carousel.tracks ? carousel.tracks.userContext : null
-    }
-
-    Connections {
-        target: carousel.tracks
-        function onAddToPlaylistRequested(trackIds) {
-            addSheet.openFor(trackIds)
-        }
     }
 }

@@ -226,6 +226,17 @@ private Q_SLOTS:
         QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
         s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton);
         s.click(s.waitFor(QStringLiteral("menu_addToPlaylist")));
+        // Escape closes the form alone, and then the sheet.
+        s.click(s.waitFor(QStringLiteral("newPlaylistRow")));
+        QVERIFY(s.waitFor(QStringLiteral("nameField")));
+        QTest::keyClick(&s.qml.window, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("newPlaylistSheet")); }));
+        QVERIFY(s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")));
+        QTest::keyClick(&s.qml.window, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
+
+        s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton);
+        s.click(s.waitFor(QStringLiteral("menu_addToPlaylist")));
         s.click(s.waitFor(QStringLiteral("newPlaylistRow")));
         QQuickItem *name = s.waitFor(QStringLiteral("nameField"));
         QVERIFY(name);

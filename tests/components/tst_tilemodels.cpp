@@ -167,10 +167,6 @@ private Q_SLOTS:
         tiles.setUserContext(fx.userCtx.get());
         tiles.setTiles({{std::make_shared<AlbumMetadataItem>(AlbumMetadata{fx.item(fx.albumId)}, false), false},
                         {std::make_shared<PlaylistMetadata>(fx.item(fx.playlistId)), false}});
-        QSignalSpy asked(&tiles, &TileListModel::addToPlaylistRequested);
-        tiles.trigger(0, QStringLiteral("addToPlaylist"));
-        tiles.trigger(1, QStringLiteral("addToPlaylist")); // not offered for playlists
-        QCOMPARE(asked.count(), 1);
         fx.server.clearRequests();
         QCOMPARE(await(tiles.trackIdsFor(fx.albumId)), fx.albumTrackIds);
         QCOMPARE(fx.server.requestsTo(QStringLiteral("/Items")).size(), 1); // a fresh fetch
@@ -180,21 +176,19 @@ private Q_SLOTS:
         QVERIFY(awaitError<Error>(tiles.trackIdsFor(QStringLiteral("gone"))));
     }
 
-    void deleteNeedsConfirmation()
+    void deleteOnlyAfterConfirmation()
     {
         LibraryFixture fx;
         TileListModel tiles;
         tiles.setUserContext(fx.userCtx.get());
         tiles.setTiles({{std::make_shared<PlaylistMetadata>(fx.item(fx.playlistId)), false}});
-        QSignalSpy asked(&tiles, &TileListModel::deleteRequested);
         QSignalSpy accepted(&tiles, &TileListModel::deleteAccepted);
-        tiles.trigger(0, QStringLiteral("delete"));
         tiles.deleteConfirmed(0);
-        QCOMPARE(asked.count() + accepted.count(), 0); // the page offers no deletion
+        QCOMPARE(accepted.count(), 0); // the page offers no deletion
         tiles.setCanDelete(true);
-        tiles.trigger(0, QStringLiteral("delete"));
-        QCOMPARE(asked.count(), 1);
-        QCOMPARE(asked.first().at(2).toString(), QStringLiteral("Road & Trip"));
+        tiles.trigger(0, QStringLiteral("delete")); // the view asks first; the model deletes nothing
+        QCOMPARE(accepted.count(), 0);
+        tiles.deleteConfirmed(3);
         QCOMPARE(accepted.count(), 0);
         tiles.deleteConfirmed(0);
         QCOMPARE(accepted.count(), 1);

@@ -129,9 +129,6 @@ private Q_SLOTS:
         rows.trigger(2, QStringLiteral("playLater"));
         rows.trigger(0, QStringLiteral("playNext"));
         QCOMPARE(fx.queueIds(), (QStringList{fx.albumTrackIds.at(1), fx.albumTrackIds.at(0), fx.albumTrackIds.at(2)}));
-        QSignalSpy sheet(&rows, &TrackListModel::addToPlaylistRequested);
-        rows.trigger(2, QStringLiteral("addToPlaylist"));
-        QCOMPARE(sheet.first().first().toStringList(), QStringList{fx.albumTrackIds.at(2)});
         rows.trigger(0, QStringLiteral("instantMix"));
         QVERIFY(waitUntil([&] { return fx.server.requestsTo(QStringLiteral("/Items/%1/InstantMix").arg(fx.albumTrackIds.at(0))).size() == 1; }));
     }
