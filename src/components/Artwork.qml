@@ -1,51 +1,64 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import QtQuick.Window
 import Lirra
 
 // Remote artwork with the placeholder while it loads, when it fails and when there is no
-// address; decoded away from the main thread at `pixelSize` (the size the caller asks the
-// server for), scaled to fill and clipped to rounded corners. With "HIDE_IMAGE" = "1" a stock
-// image stands in.
+// address; decoded away from the main thread at the size it is drawn (`pixelSize` at most),
+// scaled to fill and clipped to rounded corners by one shader (no offscreen layer, so long
+// lists stay smooth). With "HIDE_IMAGE" = "1" a stock image stands in.
 Item {
     id: root
 
     property url source
     property int pixelSize: 96
     property real radius: 4
-    // The primary colour at 0.2 behind the image (the tile's square).
+    // The primary colour at 0.2 behind the image (the tile's square); drawn until the image is
+    // in (artwork is opaque, and a second full layer under every tile costs a software
+    // renderer dearly).
     property bool backdrop: false
     readonly property bool hidesImages: Utils.hideImages()
     readonly property bool loaded: image.status === Image.Ready
+    readonly property real dpr: Screen.devicePixelRatio
 
     Rectangle {
         anchors.fill: parent
-        visible: root.backdrop
+        visible: root.backdrop && !root.loaded
+        radius: root.radius
         color: Theme.withOpacity(Theme.primary, 0.2)
     }
 
     ImagePlaceholder {
         anchors.fill: parent
         visible: !root.loaded
+        radius: root.radius
     }
 
     Image {
         id: image
         objectName: "artworkImage"
         anchors.fill: parent
+        visible: false // drawn by the shader below
         source: root.hidesImages ? Utils.mockedAlbumImageUrl() : root.source
-        sourceSize: Qt.size(root.pixelSize, root.pixelSize)
+        sourceSize: root.width > 0 && root.height > 0
+                    ? Qt.size(Math.ceil(Math.min(root.pixelSize, root.width * root.dpr)),
+                              Math.ceil(Math.min(root.pixelSize, root.height * root.dpr)))
+                    : Qt.size(root.pixelSize, root.pixelSize)
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
         smooth: true
-        visible: root.loaded
     }
 
-    layer.enabled: root.radius > 0
-    layer.effect: OpacityMask {
-        maskSource: Rectangle {
-            width: root.width
-            height: root.height
-            radius: root.radius
+    ShaderEffect {
+        anchors.fill: parent
+        visible: root.loaded && width > 0 && height > 0
+        property variant source: image
+        property vector2d itemSize: Qt.vector2d(width * root.dpr, height * root.dpr)
+        property vector2d cropScale: {
+            const shown = width / Math.max(1, height)
+            const decoded = root.loaded ? image.implicitWidth / Math.max(1, image.implicitHeight) : shown
+            return decoded > shown ? Qt.vector2d(shown / decoded, 1) : Qt.vector2d(1, decoded / shown)
         }
+        property real radius: root.radius * root.dpr
+        fragmentShader: "qrc:/Lirra/components/shaders/roundedimage.frag.qsb"
     }
 }

@@ -60,47 +60,49 @@ FocusScope {
             id: hover
         }
 
-        Item {
+        Loader {
             id: overlay
             objectName: "hoverOverlay"
             anchors.fill: parent
+            active: hover.hovered || opacity > 0
             opacity: hover.hovered ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
-
-            Rectangle {
-                anchors.fill: parent
-                radius: 4
-                color: Qt.rgba(0, 0, 0, 0.3)
-            }
-
-            Row {
-                anchors.centerIn: parent
-                spacing: Theme.spacing
-                IconButton {
-                    objectName: "tilePlay"
-                    symbol: "play.circle.fill"
-                    symbolSize: 36
-                    onClicked: root.action("play")
+            sourceComponent: Item {
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 4
+                    color: Qt.rgba(0, 0, 0, 0.3)
                 }
-                IconButton {
-                    objectName: "tileShuffle"
-                    visible: root.canShuffle
-                    symbol: "shuffle.circle.fill"
-                    symbolSize: 36
-                    onClicked: root.action("shuffle")
-                }
-            }
 
-            IconButton {
-                objectName: "tileHeart"
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: Theme.spacing
-                symbol: "heart.fill"
-                symbolSize: 20
-                tint: root.isFavorite ? Theme.destructive : Theme.primary
-                onClicked: root.action("favorite")
+                Row {
+                    anchors.centerIn: parent
+                    spacing: Theme.spacing
+                    IconButton {
+                        objectName: "tilePlay"
+                        symbol: "play.circle.fill"
+                        symbolSize: 36
+                        onClicked: root.action("play")
+                    }
+                    IconButton {
+                        objectName: "tileShuffle"
+                        visible: root.canShuffle
+                        symbol: "shuffle.circle.fill"
+                        symbolSize: 36
+                        onClicked: root.action("shuffle")
+                    }
+                }
+
+                IconButton {
+                    objectName: "tileHeart"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: Theme.spacing
+                    symbol: "heart.fill"
+                    symbolSize: 20
+                    tint: root.isFavorite ? Theme.destructive : Theme.primary
+                    onClicked: root.action("favorite")
+                }
             }
         }
 

@@ -194,6 +194,10 @@ void TrackListModel::insertRowsAt(int at, QList<Row> rows)
     if (rows.isEmpty() || at < 0 || at > m_rows.size())
         return;
     const bool atEnd = at == m_rows.size();
+    for (Row &r : rows) {
+        m_strings.shareRepeated(r.track.raw);
+        m_strings.share(r.key);
+    }
     beginInsertRows({}, at, at + int(rows.size()) - 1);
     for (const Row &r : rows)
         m_totalSeconds += TrackListSummary::durationOf(r.track);

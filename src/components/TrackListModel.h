@@ -21,6 +21,7 @@
 // Queue" (canRemove/remove); they may key rows and edit them with the protected row edits.
 
 #include "SessionListModel.h"
+#include "SharedStrings.h"
 
 #include "model/DownloadStatus.h"
 #include "model/TrackMetadata.h"
@@ -134,6 +135,7 @@ private:
     void rowsChanged();
 
     QList<Row> m_rows;
+    SharedStrings m_strings;
     double m_totalSeconds = 0;
     QString m_currentTrackId;
     bool m_enginePlaying = false;

@@ -80,20 +80,24 @@ FocusScope {
         width: root.variant === TrackRow.One ? 30 : 48
         height: root.variant === TrackRow.One ? 30 : 48
 
-        Artwork {
+        Loader {
             anchors.fill: parent
-            visible: root.variant !== TrackRow.One
-            source: visible ? root.artworkUrl : ""
-            pixelSize: 96
+            active: root.variant !== TrackRow.One
+            sourceComponent: Artwork {
+                source: root.artworkUrl
+                pixelSize: 96
+            }
         }
 
-        IconButton {
-            objectName: "rowPlayButton"
+        Loader {
             anchors.centerIn: parent
-            visible: root.variant === TrackRow.One && root.hovered
-            symbol: root.isPlaying ? "pause.fill" : "play.fill"
-            symbolSize: 16
-            onClicked: root.tapped()
+            active: root.variant === TrackRow.One && root.hovered
+            sourceComponent: IconButton {
+                objectName: "rowPlayButton"
+                symbol: root.isPlaying ? "pause.fill" : "play.fill"
+                symbolSize: 16
+                onClicked: root.tapped()
+            }
         }
         Loader {
             anchors.centerIn: parent
@@ -157,43 +161,26 @@ FocusScope {
             width: 30
             height: 20
             visible: root.variant !== TrackRow.Two
-            IconButton {
-                objectName: "rowHeart"
+            Loader {
                 anchors.centerIn: parent
-                visible: root.showsHeart
-                symbol: "heart.fill"
-                symbolSize: 16
-                tint: root.isFavorite ? Theme.destructive : Theme.primary
-                onClicked: root.favoriteClicked()
+                active: root.showsHeart
+                sourceComponent: IconButton {
+                    objectName: "rowHeart"
+                    symbol: "heart.fill"
+                    symbolSize: 16
+                    tint: root.isFavorite ? Theme.destructive : Theme.primary
+                    onClicked: root.favoriteClicked()
+                }
             }
         }
         Item {
             width: 16
             height: 20
-            C.BusyIndicator {
-                objectName: "downloadSpinner"
+            Loader {
                 anchors.centerIn: parent
-                width: 20
-                height: 20
-                scale: 0.7
-                running: visible
-                visible: root.downloadMark === TrackListModel.Downloading
-            }
-            SymbolImage {
-                objectName: "downloadFailed"
-                anchors.centerIn: parent
-                visible: root.downloadMark === TrackListModel.Failed
-                name: "exclamationmark.circle.fill"
-                size: 12
-                color: Theme.destructive
-            }
-            SymbolImage {
-                objectName: "downloadCompleted"
-                anchors.centerIn: parent
-                visible: root.downloadMark === TrackListModel.Completed
-                name: "arrow.down.circle.fill"
-                size: 12
-                color: Theme.secondary
+                active: root.downloadMark !== TrackListModel.NoMark
+                sourceComponent: root.downloadMark === TrackListModel.Downloading ? spinner
+                               : root.downloadMark === TrackListModel.Failed ? failedMark : completedMark
             }
         }
         Text {
@@ -205,6 +192,35 @@ FocusScope {
             color: Theme.secondary
             font.pixelSize: 12
             textFormat: Text.PlainText
+        }
+    }
+
+    Component {
+        id: spinner
+        C.BusyIndicator {
+            objectName: "downloadSpinner"
+            width: 20
+            height: 20
+            scale: 0.7
+            running: true
+        }
+    }
+    Component {
+        id: failedMark
+        SymbolImage {
+            objectName: "downloadFailed"
+            name: "exclamationmark.circle.fill"
+            size: 12
+            color: Theme.destructive
+        }
+    }
+    Component {
+        id: completedMark
+        SymbolImage {
+            objectName: "downloadCompleted"
+            name: "arrow.down.circle.fill"
+            size: 12
+            color: Theme.secondary
         }
     }
 }

@@ -74,14 +74,44 @@ struct Scene {
         }, timeoutMs);
         return item;
     }
-    void click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+    // An item of a popup, once the popup is open (its enter transition done) and the item's
+    // place has settled; null when that does not happen.
+    QQuickItem *inPopup(const QString &popup, const QString &name, int timeoutMs = 10000)
     {
+        QQuickItem *item = nullptr;
+        QPointF last(-1, -1);
+        waitUntil([&] {
+            if (!popupOpen(popup))
+                return false;
+            item = find(name);
+            if (!item || !item->isVisible() || item->width() <= 0)
+                return false;
+            const QPointF at = item->mapToScene({});
+            const bool settled = at == last;
+            last = at;
+            return settled;
+        }, timeoutMs);
+        return item;
+    }
+
+    // False when there is nothing to click.
+    [[nodiscard]] bool click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+    {
+        if (!item)
+            return false;
         QTest::mouseClick(&qml.window, button, {}, qml.centreOf(item));
+        return true;
     }
     bool popupOpen(const QString &name) const
     {
         QObject *popup = qml.root->findChild<QObject *>(name);
         return popup && popup->property("opened").toBool();
+    }
+    // Closed and done with its exit transition (its modal overlay no longer takes clicks).
+    bool popupGone(const QString &name) const
+    {
+        QObject *popup = qml.root->findChild<QObject *>(name);
+        return popup && !popup->property("visible").toBool();
     }
 };
 
@@ -104,14 +134,14 @@ private Q_SLOTS:
         QCOMPARE(first->width(), first->height());
         QVERIFY(first->width() >= 180);
 
-        s.click(first, Qt::RightButton);
+        QVERIFY(s.click(first, Qt::RightButton));
         QVERIFY(waitUntil([&] { return s.popupOpen(QStringLiteral("tileMenu")); }));
         QVERIFY(s.find(QStringLiteral("menu_addToPlaylist")));
-        QQuickItem *play = s.waitFor(QStringLiteral("menu_play"));
+        QQuickItem *play = s.inPopup(QStringLiteral("tileMenu"), QStringLiteral("menu_play"));
         QVERIFY(play);
-        s.click(play);
+        QVERIFY(s.click(play));
         QVERIFY(waitUntil([&] { return s.fx.queueIds() == s.fx.albumTrackIds; }));
-        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("tileMenu")); }));
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("tileMenu")); }));
     }
 
     void hoverButtonsAndHeart()
@@ -127,7 +157,7 @@ private Q_SLOTS:
         QTest::mouseMove(&s.qml.window, s.qml.centreOf(s.find(QStringLiteral("tileArtwork"))));
         QVERIFY(waitUntil([&] { return overlay->opacity() == 1.0; }));
         QVERIFY(s.find(QStringLiteral("tileShuffle"))->isVisible());
-        s.click(s.find(QStringLiteral("tileHeart")));
+        QVERIFY(s.click(s.find(QStringLiteral("tileHeart"))));
         QVERIFY(waitUntil([&] { return s.fx.server.library().isFavorite(s.fx.userId, s.fx.albumId); }));
         QVERIFY(tiles.isFavorite(0));
         QTest::mouseMove(&s.qml.window, QPoint(890, 690)); // off the artwork
@@ -143,18 +173,18 @@ private Q_SLOTS:
         tiles.setTiles({{std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
         QSignalSpy accepted(&tiles, &TileListModel::deleteAccepted);
         QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel }"), qPrintable(s.qml.error));
-        s.click(s.waitFor(QStringLiteral("tileArtwork")), Qt::RightButton);
-        s.click(s.waitFor(QStringLiteral("menu_delete")));
+        QVERIFY(s.click(s.waitFor(QStringLiteral("tileArtwork")), Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("tileMenu"), QStringLiteral("menu_delete"))));
         QQuickItem *text = s.waitFor(QStringLiteral("confirmText"));
         QVERIFY(text);
         QCOMPARE(text->property("text").toString(), QStringLiteral("Are you sure you want to delete 'Road & Trip'?"));
-        s.click(s.find(QStringLiteral("confirmNo")));
-        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("deleteConfirmation")); }));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("deleteConfirmation"), QStringLiteral("confirmNo"))));
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("deleteConfirmation")); }));
         QCOMPARE(accepted.count(), 0);
 
-        s.click(s.waitFor(QStringLiteral("tileArtwork")), Qt::RightButton);
-        s.click(s.waitFor(QStringLiteral("menu_delete")));
-        s.click(s.waitFor(QStringLiteral("confirmYes")));
+        QVERIFY(s.click(s.waitFor(QStringLiteral("tileArtwork")), Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("tileMenu"), QStringLiteral("menu_delete"))));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("deleteConfirmation"), QStringLiteral("confirmYes"))));
         QVERIFY(waitUntil([&] { return accepted.count() == 1; }));
     }
 
@@ -194,24 +224,24 @@ private Q_SLOTS:
         tracks.setUserContext(s.fx.userCtx.get());
         tracks.setTracks(s.fx.albumTracks());
         QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
-        s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton);
-        s.click(s.waitFor(QStringLiteral("menu_addToPlaylist")));
+        QVERIFY(s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("trackMenu"), QStringLiteral("menu_addToPlaylist"))));
         QVERIFY(waitUntil([&] { return s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
 
         // A failed add keeps the sheet open with the error.
         const QString target = s.fx.emptyPlaylistId;
         s.fx.server.injectFault(QStringLiteral("/Playlists/%1/Items").arg(target), standin::Fault::withStatus(500), 1);
-        QQuickItem *row = s.waitFor(QStringLiteral("playlistRow_") + target);
+        QQuickItem *row = s.inPopup(QStringLiteral("trackAddToPlaylistSheet"), QStringLiteral("playlistRow_") + target);
         QVERIFY(row);
-        s.click(row);
+        QVERIFY(s.click(row));
         QQuickItem *error = s.waitFor(QStringLiteral("addError"));
         QVERIFY(error);
         QVERIFY(error->property("text").toString().startsWith(QStringLiteral("The tracks could not be added")));
         QVERIFY(s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")));
 
         // Picking again adds the row's one track and closes the sheet.
-        s.click(s.waitFor(QStringLiteral("playlistRow_") + target));
-        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("trackAddToPlaylistSheet"), QStringLiteral("playlistRow_") + target)));
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("trackAddToPlaylistSheet")); }));
         const auto entries = s.fx.server.library().playlistEntries(target);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().itemId, s.fx.albumTrackIds.first());
@@ -224,21 +254,21 @@ private Q_SLOTS:
         tracks.setUserContext(s.fx.userCtx.get());
         tracks.setTracks(s.fx.albumTracks());
         QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
-        s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton);
-        s.click(s.waitFor(QStringLiteral("menu_addToPlaylist")));
+        QVERIFY(s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("trackMenu"), QStringLiteral("menu_addToPlaylist"))));
         // Escape closes the form alone, and then the sheet.
-        s.click(s.waitFor(QStringLiteral("newPlaylistRow")));
-        QVERIFY(s.waitFor(QStringLiteral("nameField")));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("trackAddToPlaylistSheet"), QStringLiteral("newPlaylistRow"))));
+        QVERIFY(s.inPopup(QStringLiteral("newPlaylistSheet"), QStringLiteral("nameField")));
         QTest::keyClick(&s.qml.window, Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("newPlaylistSheet")); }));
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("newPlaylistSheet")); }));
         QVERIFY(s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")));
         QTest::keyClick(&s.qml.window, Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("trackAddToPlaylistSheet")); }));
 
-        s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton);
-        s.click(s.waitFor(QStringLiteral("menu_addToPlaylist")));
-        s.click(s.waitFor(QStringLiteral("newPlaylistRow")));
-        QQuickItem *name = s.waitFor(QStringLiteral("nameField"));
+        QVERIFY(s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("trackMenu"), QStringLiteral("menu_addToPlaylist"))));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("trackAddToPlaylistSheet"), QStringLiteral("newPlaylistRow"))));
+        QQuickItem *name = s.inPopup(QStringLiteral("newPlaylistSheet"), QStringLiteral("nameField"));
         QVERIFY(name);
         QVERIFY(waitUntil([&] { return name->hasActiveFocus(); }));
         QQuickItem *create = s.find(QStringLiteral("createButton"));
@@ -246,8 +276,8 @@ private Q_SLOTS:
         for (const QChar c : QStringLiteral("Mix & Match"))
             QTest::keyClick(&s.qml.window, c.toLatin1());
         QVERIFY(create->isEnabled());
-        s.click(create);
-        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("newPlaylistSheet")); }));
+        QVERIFY(s.click(create));
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("newPlaylistSheet")); }));
         QVERIFY(s.popupOpen(QStringLiteral("trackAddToPlaylistSheet"))); // the sheet stays
         QVERIFY(waitUntil([&] {
             const auto created = s.fx.server.library().items();
@@ -258,7 +288,7 @@ private Q_SLOTS:
         }));
         // Escape closes the sheet.
         QTest::keyClick(&s.qml.window, Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return !s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("trackAddToPlaylistSheet")); }));
     }
 
     void carouselColumnsOfThree()
@@ -280,7 +310,7 @@ private Q_SLOTS:
             }
         QCOMPARE(pos(3).x() - pos(0).x(), 252.0); // 240 points and 12 between columns
         QCOMPARE(pos(6).y(), pos(0).y());         // the lone row sits at the top
-        s.click(s.find(QStringLiteral("carouselRow_1")));
+        QVERIFY(s.click(s.find(QStringLiteral("carouselRow_1"))));
         QVERIFY(waitUntil([&] { return s.fx.queueIds() == QStringList{s.fx.albumTrackIds.at(1)}; }));
     }
 
