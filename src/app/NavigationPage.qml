@@ -600,6 +600,16 @@ FocusScope {
         }
     }
 
+    // The session's failure notices (a favourite that did not stick, a play whose tracks could
+    // not be fetched), centred at the bottom of the content, above the now-playing bar.
+    NoticeToast {
+        objectName: "noticeToast"
+        userContext: page.userContext
+        width: Math.min(560, page.contentFrame.width - 40)
+        x: page.contentFrame.x + (page.contentFrame.width - width) / 2
+        y: page.contentFrame.y + page.contentFrame.height - height - 16 - LayoutEnvironment.nowPlayingBarInset
+    }
+
     // The full-screen player's place (see the header): over the sidebar, the toolbar and the
     // bar, and taking every click meant for them.
     Item {

@@ -7,6 +7,7 @@
 #include "QmlScene.h"
 #include "common/TestMain.h"
 
+#include "components/ActionNotices.h"
 #include "components/AlbumMetadataItem.h"
 #include "components/TileListModel.h"
 #include "components/TrackListModel.h"
@@ -312,6 +313,20 @@ private Q_SLOTS:
         QCOMPARE(pos(6).y(), pos(0).y());         // the lone row sits at the top
         QVERIFY(s.click(s.find(QStringLiteral("carouselRow_1"))));
         QVERIFY(waitUntil([&] { return s.fx.queueIds() == QStringList{s.fx.albumTrackIds.at(1)}; }));
+    }
+
+    void noticesShowAndFade()
+    {
+        Scene s;
+        TrackListModel unused;
+        QVERIFY2(s.load(&unused, "NoticeToast { objectName: 'toast'; width: 500; userContext: session }"), qPrintable(s.qml.error));
+        QQuickItem *panel = s.find(QStringLiteral("noticePanel"));
+        QVERIFY(panel && panel->opacity() == 0);
+        ActionNotices::of(s.fx.userCtx.get())->post(QStringLiteral("“Sines” could not be played: The server did not answer."));
+        QVERIFY(waitUntil([&] { return panel->opacity() == 1; }));
+        QCOMPARE(s.find(QStringLiteral("noticeText"))->property("text").toString(),
+                 QStringLiteral("“Sines” could not be played: The server did not answer."));
+        QVERIFY(waitUntil([&] { return panel->opacity() == 0; }, 15000)); // it goes by itself
     }
 
     void letterStripPicksAvailableLetters()
