@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlbumMetadata.h"
+#include "SharedOptional.h"
 
 #include <QCoroTask>
 #include <memory>
@@ -14,7 +15,8 @@ class DownloadedLibrarySource;
 // A track: its server item, the album value when the builder had it, and the stored artwork
 // file of a downloaded track. Stored inside the playback state and the queue history.
 struct TrackMetadata {
-    std::optional<AlbumMetadata> albumMetadata;
+    // Shared, not inline: most tracks (every long list) come without it.
+    SharedOptional<AlbumMetadata> albumMetadata;
     BaseItemDto raw;
     std::optional<QUrl> localArtworkUrl; // a file URL
 

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -137,10 +138,12 @@ public:
             if (page.items.size() < limit)
                 m_fetchedAllData = true;
             // The first page replaces the old list; later ones extend it (no copy of the whole).
-            if (pageArrived)
+            if (pageArrived) {
                 m_items.append(std::move(page.items));
-            else
+            } else {
                 m_items = std::move(page.items);
+                reserveFor(page.total);
+            }
             pageArrived = true;
             Q_EMIT itemsChanged();
 
@@ -180,13 +183,26 @@ public:
         setTotal(page.total);
         if (page.items.size() < m_pageSize)
             m_fetchedAllData = true;
+        reserveFor(page.total);
         m_items.append(std::move(page.items));
         Q_EMIT itemsChanged();
         setState(State::success);
         printEvent("Load More End");
     }
 
+    // Room for at most this many items is reserved ahead from the server's total; a bigger list
+    // (or a total that is not true) grows as its pages come.
+    static constexpr qint64 ReserveLimit = 100000;
+
 private:
+    // Once the total is known, room for the whole list at once instead of regrowing per page.
+    void reserveFor(qint64 total)
+    {
+        const qint64 wanted = std::min(total, ReserveLimit);
+        if (wanted > m_items.capacity())
+            m_items.reserve(qsizetype(wanted));
+    }
+
     // One page. `current` is false when the loader is gone or a newer load started meanwhile:
     // the caller then stops at once and touches nothing.
     struct Fetched {
