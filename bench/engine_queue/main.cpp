@@ -1,6 +1,8 @@
 // Queue operations of the playback engine on a long list: play a 20,000-track list shuffled,
-// then 1,000 play-next inserts with de-duplication, 1,000 moves and 1,000 removes. The audio
-// layer is a player that only holds its items, so the figures are the engine's own.
+// then 1,000 play-next inserts with de-duplication, 1,000 moves and 1,000 removes. Each is timed
+// until the main-thread work it posts (the next item queued behind the current one, the load)
+// has run, as the user waits for it. The audio layer is a player that only holds its items, so
+// the figures are the engine's own.
 
 #include "playback/PlaybackEngine.h"
 #include "platform/network/ManualNetworkPathMonitor.h"
@@ -92,19 +94,24 @@ struct Figures {
     {
         QList<double> sorted = us;
         std::sort(sorted.begin(), sorted.end());
-        double sum = 0;
-        for (double v : sorted)
-            sum += v;
-        std::printf("%-22s n=%-5lld mean %8.1f us   median %8.1f us   p99 %8.1f us   max %8.1f us\n", what,
-                    static_cast<long long>(sorted.size()), sum / sorted.size(), sorted.at(sorted.size() / 2),
-                    sorted.at(qMin<qsizetype>(sorted.size() - 1, sorted.size() * 99 / 100)), sorted.last());
+        std::printf("%s median: %.1f us\n", what, sorted.at(sorted.size() / 2));
+        std::printf("%s p99: %.1f us\n", what, sorted.at(qMin<qsizetype>(sorted.size() - 1, sorted.size() * 99 / 100)));
+        std::printf("%s max: %.1f us\n", what, sorted.last());
     }
 };
 
-void drain()
+// Runs the event loop until the work an operation posted has run: a call posted now comes back
+// after everything posted before it, and then the engine counts no work in flight.
+void settle(const PlaybackEngine &engine)
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    for (;;) {
+        bool back = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&back] { back = true; }, Qt::QueuedConnection);
+        while (!back)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (engine.pendingWork() == 0)
+            return;
+    }
 }
 
 } // namespace
@@ -149,11 +156,13 @@ int main(int argc, char **argv)
         player->firstInsertNs = -1;
         clock.start();
         engine.play(list, QRandomGenerator::global()->bounded(count), true);
+        const qint64 returned = clock.nsecsElapsed();
+        settle(engine);
         const qint64 total = clock.nsecsElapsed();
-        std::printf("play shuffled          round %d: %7.2f ms to the load's player insert, %7.2f ms in all\n", round,
-                    double(player->firstInsertNs) / 1e6, double(total) / 1e6);
+        std::printf("play shuffled          round %d: returned after %7.2f ms, the load's player insert at %7.2f ms, "
+                    "all its work done at %7.2f ms\n",
+                    round, double(returned) / 1e6, double(player->firstInsertNs) / 1e6, double(total) / 1e6);
         play.add(total);
-        drain();
     }
     engine.flushPersistedState();
 
@@ -165,8 +174,8 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         engine.playNext(incoming);
+        settle(engine);
         inserts.add(clock.nsecsElapsed());
-        drain();
     }
     Figures moves;
     for (int i = 0; i < 1000; ++i) {
@@ -176,8 +185,8 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         engine.moveUpNext(QSet<int>{from}, to);
+        settle(engine);
         moves.add(clock.nsecsElapsed());
-        drain();
     }
     Figures removes;
     for (int i = 0; i < 1000; ++i) {
@@ -185,19 +194,19 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         engine.removeUpNext(QSet<int>{QRandomGenerator::global()->bounded(n)});
+        settle(engine);
         removes.add(clock.nsecsElapsed());
-        drain();
     }
     QElapsedTimer flush;
     flush.start();
     engine.flushPersistedState();
     const double flushMs = double(flush.nsecsElapsed()) / 1e6;
 
-    play.print("play (shuffled)");
-    inserts.print("play next (dedup)");
+    std::printf("queue now %lld entries\n", static_cast<long long>(engine.playlist()->size()));
+    play.print("play shuffled");
+    inserts.print("play next");
     moves.print("move up next");
     removes.print("remove up next");
-    std::printf("queue now %lld entries; last saved-state write finished %.1f ms after the last remove\n",
-                static_cast<long long>(engine.playlist()->size()), flushMs);
+    std::printf("saved state written after the last remove: %.1f ms\n", flushMs);
     return 0;
 }
