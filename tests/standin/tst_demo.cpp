@@ -131,7 +131,21 @@ private Q_SLOTS:
                      .value(QStringLiteral("TotalRecordCount")).toInt(), 0);
         const SignedIn demo = signIn(nam, server, "demo", "demo");
         QCOMPARE(getItems(nam, server, demo, QStringLiteral("/Items"), QStringLiteral("ParentId=") + playlists)
-                     .value(QStringLiteral("TotalRecordCount")).toInt(), 1);
+                     .value(QStringLiteral("TotalRecordCount")).toInt(), 3);
+        // "Late Night Mix" holds one song twice, under two entry ids.
+        QString mix;
+        for (const auto &item : server.library().items())
+            if (item.name == QLatin1String("Late Night Mix"))
+                mix = item.id;
+        const QJsonArray entries = getItems(nam, server, demo, QStringLiteral("/Playlists/%1/Items").arg(mix), QString())
+                                       .value(QStringLiteral("Items")).toArray();
+        QStringList names, entryIds;
+        for (const auto &v : entries) {
+            names << v.toObject().value(QStringLiteral("Name")).toString();
+            entryIds << v.toObject().value(QStringLiteral("PlaylistItemId")).toString();
+        }
+        QCOMPARE(names.count(QStringLiteral("Small Hours")), 2);
+        QCOMPARE(QSet<QString>(entryIds.begin(), entryIds.end()).size(), 5);
 
         // Genres of the music library, some with artwork that is served.
         const QString music = server.library().viewOfKind(QStringLiteral("music"));

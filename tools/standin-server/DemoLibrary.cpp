@@ -118,6 +118,14 @@ bool buildDemoLibrary(StandinServer &server, const DemoOptions &options, QString
                      trackIds.value(QStringLiteral("Low Tide")), trackIds.value(QStringLiteral("Night Bus")),
                      trackIds.value(QStringLiteral("Antenna"))},
                     false, music);
+    // A song listed twice (the page shows it once, the editor keeps both entries) and an empty
+    // playlist for the empty state.
+    lib.addPlaylist(QStringLiteral("Late Night Mix"), userId,
+                    {trackIds.value(QStringLiteral("Small Hours")), trackIds.value(QStringLiteral("Night Bus")),
+                     trackIds.value(QStringLiteral("Green Curtain")), trackIds.value(QStringLiteral("Small Hours")),
+                     trackIds.value(QStringLiteral("Quiet Street"))},
+                    false, music);
+    lib.addPlaylist(QStringLiteral("Saved for Later"), userId, {}, false, music);
     lib.addCollection(QStringLiteral("Stand-in Essentials"),
                       {albumIds.value(QStringLiteral("Northern Lights")), albumIds.value(QStringLiteral("Small Hours"))});
     lib.addCollection(QStringLiteral("Late Night"),
