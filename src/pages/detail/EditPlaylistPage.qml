@@ -1,0 +1,464 @@
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import Lirra
+
+// The playlist editor as a sheet: the name and "Visible to all", the tracks (dragged by their
+// handle one at a time, or moved with Alt+Up and Alt+Down; removed with Delete, the row's minus
+// button or its menu), "Delete Playlist" after a question, and "Save". Save is offered once the
+// playlist's entries and visibility have arrived; while it runs the sheet stays, and it closes
+// only when the server took everything. A failure shows above the buttons and the edits stay.
+// Escape closes the sheet and drops the edits. Each opening starts from the server afresh.
+Sheet {
+    id: root
+    objectName: "editPlaylistSheet"
+
+    property QtObject userContext
+    // The playlist's Route, and the name the page shows now.
+    property var route
+    property string initialName
+    readonly property var viewModel: content.item ? content.item.viewModel : null
+
+    signal edited(string name)
+    signal playlistDeleted()
+
+    sheetWidth: 480
+    sheetHeight: 600
+
+    Loader {
+        id: content
+        anchors.fill: parent
+        active: root.presented
+        focus: true
+        sourceComponent: FocusScope {
+            id: form
+            readonly property alias viewModel: vm
+            focus: true
+
+            EditPlaylistPageViewModel {
+                id: vm
+                userContext: root.userContext
+                route: root.route
+                initialName: root.initialName
+                onSaved: (name) => {
+                    root.edited(name)
+                    root.dismissed()
+                }
+                onDeleted: {
+                    root.playlistDeleted()
+                    root.dismissed()
+                }
+            }
+
+            // The row a dragged row would land on, or -1.
+            property int dropRow: -1
+
+            function dragOver(fromRow, sceneY) {
+                const y = list.contentItem.mapFromItem(null, 0, sceneY).y
+                let target = list.indexAt(10, y)
+                if (target < 0)
+                    target = y < list.contentY + 1 ? 0 : vm.entries.count - 1
+                dropRow = target
+                const over = list.itemAtIndex(dropRow)
+                if (over) {
+                    dropLine.y = list.mapToItem(form, 0, 0).y
+                               + list.mapFromItem(list.contentItem, 0, over.y + (dropRow > fromRow ? over.height : 0)).y - 1
+                    dropLine.visible = dropRow !== fromRow
+                }
+                const local = list.mapFromItem(null, 0, sceneY).y
+                if (local < 24)
+                    list.contentY = Math.max(list.originY, list.contentY - 12)
+                else if (local > list.height - 24)
+                    list.contentY = Math.max(list.originY, Math.min(list.contentHeight + list.originY - list.height, list.contentY + 12))
+            }
+            function dropDragged(fromRow) {
+                dropLine.visible = false
+                if (dropRow >= 0 && dropRow !== fromRow)
+                    vm.moveEntry(fromRow, dropRow)
+                dropRow = -1
+            }
+
+            Component.onCompleted: vm.load()
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                Text {
+                    Layout.fillWidth: true
+                    Layout.margins: 20
+                    Layout.bottomMargin: 12
+                    text: qsTr("Edit Playlist")
+                    color: Theme.primary
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                    textFormat: Text.PlainText
+                }
+
+                SectionTitle { text: qsTr("Information") }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    implicitHeight: info.implicitHeight + 8
+                    radius: 8
+                    color: Theme.withOpacity(Theme.primary, 0.05)
+                    ColumnLayout {
+                        id: info
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 12
+                        spacing: 0
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 12
+                            Text {
+                                text: qsTr("Name")
+                                color: Theme.primary
+                                font.pixelSize: Theme.bodySize
+                                textFormat: Text.PlainText
+                            }
+                            C.TextField {
+                                id: nameField
+                                objectName: "playlistNameField"
+                                Layout.fillWidth: true
+                                text: vm.name
+                                placeholderText: qsTr("Name")
+                                placeholderTextColor: Theme.placeholder
+                                horizontalAlignment: TextInput.AlignRight
+                                color: Theme.primary
+                                font.pixelSize: Theme.bodySize
+                                selectByMouse: true
+                                focus: true
+                                background: Rectangle {
+                                    color: "transparent"
+                                    radius: 4
+                                    border.width: nameField.activeFocus ? 2 : 0
+                                    border.color: Theme.accent
+                                }
+                                onTextEdited: vm.name = text
+                                onAccepted: if (vm.canSave) vm.save()
+                            }
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: 1
+                            color: Theme.separator
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 4
+                            Layout.bottomMargin: 4
+                            Text {
+                                Layout.fillWidth: true
+                                text: qsTr("Visible to all")
+                                color: Theme.primary
+                                font.pixelSize: Theme.bodySize
+                                textFormat: Text.PlainText
+                            }
+                            C.Switch {
+                                id: publicSwitch
+                                objectName: "playlistPublicSwitch"
+                                scale: 0.8
+                                checked: vm.isPublic
+                                enabled: vm.isLoaded
+                                onToggled: vm.isPublic = checked
+                            }
+                        }
+                    }
+                }
+
+                SectionTitle {
+                    text: vm.hiddenEntryCount > 0
+                          ? qsTr("Tracks (the first %1 of %2)").arg(vm.entries.count).arg(vm.entries.count + vm.hiddenEntryCount)
+                          : qsTr("Tracks")
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    radius: 8
+                    color: Theme.withOpacity(Theme.primary, 0.05)
+                    clip: true
+
+                    C.BusyIndicator {
+                        objectName: "tracksSpinner"
+                        anchors.centerIn: parent
+                        running: vm.isLoading
+                        visible: running
+                    }
+
+                    ColumnLayout {
+                        objectName: "tracksLoadFailed"
+                        anchors.centerIn: parent
+                        width: parent.width - 40
+                        visible: !vm.isLoading && !vm.isLoaded
+                        spacing: 10
+                        Text {
+                            Layout.fillWidth: true
+                            text: qsTr("The tracks could not be loaded.")
+                            color: Theme.secondary
+                            font.pixelSize: Theme.bodySize
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                        }
+                        SheetButton {
+                            objectName: "retryLoadButton"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: qsTr("Try Again")
+                            onClicked: vm.load()
+                        }
+                    }
+
+                    Text {
+                        objectName: "noTracks"
+                        anchors.centerIn: parent
+                        visible: vm.isLoaded && vm.entries.count === 0
+                        text: qsTr("No tracks")
+                        color: Theme.tertiary
+                        font.pixelSize: Theme.bodySize
+                        textFormat: Text.PlainText
+                    }
+
+                    ListView {
+                        id: list
+                        objectName: "editorTrackList"
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        visible: vm.isLoaded
+                        model: vm.entries
+                        clip: true
+                        keyNavigationEnabled: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        activeFocusOnTab: true
+                        C.ScrollBar.vertical: C.ScrollBar {}
+
+                        Keys.onPressed: (event) => {
+                            const row = list.currentIndex
+                            if (row < 0 || !vm.canEdit)
+                                return
+                            if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
+                                vm.removeAt(row)
+                                event.accepted = true
+                            } else if (event.key === Qt.Key_Up && (event.modifiers & Qt.AltModifier)) {
+                                if (row > 0 && vm.moveEntry(row, row - 1))
+                                    list.currentIndex = row - 1
+                                event.accepted = true
+                            } else if (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier)) {
+                                if (row + 1 < vm.entries.count && vm.moveEntry(row, row + 1))
+                                    list.currentIndex = row + 1
+                                event.accepted = true
+                            }
+                        }
+
+                        delegate: Item {
+                            id: row
+                            required property int index
+                            required property string entryId
+                            required property string title
+                            required property string artist
+                            required property bool canEdit
+
+                            width: ListView.view.width
+                            implicitHeight: 44
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 6
+                                color: rowHover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent"
+                                border.width: row.ListView.isCurrentItem && list.activeFocus ? 2 : 0
+                                border.color: Theme.accent
+                            }
+                            HoverHandler { id: rowHover }
+                            MouseArea {
+                                anchors.fill: parent
+                                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                                onClicked: (mouse) => {
+                                    list.currentIndex = row.index
+                                    list.forceActiveFocus()
+                                    if (mouse.button === Qt.RightButton && row.canEdit && vm.canEdit)
+                                        rowMenu.openFor(row, mouse.x, mouse.y)
+                                }
+                            }
+
+                            RowLayout {
+                                anchors.fill: parent
+                                anchors.leftMargin: 10
+                                anchors.rightMargin: 6
+                                spacing: 8
+
+                                IconButton {
+                                    objectName: "removeEntryButton"
+                                    symbol: "minus.circle.fill"
+                                    symbolSize: 16
+                                    tint: Theme.destructive
+                                    visible: row.canEdit
+                                    enabled: vm.canEdit
+                                    Accessible.name: qsTr("Remove from Playlist")
+                                    onClicked: vm.removeAt(row.index)
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    Text {
+                                        objectName: "entryTitle"
+                                        Layout.fillWidth: true
+                                        text: row.title
+                                        color: Theme.primary
+                                        font.pixelSize: Theme.bodySize
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        objectName: "entryArtist"
+                                        Layout.fillWidth: true
+                                        text: row.artist
+                                        color: Theme.secondary
+                                        font.pixelSize: Theme.captionSize
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        textFormat: Text.PlainText
+                                    }
+                                }
+                                Item {
+                                    id: handle
+                                    objectName: "dragHandle"
+                                    visible: row.canEdit
+                                    enabled: vm.canEdit
+                                    Layout.preferredWidth: 24
+                                    Layout.preferredHeight: 32
+                                    SymbolImage {
+                                        anchors.centerIn: parent
+                                        name: "line.3.horizontal"
+                                        size: 16
+                                        color: handleDrag.active || handleHover.hovered ? Theme.primary : Theme.tertiary
+                                    }
+                                    HoverHandler {
+                                        id: handleHover
+                                        cursorShape: Qt.OpenHandCursor
+                                    }
+                                    DragHandler {
+                                        id: handleDrag
+                                        objectName: "handleDrag"
+                                        target: null
+                                        xAxis.enabled: false
+                                        onCentroidChanged: if (active) form.dragOver(row.index, handle.mapToItem(null, centroid.position.x, centroid.position.y).y)
+                                        onActiveChanged: if (!active) form.dropDragged(row.index)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "editorError"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 10
+                    visible: vm.errorText.length > 0
+                    text: vm.errorText
+                    color: Theme.destructive
+                    font.pixelSize: Theme.footnoteSize
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 12
+                    implicitHeight: 1
+                    color: Theme.separator
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    spacing: 10
+                    SheetButton {
+                        id: deleteButton
+                        objectName: "deletePlaylistButton"
+                        text: qsTr("Delete Playlist")
+                        enabled: !vm.isSaving && !vm.isDeleting
+                        contentItem: Text {
+                            text: deleteButton.text
+                            color: Theme.destructive
+                            font.pixelSize: Theme.bodySize
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            textFormat: Text.PlainText
+                        }
+                        onClicked: {
+                            confirm.text = vm.deleteQuestion()
+                            confirm.open()
+                        }
+                    }
+                    Item { Layout.fillWidth: true }
+                    C.BusyIndicator {
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 20
+                        running: vm.isSaving || vm.isDeleting
+                        visible: running
+                    }
+                    SheetButton {
+                        objectName: "savePlaylistButton"
+                        text: qsTr("Save")
+                        prominent: true
+                        enabled: vm.canSave
+                        onClicked: vm.save()
+                    }
+                }
+            }
+
+            Rectangle {
+                id: dropLine
+                objectName: "dropLine"
+                visible: false
+                x: 28
+                width: form.width - 56
+                height: 2
+                radius: 1
+                color: Theme.accent
+            }
+
+            C.Menu {
+                id: rowMenu
+                property string entryId
+                function openFor(row, x, y) {
+                    entryId = row.entryId
+                    popup(row, x, y)
+                }
+                C.MenuItem {
+                    objectName: "removeFromPlaylist"
+                    text: qsTr("Remove from Playlist")
+                    onTriggered: vm.removeEntry(rowMenu.entryId)
+                }
+            }
+
+            ConfirmDialog {
+                id: confirm
+                objectName: "deletePlaylistConfirm"
+                title: qsTr("Delete Playlist")
+                onAccepted: vm.deletePlaylist()
+            }
+        }
+    }
+
+    component SectionTitle: Text {
+        Layout.fillWidth: true
+        Layout.leftMargin: 24
+        Layout.topMargin: 12
+        Layout.bottomMargin: 6
+        color: Theme.secondary
+        font.pixelSize: Theme.footnoteSize
+        font.weight: Font.DemiBold
+        textFormat: Text.PlainText
+    }
+}
