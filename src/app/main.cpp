@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "InstanceGuard.h"
 #include "StartupTrace.h"
 #include "StartupWarmUp.h"
 
@@ -8,8 +9,6 @@
 #include "session/AppContext.h"
 
 #include <QApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
@@ -18,27 +17,6 @@
 
 Q_IMPORT_QML_PLUGIN(LirraPlugin)
 
-namespace {
-
-QString instanceName()
-{
-    return QStringLiteral("lirra-player-") + qEnvironmentVariable("USER", QStringLiteral("user"));
-}
-
-// A second launch only asks the running one to show its window.
-bool handOverToRunningInstance()
-{
-    QLocalSocket socket;
-    socket.connectToServer(instanceName());
-    if (!socket.waitForConnected(300))
-        return false;
-    socket.write("show\n");
-    socket.waitForBytesWritten(300);
-    socket.disconnectFromServer();
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -52,12 +30,11 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    if (handOverToRunningInstance())
+    // A second launch in this desktop session only asks the running player to show its window.
+    lirra::InstanceGuard instance(lirra::InstanceGuard::socketNameForThisSession());
+    if (instance.handOver())
         return 0;
-    QLocalServer instanceServer;
-    QLocalServer::removeServer(instanceName());
-    instanceServer.setSocketOptions(QLocalServer::UserAccessOption);
-    instanceServer.listen(instanceName());
+    instance.listen();
 
     lirra::installFonts();
 
@@ -70,12 +47,7 @@ int main(int argc, char *argv[])
     // on a thread of their own, and the start-up page only shows the wait.
     shell.restoreSession();
     lirra::StartupTrace::mark("restore-started");
-    QObject::connect(&instanceServer, &QLocalServer::newConnection, &shell, [&] {
-        while (QLocalSocket *socket = instanceServer.nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            shell.raiseRequested();
-        }
-    });
+    QObject::connect(&instance, &lirra::InstanceGuard::raiseRequested, &shell, &lirra::AppShell::raiseRequested);
     shell.installTrayIcon();
 
     // Every QML image request carries its server's custom headers and goes through the disk
