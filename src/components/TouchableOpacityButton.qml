@@ -14,6 +14,9 @@ T.AbstractButton {
     property string iconName
     property real iconSize: 13
     property alias focusRadius: focusRing.radius
+    // Below 0 the ring is drawn inside the button: for rows that fill a card, whose edge would
+    // clip a ring outside them.
+    property alias focusOffset: focusRing.offset
     readonly property bool isHovering: hovered
     readonly property real targetOpacity: pressed ? 0.2 : (hovered ? 0.7 : 1.0)
 

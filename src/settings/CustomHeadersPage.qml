@@ -75,11 +75,17 @@ Item {
             Layout.fillHeight: true
             // The scroll bar takes presses even while it is hidden: keep the rows clear of it.
             rightPadding: C.ScrollBar.vertical.width + 2
+            // The rows sit 4 points in, so the clipping leaves their focus rings whole.
+            Layout.leftMargin: -4
             contentWidth: availableWidth
+            contentHeight: rowsColumn.implicitHeight + 8
             clip: true
 
             ColumnLayout {
-                width: scroll.availableWidth
+                id: rowsColumn
+                x: 4
+                y: 4
+                width: scroll.availableWidth - 8
                 spacing: 8
 
                 Text {

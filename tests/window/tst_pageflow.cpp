@@ -42,10 +42,18 @@ QQuickItem *focusedControl(QQuickWindow *window)
     return i;
 }
 
+// The ring is on screen and whole: no clipping parent (a card, a scrolling list) cuts it off.
 bool focusRingShown(QQuickItem *control)
 {
     QQuickItem *ring = findItem(control, QStringLiteral("focusRing"));
-    return ring && shownOnScreen(ring);
+    if (!ring || !shownOnScreen(ring))
+        return false;
+    const QRectF rect = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+    for (QQuickItem *i = ring->parentItem(); i; i = i->parentItem()) {
+        if (i->clip() && !i->mapRectToScene(QRectF(0, 0, i->width(), i->height())).contains(rect))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -297,7 +305,8 @@ private Q_SLOTS:
             QTest::keyClick(window, Qt::Key_Tab);
             QVERIFY2(isInside(window->activeFocusItem(), page), qPrintable(QString::number(i)));
             QQuickItem *control = focusedControl(window);
-            QVERIFY(control && focusRingShown(control));
+            QVERIFY(control);
+            QVERIFY2(focusRingShown(control), qPrintable(control->objectName()));
             seen.append(control->objectName());
         }
         if (sheet == QLatin1String("serversSheet")) {

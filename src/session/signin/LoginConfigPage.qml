@@ -81,6 +81,8 @@ Item {
                                     TouchableOpacityButton {
                                         objectName: "serverRow_" + row.modelData.id
                                         anchors.fill: parent
+                                        focusOffset: -2
+                                        focusRadius: 8
                                         onClicked: vm.switchTo(row.modelData.id)
                                         contentItem: Item {}
                                     }
@@ -184,6 +186,8 @@ Item {
                     Layout.fillWidth: true
                     contentItem: TouchableOpacityButton {
                         objectName: "addServerButton"
+                        focusOffset: -2
+                        focusRadius: 8
                         leftPadding: 16; rightPadding: 12; topPadding: 12; bottomPadding: 12
                         onClicked: vm.addServer()
                         contentItem: RowLayout {

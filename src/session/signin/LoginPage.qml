@@ -159,6 +159,8 @@ Item {
                                     TouchableOpacityButton {
                                         objectName: "savedAccount_" + modelData.id
                                         Layout.fillWidth: true
+                                        focusOffset: -2
+                                        focusRadius: 8
                                         leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
                                         onClicked: vm.signInWithSavedLogin(modelData.id)
                                         contentItem: RowLayout {
