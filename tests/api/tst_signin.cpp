@@ -42,6 +42,19 @@ Answer respond(Response r)
 }
 const Answer nobody{false, {}};
 
+// The sign-in call that answers at `path`, with an empty name and password and the secret "s".
+QCoro::Task<void> signInCall(QString path, ClientConfiguration config)
+{
+    if (path == QLatin1String("/Users/AuthenticateByName"))
+        co_await JellyfinClient::authenticateByName(config, QString(), QString(), std::nullopt);
+    else if (path == QLatin1String("/QuickConnect/Initiate"))
+        co_await JellyfinClient::initiateQuickConnect(config);
+    else if (path == QLatin1String("/QuickConnect/Connect"))
+        co_await JellyfinClient::getQuickConnectState(config, QStringLiteral("s"));
+    else
+        co_await JellyfinClient::authenticateWithQuickConnect(config, QStringLiteral("s"), std::nullopt);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Answer)
@@ -326,17 +339,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         const auto config = configFor(server.url());
         server.script(path == "/QuickConnect/Connect" ? "GET" : "POST", path, response);
-        auto call = [&]() -> QCoro::Task<void> {
-            if (path == "/Users/AuthenticateByName")
-                co_await JellyfinClient::authenticateByName(config, QString(), QString(), std::nullopt);
-            else if (path == "/QuickConnect/Initiate")
-                co_await JellyfinClient::initiateQuickConnect(config);
-            else if (path == "/QuickConnect/Connect")
-                co_await JellyfinClient::getQuickConnectState(config, QStringLiteral("s"));
-            else
-                co_await JellyfinClient::authenticateWithQuickConnect(config, QStringLiteral("s"), std::nullopt);
-        };
-        const auto error = awaitError<HTTPStatusError>(call());
+        const auto error = awaitError<HTTPStatusError>(signInCall(path, config));
         QVERIFY(error);
         QCOMPARE(error->message(), text);
     }
@@ -368,14 +371,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         const auto config = configFor(server.url());
         server.script(path == "/QuickConnect/Connect" ? "GET" : "POST", path, response);
-        auto call = [&]() -> QCoro::Task<void> {
-            if (path == "/QuickConnect/Initiate")
-                co_await JellyfinClient::initiateQuickConnect(config);
-            else if (path == "/QuickConnect/Connect")
-                co_await JellyfinClient::getQuickConnectState(config, QStringLiteral("s"));
-            else
-                co_await JellyfinClient::authenticateWithQuickConnect(config, QStringLiteral("s"), std::nullopt);
-        };
+        auto call = [&] { return signInCall(path, config); };
         if (status == -1) {
             await(call());
         } else if (status == 0) {
