@@ -5,7 +5,7 @@ import Lirra
 // The output-device button of the players: opens the list of audio outputs with the one in use
 // checked; choosing one moves playback there at once. The symbol is in the accent colour while
 // playback goes to a device other than the default one. Notices (the chosen device went away)
-// are passed on through `notice`.
+// go to the session's notices, and through `notice` to a host without a session.
 PlayerButton {
     id: root
 

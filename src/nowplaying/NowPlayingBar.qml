@@ -19,9 +19,6 @@ Item {
     property real buttonSize: 32
     readonly property NowPlayingBarModel model: bar
 
-    // A message for the user (a favourite the server refused, an output device gone).
-    signal notice(string message)
-
     implicitHeight: 60
     implicitWidth: 1000
 
@@ -30,7 +27,7 @@ Item {
         userContext: root.userContext
         width: root.width
         artworkSize: 120
-        onNotice: (message) => root.notice(message)
+        onShowAddToPlaylistPageChanged: if (showAddToPlaylistPage) addSheet.openFor([bar.currentTrackId])
     }
 
     // The glass: a capsule that also takes every click that reaches it, so nothing beneath the
@@ -125,7 +122,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 acceptedButtons: Qt.RightButton
-                onClicked: (mouse) => contextMenu.openFrom(bar.contextMenuEntries, trackGroup, mouse.x, mouse.y)
+                onClicked: (mouse) => contextMenu.openAt(bar.contextMenuEntries, trackGroup, mouse.x, mouse.y)
             }
 
             RowLayout {
@@ -271,7 +268,7 @@ Item {
                             secondary: true
                             enabled: bar.hasCurrentTrack
                             help: qsTr("More")
-                            onClicked: moreMenu.openFrom(bar.moreMenuEntries, moreButton, 0, moreButton.height)
+                            onClicked: moreMenu.openAt(bar.moreMenuEntries, moreButton, 0, moreButton.height)
                         }
                     }
 
@@ -315,7 +312,6 @@ Item {
                 objectName: "devicePicker"
                 frameSize: root.buttonSize
                 userContext: root.userContext
-                onNotice: (message) => root.notice(message)
             }
             VolumeControl {
                 objectName: "volumeControl"
@@ -326,15 +322,21 @@ Item {
         }
     }
 
-    PlayerMenu {
+    EntryMenu {
         id: moreMenu
         objectName: "moreMenu"
         onChosen: (action) => bar.runMenuAction(action)
     }
-    PlayerMenu {
+    EntryMenu {
         id: contextMenu
         objectName: "trackContextMenu"
         onChosen: (action) => bar.runMenuAction(action)
+    }
+    AddToPlaylistSheet {
+        id: addSheet
+        objectName: "barAddToPlaylistSheet"
+        userContext: root.userContext
+        onPresentedChanged: if (!presented) bar.showAddToPlaylistPage = false
     }
 
     // The bar's shortcuts, from the one table the shortcut help reads too.

@@ -1,5 +1,9 @@
 #include "NowPlayingBarModel.h"
 
+#include "components/ActionNotices.h"
+#include "components/FavoritesState.h"
+#include "components/LibraryActions.h"
+#include "components/MenuEntry.h"
 #include "components/Utils.h"
 #include "downloads/JellyfinDownloadManager.h"
 #include "playback/PlaybackEngine.h"
@@ -22,22 +26,6 @@ QString text(const char *source)
     return QCoreApplication::translate("NowPlayingBar", source);
 }
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *error = dynamic_cast<const lirra::Error *>(&e))
-        return error->message();
-    return QString::fromUtf8(e.what());
-}
-
-// Runs on its own: the store is kept alive until the download ends.
-QCoro::Task<void> downloadFavorite(std::shared_ptr<JellyfinDownloadManager> store, QString trackId, DownloadQuality quality)
-{
-    try {
-        co_await store->download(trackId, quality);
-    } catch (const std::exception &e) {
-        qCDebug(lcBar) << "download of a favourite not started:" << errorText(e);
-    }
-}
 
 } // namespace
 
@@ -63,9 +51,18 @@ void NowPlayingBarModel::setUserContext(UserContext *context)
 {
     if (context == m_userContext)
         return;
+    disconnect(m_favoriteConnection);
     m_userContext = context;
+    if (FavoritesState *favorites = FavoritesState::of(context)) {
+        m_favoriteConnection = connect(favorites, &FavoritesState::favoriteChanged, this,
+                                       [this](const QString &itemId) {
+                                           if (itemId == currentTrackId())
+                                               refreshFavorite();
+                                       });
+    }
     if (context)
         setEngine(&context->engine());
+    refreshFavorite();
     Q_EMIT sourceChanged();
     Q_EMIT trackChanged(); // the artwork address depends on the session's client
 }
@@ -136,7 +133,6 @@ void NowPlayingBarModel::onQueueChanged()
         m_shownEntryId = entryId;
         Q_EMIT trackChanged();
     }
-    // Also after a favourite was written into the queue: the heart follows the queue's copy.
     refreshFavorite();
 }
 
@@ -145,8 +141,8 @@ void NowPlayingBarModel::refreshFavorite()
     const TrackMetadata *track = currentTrack();
     bool favorite = false;
     if (track) {
-        const auto it = m_wishes->constFind(track->raw.Id);
-        favorite = it != m_wishes->constEnd() ? it->wanted : track->isFavorite();
+        const FavoritesState *favorites = FavoritesState::of(m_userContext);
+        favorite = favorites ? favorites->isFavorite(track->raw.Id, track->isFavorite()) : track->isFavorite();
     }
     if (favorite == m_isFavorite)
         return;
@@ -358,55 +354,40 @@ void NowPlayingBarModel::openMainWindow()
 
 // ---- menus ---------------------------------------------------------------------------------------
 
-namespace {
-
-QVariantMap entry(const char *action, const char *text, const char *symbol)
-{
-    return {{QStringLiteral("kind"), QStringLiteral("action")},
-            {QStringLiteral("action"), QString::fromLatin1(action)},
-            {QStringLiteral("text"), QCoreApplication::translate("NowPlayingBar", text)},
-            {QStringLiteral("symbol"), QString::fromLatin1(symbol)}};
-}
-
-QVariantMap divider()
-{
-    return {{QStringLiteral("kind"), QStringLiteral("divider")}};
-}
-
-} // namespace
-
 QVariantList NowPlayingBarModel::moreMenu() const
 {
     const TrackMetadata *track = currentTrack();
     if (!track)
         return {};
-    QVariantList out{entry("instantMix", QT_TR_NOOP("Instant Mix"), "dot.radiowaves.left.and.right"),
-                     entry("addToPlaylist", QT_TR_NOOP("Add to Playlist"), "text.badge.plus"), divider()};
+    QList<MenuEntry> out{MenuEntry::item(QStringLiteral("instantMix"), tr("Instant Mix"), QStringLiteral("dot.radiowaves.left.and.right")),
+                         MenuEntry::item(QStringLiteral("addToPlaylist"), tr("Add to Playlist"), QStringLiteral("text.badge.plus")),
+                         MenuEntry::divider()};
     if (hasAlbum())
-        out.append(entry("goToAlbum", QT_TR_NOOP("Go to Album"), "square.stack"));
+        out.append(MenuEntry::item(QStringLiteral("goToAlbum"), tr("Go to Album"), QStringLiteral("square.stack")));
     if (track->raw.ArtistItems && !track->raw.ArtistItems->isEmpty())
-        out.append(entry("goToArtist", QT_TR_NOOP("Go to Artist"), "music.microphone"));
+        out.append(MenuEntry::item(QStringLiteral("goToArtist"), tr("Go to Artist"), QStringLiteral("music.microphone")));
     // Two dividers never meet (a track without album and artists).
     const auto addDivider = [&out] {
-        if (out.last().toMap().value(QStringLiteral("kind")).toString() != QLatin1String("divider"))
-            out.append(divider());
+        if (out.last().kind != MenuEntry::Kind::divider)
+            out.append(MenuEntry::divider());
     };
     if (!showsPanelButtons()) {
         addDivider();
-        out.append(entry("lyrics", QT_TR_NOOP("Lyrics"), "quote.bubble"));
-        out.append(entry("queue", QT_TR_NOOP("Queue"), "list.bullet"));
+        out.append(MenuEntry::item(QStringLiteral("lyrics"), tr("Lyrics"), QStringLiteral("quote.bubble")));
+        out.append(MenuEntry::item(QStringLiteral("queue"), tr("Queue"), QStringLiteral("list.bullet")));
     }
     addDivider();
-    out.append(entry("miniPlayer", QT_TR_NOOP("Mini Player"), "pip"));
-    return out;
+    out.append(MenuEntry::item(QStringLiteral("miniPlayer"), tr("Mini Player"), QStringLiteral("pip")));
+    return toVariantList(out);
 }
 
 QVariantList NowPlayingBarModel::contextMenu() const
 {
     if (!currentTrack())
         return {};
-    return {entry("instantMix", QT_TR_NOOP("Instant Mix"), "dot.radiowaves.left.and.right"), divider(),
-            entry("addToPlaylist", QT_TR_NOOP("Add to Playlist"), "text.badge.plus")};
+    return toVariantList({MenuEntry::item(QStringLiteral("instantMix"), tr("Instant Mix"), QStringLiteral("dot.radiowaves.left.and.right")),
+                          MenuEntry::divider(),
+                          MenuEntry::item(QStringLiteral("addToPlaylist"), tr("Add to Playlist"), QStringLiteral("text.badge.plus"))});
 }
 
 void NowPlayingBarModel::runMenuAction(const QString &action)
@@ -452,86 +433,25 @@ void NowPlayingBarModel::trigger(const QString &action)
 
 // ---- favourite ------------------------------------------------------------------------------------
 
-int NowPlayingBarModel::favoriteCallsInFlight() const
-{
-    int n = 0;
-    for (const FavoriteWish &w : std::as_const(*m_wishes))
-        n += w.inFlight ? 1 : 0;
-    return n;
-}
-
 void NowPlayingBarModel::flipFavorite()
 {
     const TrackMetadata *track = currentTrack();
-    if (!track || !m_userContext)
+    FavoritesState *favorites = FavoritesState::of(m_userContext);
+    if (!track || !favorites)
         return;
     const QString id = track->raw.Id;
-    auto it = m_wishes->find(id);
-    if (it == m_wishes->end())
-        it = m_wishes->insert(id, FavoriteWish{track->isFavorite(), track->isFavorite(), false});
-    it->wanted = !m_isFavorite;
-    m_isFavorite = it->wanted;
-    Q_EMIT favoriteChanged();
-    if (!it->inFlight) {
-        it->inFlight = true;
-        sendFavorites(QPointer<NowPlayingBarModel>(this), m_wishes, m_userContext, m_engine, id);
-    }
-}
-
-QCoro::Task<void> NowPlayingBarModel::sendFavorites(QPointer<NowPlayingBarModel> self, std::shared_ptr<Wishes> wishes,
-                                                    QPointer<UserContext> context, QPointer<PlaybackEngine> engine,
-                                                    QString itemId)
-{
-    bool ok = false;
-    QString error;
-    for (;;) {
-        auto it = wishes->find(itemId);
-        if (it == wishes->end())
-            co_return;
-        if (!context) {
-            wishes->erase(it);
-            co_return;
-        }
-        const bool state = it->wanted;
-        const JellyfinClient client = context->client();
-        ok = false;
-        try {
-            if (state)
-                co_await client.markFavorite(itemId);
-            else
-                co_await client.unmarkFavorite(itemId);
-            ok = true;
-        } catch (const std::exception &e) {
-            error = errorText(e);
-            qCDebug(lcBar) << "favourite not changed:" << error;
-        }
-        it = wishes->find(itemId);
-        if (it == wishes->end())
-            co_return;
-        if (ok) {
-            it->confirmed = state;
-            if (engine)
-                engine->setTrackFavorite(itemId, state);
-            if (state && context && context->autoDownloadFavoritedTrack() && context->downloader())
-                downloadFavorite(context->downloader(), itemId, context->offlineDownloadQuality());
-        } else {
-            it->wanted = it->confirmed; // the heart goes back; a later click starts afresh
-        }
-        it = wishes->find(itemId);
-        if (it != wishes->end() && it->wanted != it->confirmed)
-            continue; // a newer wish arrived while the call ran
-        break;
-    }
-    auto it = wishes->find(itemId);
-    const bool settled = it != wishes->end() ? it->confirmed : false;
-    if (it != wishes->end())
-        wishes->erase(it);
-    if (!self)
-        co_return;
-    self->refreshFavorite();
-    Q_EMIT self->favoriteSettled(itemId, settled, ok);
-    if (!ok)
-        Q_EMIT self->notice(text("The favourite could not be changed: %1").arg(error));
+    const QString name = title();
+    QPointer<UserContext> context = m_userContext;
+    favorites->toggle(id, track->isFavorite(), name, [context, id, name] {
+        if (!context || !context->autoDownloadFavoritedTrack())
+            return;
+        LibraryActions::download(
+            *context,
+            [id](std::shared_ptr<JellyfinDownloadManager> store, DownloadQuality quality) -> QCoro::Task<void> {
+                co_await store->download(id, quality);
+            },
+            name);
+    });
 }
 
 // ---- navigation -----------------------------------------------------------------------------------
@@ -581,8 +501,9 @@ QCoro::Task<void> NowPlayingBarModel::goToItem(QPointer<NowPlayingBarModel> self
                 pushToCurrentRouter(context, Route(ArtistMetadata{item}));
             opened = true;
         }
-    } catch (const std::exception &e) {
-        qCDebug(lcBar) << (album ? "album" : "artist") << "not opened:" << errorText(e);
+    } catch (...) {
+        ActionNotices::postFailure(context, album ? tr("The album could not be opened") : tr("The artist could not be opened"),
+                                   std::current_exception());
     }
     if (self)
         Q_EMIT self->navigationSettled(opened);

@@ -6,10 +6,9 @@
 // add to playlist, the full-screen player and the mini player). It holds no playback state:
 // everything is read from the engine when it announces a change.
 //
-// The heart is shown at once and reconciled with the server: per item only the latest wish is
-// sent, after the previous call ended; a success is written into the queue's copies of the
-// track, a failure puts the heart back and tells the user, and only a successful mark may start
-// the automatic download of a favourite.
+// The heart is the session's per-item favourite flag (FavoritesState): shown at once,
+// reconciled with the server one call at a time with the latest wish, put back with a notice
+// when the server refuses; only a mark the server accepted may start the automatic download.
 
 #include <QHash>
 #include <QObject>
@@ -135,8 +134,8 @@ public:
     Q_INVOKABLE void showMiniPlayer();
     Q_INVOKABLE void openMainWindow();
 
-    // The "more" menu and the track group's context menu, as entries
-    // {kind: "action"|"divider", action, text, symbol}; runMenuAction runs the chosen one.
+    // The "more" menu and the track group's context menu, as menu entries (MenuEntry);
+    // runMenuAction runs the chosen one.
     Q_INVOKABLE QVariantList moreMenu() const;
     Q_INVOKABLE QVariantList contextMenu() const;
     Q_INVOKABLE void runMenuAction(const QString &action);
@@ -144,9 +143,6 @@ public:
     // The keyboard shortcuts' table (PlayerShortcuts) names actions; these run them.
     Q_INVOKABLE bool isActionEnabled(const QString &action) const;
     Q_INVOKABLE void trigger(const QString &action);
-
-    // Favourite calls still waiting on the server (tests).
-    int favoriteCallsInFlight() const;
 
 Q_SIGNALS:
     void sourceChanged();
@@ -159,27 +155,14 @@ Q_SIGNALS:
     void showAddToPlaylistPageChanged();
     void miniPlayerRequested();
     void mainWindowRequested();
-    // A message for the user (a favourite the server refused).
-    void notice(const QString &message);
-    // A favourite call ended; `ok` false when the server refused it.
-    void favoriteSettled(const QString &itemId, bool favorite, bool ok);
     // An album or artist page was asked for and the item arrived (or did not); `opened` says
     // whether a router on screen took it.
     void navigationSettled(bool opened);
 
 private:
-    struct FavoriteWish {
-        bool confirmed = false; // what the server holds, as far as known
-        bool wanted = false;    // what the heart shows
-        bool inFlight = false;
-    };
-    using Wishes = QHash<QString, FavoriteWish>;
-
     void onQueueChanged();
     void refreshFavorite();
     void seekBy(double seconds);
-    static QCoro::Task<void> sendFavorites(QPointer<NowPlayingBarModel> self, std::shared_ptr<Wishes> wishes,
-                                           QPointer<UserContext> context, QPointer<PlaybackEngine> engine, QString itemId);
     static QCoro::Task<void> goToItem(QPointer<NowPlayingBarModel> self, QPointer<UserContext> context, QString itemId,
                                       bool album);
 
@@ -191,8 +174,7 @@ private:
     bool m_showAddToPlaylistPage = false;
     QString m_shownTrackId;
     QString m_shownEntryId;
-    // Outlives the model: calls in flight finish their work when the bar is gone.
-    std::shared_ptr<Wishes> m_wishes = std::make_shared<Wishes>();
+    QMetaObject::Connection m_favoriteConnection;
 };
 
 } // namespace lirra

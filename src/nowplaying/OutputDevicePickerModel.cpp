@@ -1,5 +1,6 @@
 #include "OutputDevicePickerModel.h"
 
+#include "components/ActionNotices.h"
 #include "playback/PlaybackEngine.h"
 #include "session/UserContext.h"
 
@@ -9,6 +10,17 @@ namespace lirra {
 
 using platform::audio::AudioOutputDevice;
 using platform::audio::QueuePlayer;
+
+namespace {
+
+// The pickers of each player, oldest first: a notice of the player is told once, by the first.
+QHash<const QueuePlayer *, QList<QPointer<OutputDevicePickerModel>>> &pickersOf()
+{
+    static QHash<const QueuePlayer *, QList<QPointer<OutputDevicePickerModel>>> pickers;
+    return pickers;
+}
+
+} // namespace
 
 OutputDevicePickerModel::OutputDevicePickerModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -47,14 +59,17 @@ void OutputDevicePickerModel::setEngine(PlaybackEngine *engine)
 {
     if (engine == m_engine)
         return;
-    if (QueuePlayer *old = player())
+    if (QueuePlayer *old = player()) {
         old->disconnect(this);
+        pickersOf()[old].removeAll(QPointer<OutputDevicePickerModel>(this));
+    }
     m_engine = engine;
     if (QueuePlayer *p = player()) {
+        pickersOf()[p].append(QPointer<OutputDevicePickerModel>(this));
         connect(p, &QueuePlayer::outputDevicesChanged, this, &OutputDevicePickerModel::reload);
         connect(p, &QueuePlayer::outputDeviceChanged, this, &OutputDevicePickerModel::reload);
         connect(p, &QueuePlayer::audioOutputAvailabilityChanged, this, &OutputDevicePickerModel::selectionChanged);
-        connect(p, &QueuePlayer::outputNotice, this, &OutputDevicePickerModel::notice);
+        connect(p, &QueuePlayer::outputNotice, this, &OutputDevicePickerModel::tellOnce);
     }
     reload();
     Q_EMIT sourceChanged();
@@ -146,6 +161,29 @@ bool OutputDevicePickerModel::hasAudioOutput() const
     return player() && player()->hasAudioOutput();
 }
 
+
+OutputDevicePickerModel::~OutputDevicePickerModel()
+{
+    if (const QueuePlayer *p = player())
+        pickersOf()[p].removeAll(QPointer<OutputDevicePickerModel>(this));
+}
+
+void OutputDevicePickerModel::tell(const QString &message)
+{
+    // In a session the main page shows it; the mini player shows its own.
+    if (ActionNotices *notices = ActionNotices::of(m_userContext))
+        notices->post(message);
+    Q_EMIT notice(message);
+}
+
+void OutputDevicePickerModel::tellOnce(const QString &message)
+{
+    auto &list = pickersOf()[player()];
+    list.removeAll(QPointer<OutputDevicePickerModel>());
+    if (!list.isEmpty() && list.first() == this)
+        tell(message);
+}
+
 bool OutputDevicePickerModel::choose(const QString &deviceId)
 {
     QueuePlayer *p = player();
@@ -155,7 +193,7 @@ bool OutputDevicePickerModel::choose(const QString &deviceId)
         return true;
     const bool ok = p->setOutputDevice(deviceId);
     if (!ok)
-        Q_EMIT notice(QCoreApplication::translate("DevicePicker", "This output device is no longer available."));
+        tell(QCoreApplication::translate("DevicePicker", "This output device is no longer available."));
     reload();
     return ok;
 }

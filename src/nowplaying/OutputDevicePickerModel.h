@@ -34,6 +34,7 @@ public:
     Q_ENUM(Role)
 
     explicit OutputDevicePickerModel(QObject *parent = nullptr);
+    ~OutputDevicePickerModel() override;
 
     QObject *userContextObject() const;
     void setUserContextObject(QObject *context);
@@ -61,6 +62,8 @@ Q_SIGNALS:
 
 private:
     void reload();
+    void tell(const QString &message);
+    void tellOnce(const QString &message);
     platform::audio::QueuePlayer *player() const;
 
     QPointer<UserContext> m_userContext;

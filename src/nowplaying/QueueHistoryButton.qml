@@ -9,8 +9,6 @@ Item {
     property QtObject userContext: AppShell.userContext
     readonly property bool isPresented: sheet.presented
 
-    signal notice(string message)
-
     implicitWidth: button.implicitWidth
     implicitHeight: button.implicitHeight
 
@@ -28,6 +26,5 @@ Item {
     QueueHistoryView {
         id: sheet
         userContext: root.userContext
-        onNotice: (message) => root.notice(message)
     }
 }

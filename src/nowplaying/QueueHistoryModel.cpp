@@ -1,6 +1,6 @@
 #include "QueueHistoryModel.h"
 
-#include "api/LirraError.h"
+#include "components/ActionNotices.h"
 #include "playback/PlaybackEngine.h"
 #include "session/UserContext.h"
 
@@ -127,26 +127,27 @@ void QueueHistoryModel::restore(const QString &entryId)
     const QUuid id = QUuid::fromString(entryId);
     for (const auto &entry : std::as_const(m_rows)) {
         if (entry.id == id) {
-            runRestore(entry);
+            runRestore(m_userContext, entry);
             break;
         }
     }
     Q_EMIT dismissRequested();
 }
 
-QCoro::Task<void> QueueHistoryModel::runRestore(QueueHistory::Entry entry)
+QCoro::Task<void> QueueHistoryModel::runRestore(QPointer<UserContext> context, QueueHistory::Entry entry)
 {
-    QPointer<QueueHistoryModel> self(this);
-    QPointer<UserContext> context = m_userContext;
     if (!context)
         co_return;
-    try {
-        co_await context->engine().restoreFromHistory(entry.id, entry.index, entry.positionSeconds);
-    } catch (const lirra::Error &e) {
-        qCWarning(lcHistoryView) << "restore failed:" << e.message();
-        if (self)
-            Q_EMIT notice(e.message());
-    }
+    PlaybackEngine *engine = &context->engine();
+    // The context receives: the notice reaches the session's channel whatever became of the sheet.
+    const QMetaObject::Connection failed =
+        connect(engine, &PlaybackEngine::queueHistoryRestoreFailed, context.data(), [context](const QString &message) {
+            qCWarning(lcHistoryView) << "restore failed:" << message;
+            if (ActionNotices *notices = ActionNotices::of(context))
+                notices->post(message);
+        });
+    co_await engine->restoreFromHistory(entry.id, entry.index, entry.positionSeconds);
+    disconnect(failed);
 }
 
 void QueueHistoryModel::removeEntry(const QString &entryId)

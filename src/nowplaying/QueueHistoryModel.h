@@ -3,7 +3,8 @@
 // The "Previous Queues" sheet's rows: the queues the engine archived when something else
 // replaced them, newest first, keyed by the archive entry's id. A click restores the queue
 // (the sheet closes at once, the restore finishes on its own); rows can be removed one by one or
-// several at once. A restore that cannot read the archive tells the user why.
+// several at once. A restore that cannot read the archive now tells the user why, through the
+// session's notices (the sheet is gone by then).
 
 #include "KeyedListModel.h"
 
@@ -78,13 +79,11 @@ Q_SIGNALS:
     void countChanged();
     void selectionChanged();
     void dismissRequested();
-    // A message for the user (a queue that could not be brought back).
-    void notice(const QString &message);
 
 private:
     QueueHistory *history() const;
     void refresh();
-    QCoro::Task<void> runRestore(QueueHistory::Entry entry);
+    static QCoro::Task<void> runRestore(QPointer<UserContext> context, QueueHistory::Entry entry);
 
     QPointer<UserContext> m_userContext;
     std::shared_ptr<QueueHistoryStore> m_store; // keeps the history alive while rows show it

@@ -12,7 +12,6 @@ Sheet {
     objectName: "queueHistorySheet"
 
     property QtObject userContext: AppShell.userContext
-    signal notice(string message)
 
     sheetWidth: 420
     sheetHeight: 520
@@ -24,7 +23,6 @@ Sheet {
         objectName: "queueHistoryModel"
         userContext: root.presented ? root.userContext : null
         onDismissRequested: root.presented = false
-        onNotice: (message) => root.notice(message)
     }
 
     ColumnLayout {

@@ -16,8 +16,6 @@ Item {
     readonly property QueueListModel model: queue
     readonly property ListView view: list
 
-    signal notice(string message)
-
     // The row a dragged row would land on, or -1.
     property int dropRow: -1
 
@@ -95,7 +93,6 @@ Item {
                 anchors.leftMargin: Theme.padding
                 anchors.verticalCenter: parent.verticalCenter
                 userContext: root.userContext
-                onNotice: (message) => root.notice(message)
             }
         }
 
@@ -189,7 +186,6 @@ Item {
             objectName: "emptyHistoryButton"
             Layout.alignment: Qt.AlignHCenter
             userContext: root.userContext
-            onNotice: (message) => root.notice(message)
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "QueueListModel.h"
 
+#include "components/FavoritesState.h"
 #include "model/Format.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackTime.h"
@@ -21,7 +22,17 @@ void QueueListModel::setUserContextObject(QObject *context)
     auto *ctx = qobject_cast<UserContext *>(context);
     if (ctx == m_userContext)
         return;
+    disconnect(m_favoriteConnection);
     m_userContext = ctx;
+    // A flip anywhere in the session shows on every row of the item.
+    if (FavoritesState *favorites = FavoritesState::of(ctx)) {
+        m_favoriteConnection = connect(favorites, &FavoritesState::favoriteChanged, this, [this](const QString &itemId) {
+            for (qsizetype i = 0; i < m_rows.size(); ++i) {
+                if (m_rows.at(i).track->raw.Id == itemId)
+                    Q_EMIT dataChanged(index(int(i)), index(int(i)), {IsFavoriteRole});
+            }
+        });
+    }
     if (ctx)
         setEngine(&ctx->engine());
     else
@@ -127,8 +138,10 @@ QVariant QueueListModel::data(const QModelIndex &index, int role) const
         return row.nowPlaying;
     case IsCurrentTrackRole:
         return row.currentTrack;
-    case IsFavoriteRole:
-        return track.isFavorite();
+    case IsFavoriteRole: {
+        const FavoritesState *favorites = FavoritesState::of(m_userContext);
+        return favorites ? favorites->isFavorite(track.raw.Id, track.isFavorite()) : track.isFavorite();
+    }
     case SelectedRole:
         return m_selected.contains(row.id);
     case ArtworkUrlRole: {

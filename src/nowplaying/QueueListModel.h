@@ -108,6 +108,7 @@ private:
     // Keeps the tracks the rows point at alive whatever the queue does next.
     QList<Playlist::Store> m_stores;
     QSet<QUuid> m_selected;
+    QMetaObject::Connection m_favoriteConnection;
 };
 
 } // namespace lirra

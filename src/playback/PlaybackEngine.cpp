@@ -374,17 +374,6 @@ void PlaybackEngine::playUpNext(int offset)
     load(false, true, 0);
 }
 
-void PlaybackEngine::setTrackFavorite(const QString &itemId, bool favorite)
-{
-    if (!m_playlist)
-        return;
-    announceQueueChange();
-    const bool changed = m_playlist->setFavorite(itemId, favorite);
-    queueChanged();
-    if (changed)
-        persistState();
-}
-
 QSet<int> PlaybackEngine::upNextOffsets(const QList<QUuid> &entryIds) const
 {
     QSet<int> offsets;

@@ -118,9 +118,6 @@ public:
     // and queueHistoryRestoreFailed tells the user. Never throws.
     QCoro::Task<void> restoreFromHistory(QUuid entryId, qint64 index, double positionSeconds);
 
-    // The server accepted a favourite mark: every queue entry of the item shows it from now on.
-    void setTrackFavorite(const QString &itemId, bool favorite);
-
     // ---- loading -----------------------------------------------------------------------------
 
     // Loads the current entry; returns at once.

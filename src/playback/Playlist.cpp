@@ -1,6 +1,5 @@
 #include "Playlist.h"
 
-#include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -70,36 +69,6 @@ bool Playlist::hasSameTracks(const Playlist &other) const
         if (a.idHash != b.idHash || a.itemId() != b.itemId())
             return false;
     }
-    return true;
-}
-
-bool Playlist::setFavorite(const QString &itemId, bool favorite)
-{
-    const size_t hash = qHash(itemId);
-    QList<TrackMetadata> changed;
-    QList<QPair<qsizetype, qsizetype>> repoint; // entry -> position in `changed`
-    QHash<const TrackMetadata *, qsizetype> copies;
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry &e = m_entries.at(i);
-        if (e.idHash != hash || e.itemId() != itemId || e.track->isFavorite() == favorite)
-            continue;
-        auto it = copies.constFind(e.track);
-        if (it == copies.constEnd()) {
-            TrackMetadata copy = *e.track;
-            UserItemDataDto data = copy.raw.UserData.value_or(UserItemDataDto{});
-            data.IsFavorite = favorite;
-            copy.raw.UserData = data;
-            changed.append(copy);
-            it = copies.insert(e.track, changed.size() - 1);
-        }
-        repoint.append({i, *it});
-    }
-    if (repoint.isEmpty())
-        return false;
-    const auto store = std::make_shared<const QList<TrackMetadata>>(std::move(changed));
-    m_stores.append(store);
-    for (const auto &[entry, at] : repoint)
-        m_entries[entry].track = store->constData() + at;
     return true;
 }
 

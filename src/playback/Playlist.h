@@ -85,10 +85,6 @@ public:
     // first (played ones too), so a track added again moves instead of doubling.
     void insert(const QList<TrackMetadata> &tracks, bool atEnd);
 
-    // Every entry of the item takes the favourite flag (its track is copied into a store of its
-    // own); false when no entry changed.
-    bool setFavorite(const QString &itemId, bool favorite);
-
     // The up-next offset of the entry with `id`, or nothing when it is not after the current one.
     std::optional<int> upNextOffset(const QUuid &id) const;
 

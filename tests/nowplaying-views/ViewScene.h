@@ -7,6 +7,7 @@
 #include "nowplaying/NowPlayingFixture.h"
 
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QQuickItemGrabResult>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -56,6 +57,25 @@ struct ViewScene {
             return false;
         QTest::mouseClick(&scene.window, button, modifiers, scene.centreOf(item));
         return true;
+    }
+    // Waits until the item stands still on screen (a popup finds its place in its first frames).
+    bool settled(QQuickItem *item, int timeoutMs = 5000)
+    {
+        if (!item)
+            return false;
+        QPointF last(-1e9, -1e9);
+        int still = 0;
+        return processEventsUntil([&] {
+            const QPointF now = item->mapToScene(QPointF(0, 0));
+            still = now == last ? still + 1 : 0;
+            last = now;
+            if (still < 3) {
+                scene.window.update();
+                QSignalSpy frame(&scene.window, &QQuickWindow::frameSwapped);
+                frame.wait(100);
+            }
+            return still >= 3;
+        }, timeoutMs);
     }
     void key(int key, Qt::KeyboardModifiers modifiers = {})
     {

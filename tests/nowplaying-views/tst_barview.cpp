@@ -22,8 +22,8 @@ class BarViewTest : public QObject
 
     static QByteArray floatingBar(int contentX, int contentWidth)
     {
-        return "FloatingNowPlayingBar { objectName: 'floating'; anchors.fill: parent; userContext: ctx; contentX: "
-               + QByteArray::number(contentX) + "; contentWidth: " + QByteArray::number(contentWidth) + " }";
+        return "FloatingNowPlayingBar { objectName: 'floating'; anchors.fill: parent; userContext: ctx; contentFrame: Qt.rect("
+               + QByteArray::number(contentX) + ", 0, " + QByteArray::number(contentWidth) + ", height) }";
     }
     static bool shown(QQuickItem *item)
     {
@@ -130,9 +130,10 @@ private Q_SLOTS:
         QVERIFY(v.click(v.find("moreButton")));
         auto *menu = v.find<QObject>("moreMenu");
         QTRY_VERIFY(menu->property("opened").toBool());
-        QVERIFY(v.click(v.find("menu:goToAlbum")));
+        QVERIFY(v.settled(v.find("menu_goToAlbum")));
+        QVERIFY(v.click(v.find("menu_goToAlbum")));
         QTRY_COMPARE(router.depth(), 3);
-        QVERIFY(!v.find("menu:lyrics") || !v.find("menu:lyrics")->isVisible()); // wide: buttons instead
+        QVERIFY(!v.find("menu_lyrics") || !v.find("menu_lyrics")->isVisible()); // wide: buttons instead
 
         // The queue button opens the full-screen player on the queue.
         QVERIFY(v.click(v.find("queueButton")));

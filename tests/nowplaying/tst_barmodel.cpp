@@ -5,6 +5,8 @@
 #include "NowPlayingFixture.h"
 #include "common/TestMain.h"
 
+#include "components/ActionNotices.h"
+#include "components/FavoritesState.h"
 #include "nowplaying/BarPlacement.h"
 #include "nowplaying/NowPlayingBarModel.h"
 #include "nowplaying/PlayerShortcuts.h"
@@ -267,9 +269,9 @@ private Q_SLOTS:
             QVERIFY2(s.position() >= expected - 0.2 && s.position() < expected + 1.5, qPrintable(QString::number(s.position())));
     }
 
-    // The heart turns at once, the server is told, and a success is written into the queue's
-    // copies of the track (so a later return to the track shows it) and may start the
-    // automatic download. A refused call puts the heart back, says so and downloads nothing.
+    // The heart turns at once and the server is told; a success may start the automatic
+    // download, a refusal puts the heart back, says so and downloads nothing. The flag is the
+    // session's, so leaving the track and coming back shows it.
     void favourite_data()
     {
         QTest::addColumn<bool>("autoDownload");
@@ -292,29 +294,26 @@ private Q_SLOTS:
         QVERIFY(s.play(0));
         const QString id = s.currentId();
         QVERIFY(!bar.isFavorite());
-        QSignalSpy settled(&bar, &NowPlayingBarModel::favoriteSettled);
-        QSignalSpy notices(&bar, &NowPlayingBarModel::notice);
+        FavoritesState *favorites = FavoritesState::of(s.context.get());
+        QSignalSpy notices(ActionNotices::of(s.context.get()), &ActionNotices::posted);
 
         bar.flipFavorite();
         QVERIFY(bar.isFavorite()); // before the server answered
-        QVERIFY(settled.wait(5000));
+        QVERIFY(waitUntil([&] { return !favorites->isSending(id); }));
         QCOMPARE(s.requestsTo(QStringLiteral("/UserFavoriteItems/") + id).size(), 1);
         QCOMPARE(s.requestsTo(QStringLiteral("/UserFavoriteItems/") + id).first().method, QByteArray("POST"));
         QCOMPARE(bar.isFavorite(), !serverFails);
         QCOMPARE(notices.size(), serverFails ? 1 : 0);
-        QCOMPARE(s.engine->playlist()->current()->metadata().isFavorite(), !serverFails);
 
-        // The download (or its absence) shows on the server as a request for the file.
-        const auto fileRequests = [&] { return s.requestsTo(QStringLiteral("/Items/") + id + QStringLiteral("/Download")).size()
-                                             + s.requestsTo(QStringLiteral("/Items/") + id).size(); };
+        // The download (or its absence) shows on the server as a request for the item.
+        const auto storeRequests = [&] { return s.requestsTo(QStringLiteral("/Items/") + id).size(); };
         if (autoDownload && !serverFails)
-            QVERIFY(waitUntil([&] { return fileRequests() > 0; }));
+            QVERIFY(waitUntil([&] { return storeRequests() > 0; }));
         else {
             spin(300);
-            QCOMPARE(fileRequests(), 0);
+            QCOMPARE(storeRequests(), 0);
         }
 
-        // Leaving the track and coming back shows the queue's copy.
         s.engine->next(false);
         QVERIFY(waitUntil([&] { return s.currentId() != id; }));
         QVERIFY(!bar.isFavorite());
@@ -343,21 +342,18 @@ private Q_SLOTS:
         QVERIFY(s.play(0));
         const QString id = s.currentId();
         s.server.injectFault(QStringLiteral("/UserFavoriteItems"), Fault::delay(300), 1);
-        QSignalSpy settled(&bar, &NowPlayingBarModel::favoriteSettled);
+        FavoritesState *favorites = FavoritesState::of(s.context.get());
         for (int i = 0; i < clicks; ++i)
             bar.flipFavorite();
         const bool last = clicks % 2 == 1;
         QCOMPARE(bar.isFavorite(), last);
-        QCOMPARE(bar.favoriteCallsInFlight(), 1);
-        QVERIFY(settled.wait(5000));
-        QCOMPARE(settled.first().at(1).toBool(), last);
+        QVERIFY(favorites->isSending(id));
+        QVERIFY(waitUntil([&] { return !favorites->isSending(id); }));
         QByteArrayList sent;
         for (const auto &r : s.requestsTo(QStringLiteral("/UserFavoriteItems/") + id))
             sent.append(r.method);
         QCOMPARE(sent, methods);
         QCOMPARE(bar.isFavorite(), last);
-        QCOMPARE(s.engine->playlist()->current()->metadata().isFavorite(), last);
-        QCOMPARE(bar.favoriteCallsInFlight(), 0);
     }
 
     // Album and artist pages open on the router on screen; without one nothing happens.

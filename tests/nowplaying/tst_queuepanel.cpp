@@ -5,6 +5,7 @@
 #include "NowPlayingFixture.h"
 #include "common/TestMain.h"
 
+#include "components/FavoritesState.h"
 #include "nowplaying/KeyedListModel.h"
 #include "nowplaying/QueueListModel.h"
 
@@ -230,18 +231,18 @@ private Q_SLOTS:
         QCOMPARE(titles(model), (QStringList{"Tone 1", "Tone 2"}));
     }
 
-    // A favourite written into the queue changes the rows of that item and nothing else.
+    // A favourite flipped anywhere in the session shows on every row of that item, and only there.
     void favouriteUpdatesRows()
     {
         Session s;
         QVERIFY(s.start({2, 30}));
         QueueListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setEngine(s.engine.get());
+        model.setUserContextObject(s.context.get());
         QVERIFY(s.play(0, {s.album[0], s.album[1], s.album[0]}));
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        s.engine->setTrackFavorite(s.album[0].raw.Id, true);
-        QCOMPARE(model.lastNotices().changes, 2);
+        FavoritesState::of(s.context.get())->toggle(s.album[0].raw.Id, false, QStringLiteral("Tone 1"));
+        QCOMPARE(changed.size(), 2);
         QVERIFY(model.data(model.index(0), QueueListModel::IsFavoriteRole).toBool());
         QVERIFY(!model.data(model.index(1), QueueListModel::IsFavoriteRole).toBool());
         QVERIFY(model.data(model.index(2), QueueListModel::IsFavoriteRole).toBool());

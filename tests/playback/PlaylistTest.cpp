@@ -152,25 +152,6 @@ private Q_SLOTS:
         }
     }
 
-    // A favourite mark reaches every entry of the item, keeps ids and order, and leaves the
-    // caller's tracks (other queues, the history) as they were.
-    void favoriteReachesEveryEntryOfTheItem()
-    {
-        const QList<TrackMetadata> list = tracks({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")});
-        Playlist p(list, 1);
-        const QList<QUuid> ids = {p.entries()[0].id, p.entries()[1].id, p.entries()[2].id};
-        QVERIFY(p.setFavorite(QStringLiteral("a"), true));
-        QVERIFY(p.entries()[0].metadata().isFavorite());
-        QVERIFY(p.entries()[2].metadata().isFavorite());
-        QVERIFY(!p.entries()[1].metadata().isFavorite());
-        QCOMPARE((QList<QUuid>{p.entries()[0].id, p.entries()[1].id, p.entries()[2].id}), ids);
-        QCOMPARE(p.trackIds(), (QStringList{"a", "b", "a"}));
-        QVERIFY(!list[0].isFavorite());
-        QVERIFY(!p.setFavorite(QStringLiteral("a"), true)); // already so
-        QVERIFY(!p.setFavorite(QStringLiteral("zz"), true));
-        QVERIFY(p.setFavorite(QStringLiteral("a"), false));
-        QVERIFY(!p.entries()[2].metadata().isFavorite());
-    }
 };
 
 LIRRA_TEST_CLASS(PlaylistTest)
