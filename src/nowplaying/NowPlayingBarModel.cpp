@@ -1,13 +1,12 @@
 #include "NowPlayingBarModel.h"
 
-#include "components/ActionNotices.h"
+#include "TrackActions.h"
+
 #include "components/FavoritesState.h"
-#include "components/LibraryActions.h"
+
 #include "components/MenuEntry.h"
 #include "components/Utils.h"
-#include "downloads/JellyfinDownloadManager.h"
 #include "playback/PlaybackEngine.h"
-#include "session/Router.h"
 #include "session/UserContext.h"
 
 #include <QCoreApplication>
@@ -435,23 +434,8 @@ void NowPlayingBarModel::trigger(const QString &action)
 
 void NowPlayingBarModel::flipFavorite()
 {
-    const TrackMetadata *track = currentTrack();
-    FavoritesState *favorites = FavoritesState::of(m_userContext);
-    if (!track || !favorites)
-        return;
-    const QString id = track->raw.Id;
-    const QString name = title();
-    QPointer<UserContext> context = m_userContext;
-    favorites->toggle(id, track->isFavorite(), name, [context, id, name] {
-        if (!context || !context->autoDownloadFavoritedTrack())
-            return;
-        LibraryActions::download(
-            *context,
-            [id](std::shared_ptr<JellyfinDownloadManager> store, DownloadQuality quality) -> QCoro::Task<void> {
-                co_await store->download(id, quality);
-            },
-            name);
-    });
+    if (const TrackMetadata *track = currentTrack())
+        toggleTrackFavorite(m_userContext, *track, title());
 }
 
 // ---- navigation -----------------------------------------------------------------------------------
@@ -461,7 +445,7 @@ void NowPlayingBarModel::openAlbum()
     const TrackMetadata *track = currentTrack();
     if (!track || !track->raw.AlbumId || track->raw.AlbumId->isEmpty())
         return;
-    goToItem(QPointer<NowPlayingBarModel>(this), m_userContext, *track->raw.AlbumId, true);
+    goToItem(*track->raw.AlbumId, true);
 }
 
 void NowPlayingBarModel::openArtist(const QString &artistId)
@@ -482,31 +466,16 @@ void NowPlayingBarModel::openArtist(const QString &artistId)
             return;
         id = artistId;
     }
-    goToItem(QPointer<NowPlayingBarModel>(this), m_userContext, id, false);
+    goToItem(id, false);
 }
 
-QCoro::Task<void> NowPlayingBarModel::goToItem(QPointer<NowPlayingBarModel> self, QPointer<UserContext> context,
-                                               QString itemId, bool album)
+void NowPlayingBarModel::goToItem(const QString &itemId, bool album)
 {
-    if (!context)
-        co_return;
-    const JellyfinClient client = context->client();
-    bool opened = false;
-    try {
-        const BaseItemDto item = co_await client.getItem(itemId);
-        if (context && context->currentRouter()) {
-            if (album)
-                pushToCurrentRouter(context, Route(AlbumMetadata{item}));
-            else
-                pushToCurrentRouter(context, Route(ArtistMetadata{item}));
-            opened = true;
-        }
-    } catch (...) {
-        ActionNotices::postFailure(context, album ? tr("The album could not be opened") : tr("The artist could not be opened"),
-                                   std::current_exception());
-    }
-    if (self)
-        Q_EMIT self->navigationSettled(opened);
+    QPointer<NowPlayingBarModel> self(this);
+    openItemPage(m_userContext, itemId, album, [self](bool opened) {
+        if (self)
+            Q_EMIT self->navigationSettled(opened);
+    });
 }
 
 // ---- instant mix ----------------------------------------------------------------------------------

@@ -163,8 +163,7 @@ private:
     void onQueueChanged();
     void refreshFavorite();
     void seekBy(double seconds);
-    static QCoro::Task<void> goToItem(QPointer<NowPlayingBarModel> self, QPointer<UserContext> context, QString itemId,
-                                      bool album);
+    void goToItem(const QString &itemId, bool album);
 
     QPointer<UserContext> m_userContext;
     QPointer<PlaybackEngine> m_engine;

@@ -13,6 +13,8 @@ Item {
     objectName: "queueList"
 
     property QtObject userContext: AppShell.userContext
+    // Another engine than the session's (the mini player's host, benches).
+    property QtObject engine: null
     readonly property QueueListModel model: queue
     readonly property ListView view: list
 
@@ -50,6 +52,7 @@ Item {
     QueueListModel {
         id: queue
         userContext: root.userContext
+        engine: root.engine !== null ? root.engine : (root.userContext ? root.userContext.engine : null)
     }
 
     ListView {
@@ -122,7 +125,7 @@ Item {
             id: row
             width: ListView.view.width
             current: ListView.isCurrentItem
-            playing: root.userContext ? root.userContext.engine.isPlaying : false
+            playing: queue.engine ? queue.engine.isPlaying : false
             onActivated: {
                 list.currentIndex = index
                 queue.activate(entryId)
@@ -130,8 +133,7 @@ Item {
             onToggleSelection: queue.toggleSelected(entryId)
             onContextMenuRequested: (x, y) => {
                 list.currentIndex = index
-                if (!isNowPlaying)
-                    rowMenu.openFor(row, x, y)
+                rowMenu.openFor(row, x, y)
             }
 
             onDragMoved: (sceneY) => root.dragOver(row.index, sceneY)
@@ -150,23 +152,26 @@ Item {
         color: Theme.accent
     }
 
-    C.Menu {
+    EntryMenu {
         id: rowMenu
+        objectName: "queueRowMenu"
         property string entryId
         function openFor(row, x, y) {
             entryId = row.entryId
-            popup(row, x, y)
+            openAt(queue.menuEntries(entryId), row, x, y)
         }
-        C.MenuItem {
-            objectName: "removeFromQueue"
-            text: qsTr("Remove from Queue")
-            onTriggered: queue.remove(rowMenu.entryId)
-        }
-        C.MenuItem {
-            text: queue.selectedCount > 1 ? qsTr("Remove %1 Songs from Queue").arg(queue.selectedCount) : qsTr("Remove Chosen from Queue")
-            visible: queue.selectedCount > 0
-            height: visible ? implicitHeight : 0
-            onTriggered: queue.removeSelected()
+        onChosen: (action, argument) => queue.trigger(rowMenu.entryId, action, argument)
+    }
+
+    AddToPlaylistSheet {
+        id: addSheet
+        objectName: "queueAddToPlaylistSheet"
+        userContext: root.userContext
+    }
+    Connections {
+        target: queue
+        function onAddToPlaylistRequested(trackIds) {
+            addSheet.openFor(trackIds)
         }
     }
 

@@ -1,6 +1,12 @@
 #include "QueueListModel.h"
 
+#include "TrackActions.h"
+
+#include "components/ActionNotices.h"
 #include "components/FavoritesState.h"
+#include "components/LibraryActions.h"
+#include "components/LibraryMenus.h"
+#include "downloads/JellyfinDownloadManager.h"
 #include "model/Format.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackTime.h"
@@ -241,6 +247,68 @@ void QueueListModel::moveDown(const QString &entryId)
     const int row = rowOf(parseId(entryId));
     if (row >= 0)
         moveRow(row, row + 1);
+}
+
+QVariantList QueueListModel::menuEntries(const QString &entryId) const
+{
+    const int row = rowOf(parseId(entryId));
+    if (row < 0)
+        return {};
+    const TrackMetadata &track = *m_rows.at(row).track;
+    // Downloaded or not, as the store knows it now; the menu is built when it opens.
+    DownloadStatus::Kind status = DownloadStatus::Kind::notStarted;
+    if (m_userContext && m_userContext->downloader()) {
+        try {
+            m_userContext->downloader()->localFileURL(track.raw.Id);
+            status = DownloadStatus::Kind::completed;
+        } catch (...) {
+        }
+    }
+    return toVariantList(trackRowMenu(track, data(index(row), IsFavoriteRole).toBool(), status, !m_rows.at(row).nowPlaying));
+}
+
+void QueueListModel::trigger(const QString &entryId, const QString &action, const QString &argument)
+{
+    const int row = rowOf(parseId(entryId));
+    UserContext *ctx = m_userContext;
+    if (row < 0 || !m_engine)
+        return;
+    const TrackMetadata track = *m_rows.at(row).track; // the actions below may change the queue
+    const QString title = track.raw.Name.value_or(QCoreApplication::translate("QueueList", "Unknown"));
+    namespace A = MenuActions;
+    if (action == A::play)
+        activate(entryId);
+    else if (action == A::playNext)
+        m_engine->playNext({track});
+    else if (action == A::playLater)
+        m_engine->playLater({track});
+    else if (action == A::removeFromQueue)
+        remove(entryId);
+    else if (action == A::addToPlaylist)
+        Q_EMIT addToPlaylistRequested({track.raw.Id});
+    else if (!ctx)
+        return;
+    else if (action == A::instantMix)
+        LibraryActions::instantMix(*ctx, track.raw.Id, title);
+    else if (action == A::favorite)
+        toggleTrackFavorite(ctx, track, title);
+    else if (action == A::goToArtist)
+        openItemPage(ctx, argument, false, {});
+    else if (action == A::download && ctx->downloader()) {
+        const QString id = track.raw.Id;
+        LibraryActions::download(
+            *ctx,
+            [id](std::shared_ptr<JellyfinDownloadManager> store, DownloadQuality quality) -> QCoro::Task<void> {
+                co_await store->download(id, quality);
+            },
+            title);
+    } else if (action == A::removeDownload && ctx->downloader()) {
+        try {
+            ctx->downloader()->deleteDownload(track.raw.Id);
+        } catch (...) {
+            ActionNotices::postFailure(ctx, tr("The download of “%1” could not be removed").arg(title), std::current_exception());
+        }
+    }
 }
 
 void QueueListModel::setSelected(const QString &entryId, bool selected)

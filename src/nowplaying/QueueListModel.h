@@ -80,6 +80,11 @@ public:
     Q_INVOKABLE void moveUp(const QString &entryId);
     Q_INVOKABLE void moveDown(const QString &entryId);
 
+    // The row's context menu: the track row's entries (Remove from Queue on up-next rows);
+    // trigger runs the chosen one for that entry.
+    Q_INVOKABLE QVariantList menuEntries(const QString &entryId) const;
+    Q_INVOKABLE void trigger(const QString &entryId, const QString &action, const QString &argument = QString());
+
     Q_INVOKABLE void setSelected(const QString &entryId, bool selected);
     Q_INVOKABLE void toggleSelected(const QString &entryId);
     Q_INVOKABLE void clearSelection();
@@ -91,6 +96,7 @@ Q_SIGNALS:
     void engineChanged();
     void rowsChanged();
     void selectionChanged();
+    void addToPlaylistRequested(const QStringList &trackIds);
 
 private:
     struct Row {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lirra
 
 // One row of the queue panel: artwork, title, artist and album, length; the entry playing now
@@ -87,10 +86,6 @@ Item {
                     size: 13
                     color: Theme.accent
                 }
-            }
-            layer.enabled: true
-            layer.effect: OpacityMask {
-                maskSource: Rectangle { width: art.width; height: art.height; radius: 4 }
             }
         }
 

@@ -119,6 +119,23 @@ private Q_SLOTS:
         QVERIFY(!v.find("dropLine")->isVisible());
     }
 
+    // The row menu removes the row it was opened on.
+    void rowMenuRemoves()
+    {
+        ViewScene v;
+        QVERIFY(v.start({3, 60}, QSize(400, 600)));
+        QVERIFY2(v.load(panel()), qPrintable(v.scene.error));
+        QVERIFY(v.session.play(0));
+        QQuickItem *list = v.find("queueListView");
+        QTRY_COMPARE(list->property("count").toInt(), 3);
+        QVERIFY(v.click(rowAt(list, 1), Qt::RightButton));
+        QTRY_VERIFY(v.find("menu_removeFromQueue"));
+        QVERIFY(v.settled(v.find("menu_removeFromQueue")));
+        QVERIFY(v.click(v.find("menu_removeFromQueue")));
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        QCOMPARE(queueIds(v.session), (QStringList{v.session.album[0].raw.Id, v.session.album[2].raw.Id}));
+    }
+
     // The previous queues: the sheet opens from the panel, a click restores and closes it,
     // Escape closes it, and with none it explains itself.
     void historySheet()

@@ -231,6 +231,41 @@ private Q_SLOTS:
         QCOMPARE(titles(model), (QStringList{"Tone 1", "Tone 2"}));
     }
 
+    // A row's menu is the track row's; Remove from Queue only on up-next rows.
+    void rowMenu()
+    {
+        Session s;
+        QVERIFY(s.start({3, 30}));
+        QueueListModel model;
+        model.setUserContextObject(s.context.get());
+        QVERIFY(s.play(0));
+        const auto actions = [&](int row) {
+            QStringList out;
+            for (const QVariant &e : model.menuEntries(idAt(model, row)))
+                out.append(e.toMap().value("action").toString());
+            return out;
+        };
+        QVERIFY(!actions(0).contains("removeFromQueue"));
+        QVERIFY(actions(1).contains("removeFromQueue"));
+        QVERIFY(actions(1).contains("favorite") && actions(1).contains("addToPlaylist") && actions(1).contains("download"));
+        QVERIFY(actions(1).contains("goToArtist")); // one artist: one entry (two make a submenu)
+
+        QSignalSpy add(&model, &QueueListModel::addToPlaylistRequested);
+        model.trigger(idAt(model, 1), "addToPlaylist");
+        QCOMPARE(add.size(), 1);
+        QCOMPARE(add.first().at(0).toStringList(), QStringList{s.album[1].raw.Id});
+        model.trigger(idAt(model, 2), "favorite");
+        QVERIFY(model.data(model.index(2), QueueListModel::IsFavoriteRole).toBool());
+        QVERIFY(waitUntil([&] { return !FavoritesState::of(s.context.get())->isSending(s.album[2].raw.Id); }));
+        QCOMPARE(s.requestsTo(QStringLiteral("/UserFavoriteItems/") + s.album[2].raw.Id).size(), 1);
+        model.trigger(idAt(model, 1), "removeFromQueue");
+        QCOMPARE(titles(model), (QStringList{"Tone 1", "Tone 3"}));
+        model.trigger(idAt(model, 0), "removeFromQueue"); // the entry playing now stays
+        QCOMPARE(model.rowCount(), 2);
+        model.trigger(QStringLiteral("{00000000-0000-0000-0000-000000000000}"), "playNext"); // gone: nothing
+        QCOMPARE(s.engine->playlist()->size(), 2);
+    }
+
     // A favourite flipped anywhere in the session shows on every row of that item, and only there.
     void favouriteUpdatesRows()
     {
