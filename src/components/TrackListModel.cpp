@@ -184,9 +184,25 @@ void TrackListModel::clear()
 
 void TrackListModel::setRows(QList<Row> rows)
 {
-    if (!m_rows.isEmpty())
-        removeRowsAt(0, int(m_rows.size()));
-    insertRowsAt(0, std::move(rows));
+    // Rows that stay under the same key in the same place are updated where they stand, so a
+    // reload of a list on screen keeps its delegates and its scroll position.
+    qsizetype same = 0;
+    const qsizetype common = std::min(m_rows.size(), rows.size());
+    while (same < common && m_rows.at(same).key == rows.at(same).key)
+        ++same;
+    if (m_rows.size() > same)
+        removeRowsAt(int(same), int(m_rows.size() - same));
+    if (same > 0) {
+        for (qsizetype i = 0; i < same; ++i) {
+            m_strings.shareRepeated(rows[i].track.raw);
+            m_totalSeconds += TrackListSummary::durationOf(rows[i].track) - TrackListSummary::durationOf(m_rows[i].track);
+            m_rows[i].track = std::move(rows[i].track);
+        }
+        Q_EMIT dataChanged(index(0), index(int(same) - 1));
+        Q_EMIT footerChanged();
+    }
+    rows.remove(0, same);
+    insertRowsAt(int(m_rows.size()), std::move(rows));
 }
 
 void TrackListModel::insertRowsAt(int at, QList<Row> rows)

@@ -78,7 +78,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Keyed by track id. The first fill is announced as one insertion into an empty list.
+    // Keyed by track id. The first fill is announced as one insertion into an empty list; a new
+    // list over an old one keeps the leading rows with the same keys (updated in place) and
+    // replaces only what follows.
     void setTracks(const QList<TrackMetadata> &tracks);
     void appendTracks(const QList<TrackMetadata> &tracks);
     Q_INVOKABLE void clear();

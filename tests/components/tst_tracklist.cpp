@@ -1,7 +1,8 @@
 // Track rows against the real engine, store and stand-in: double click plays, pauses and
 // resumes; the current and playing roles follow the engine (duplicates too, indexes outside the
 // queue count as no current entry); download marks follow the store, a late answer never hides
-// a newer published status; the menu's actions; a subclass's own play and removal.
+// a newer published status; the menu's actions; a subclass's own play and removal; a new list
+// keeps the rows that stay in place.
 
 #include "LibraryFixture.h"
 #include "common/TestMain.h"
@@ -221,6 +222,37 @@ private Q_SLOTS:
         rows.clear();
         QCOMPARE(rows.footerText(), QStringLiteral("0 songs"));
         QVERIFY(footer.count() >= 3);
+    }
+
+    // A reload over a list on screen: the rows that stay in place are updated, not rebuilt.
+    void newListKeepsTheRowsThatStay()
+    {
+        LibraryFixture fx;
+        TrackListModel rows;
+        QAbstractItemModelTester tester(&rows);
+        const QList<TrackMetadata> album = fx.albumTracks();
+        rows.setTracks(album);
+        QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+
+        rows.setTracks({album.at(0), album.at(1), fx.track(fx.soloTrackId)});
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 2);
+        QCOMPARE(removed.first().at(2).toInt(), 2);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 2);
+        QCOMPARE(rows.trackIdAt(2), fx.soloTrackId);
+        QCOMPARE(rows.footerText(), QStringLiteral("3 songs, 18 seconds"));
+
+        // A shorter list only takes rows away.
+        removed.clear();
+        inserted.clear();
+        rows.setTracks({album.at(0)});
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.footerText(), QStringLiteral("1 song, 6 seconds"));
     }
 };
 
