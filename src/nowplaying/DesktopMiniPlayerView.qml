@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lirra
 
 // The content of the floating mini player, 360 by 150: the current track, the seek bar with
@@ -72,23 +71,14 @@ Item {
                 opacity: root.isHovering ? 0.6 : 1
                 Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
-                Item {
-                    id: art
+                Artwork {
+                    objectName: "miniArtwork"
                     Layout.preferredWidth: 40
                     Layout.preferredHeight: 40
-                    Rectangle { anchors.fill: parent; color: Theme.withOpacity(Theme.primary, 0.2) }
-                    Image {
-                        objectName: "miniArtwork"
-                        anchors.fill: parent
-                        source: player.artworkUrl
-                        sourceSize: Qt.size(160, 160)
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                    }
-                    layer.enabled: true
-                    layer.effect: OpacityMask {
-                        maskSource: Rectangle { width: art.width; height: art.height; radius: 6 }
-                    }
+                    source: player.artworkUrl
+                    pixelSize: 160
+                    radius: 6
+                    backdrop: true
                 }
                 ColumnLayout {
                     visible: player.hasCurrentTrack

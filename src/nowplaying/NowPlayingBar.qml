@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lirra
 
 // The main window's player strip, a capsule over the bottom of the content column: transport
@@ -141,27 +140,12 @@ Item {
                     C.ToolTip.visible: hovered
                     C.ToolTip.text: qsTr("Show Now Playing")
                     C.ToolTip.delay: 700
-                    contentItem: Item {
-                        Rectangle {
-                            anchors.fill: parent
-                            color: Theme.withOpacity(Theme.primary, 0.2)
-                        }
-                        Image {
-                            objectName: "barArtwork"
-                            anchors.fill: parent
-                            source: bar.artworkUrl
-                            sourceSize: Qt.size(120, 120)
-                            fillMode: Image.PreserveAspectCrop
-                            asynchronous: true
-                        }
-                        layer.enabled: true
-                        layer.effect: OpacityMask {
-                            maskSource: Rectangle {
-                                width: artworkButton.width
-                                height: artworkButton.height
-                                radius: 6
-                            }
-                        }
+                    contentItem: Artwork {
+                        objectName: "barArtwork"
+                        source: bar.artworkUrl
+                        pixelSize: 120
+                        radius: 6
+                        backdrop: true
                     }
                     background: Rectangle {
                         color: "transparent"

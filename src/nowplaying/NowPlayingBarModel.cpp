@@ -5,7 +5,6 @@
 #include "components/FavoritesState.h"
 
 #include "components/MenuEntry.h"
-#include "components/Utils.h"
 #include "playback/PlaybackEngine.h"
 #include "session/UserContext.h"
 
@@ -207,9 +206,6 @@ bool NowPlayingBarModel::hasAlbum() const
 
 QUrl NowPlayingBarModel::artworkUrl() const
 {
-    Utils utils;
-    if (utils.hideImages())
-        return utils.mockedAlbumImageUrl();
     const TrackMetadata *track = currentTrack();
     if (!track)
         return QUrl();

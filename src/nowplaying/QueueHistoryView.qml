@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lirra
 
 // The "Previous Queues" sheet, 420 by 520: the archived queues, newest first. A click (or
@@ -121,23 +120,12 @@ Sheet {
                     anchors.topMargin: 4
                     anchors.bottomMargin: 4
                     spacing: 10
-                    Item {
-                        id: art
+                    Artwork {
                         Layout.preferredWidth: 48
                         Layout.preferredHeight: 48
-                        ImagePlaceholder { anchors.fill: parent; visible: image.status !== Image.Ready }
-                        Image {
-                            id: image
-                            anchors.fill: parent
-                            source: row.artworkUrl
-                            sourceSize: Qt.size(96, 96)
-                            fillMode: Image.PreserveAspectCrop
-                            asynchronous: true
-                        }
-                        layer.enabled: true
-                        layer.effect: OpacityMask {
-                            maskSource: Rectangle { width: art.width; height: art.height; radius: 4 }
-                        }
+                        source: row.artworkUrl
+                        pixelSize: 96
+                        radius: 4
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

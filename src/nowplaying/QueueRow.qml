@@ -67,13 +67,12 @@ Item {
             id: art
             Layout.preferredWidth: 34
             Layout.preferredHeight: 34
-            Rectangle { anchors.fill: parent; color: Theme.withOpacity(Theme.primary, 0.2) }
-            Image {
+            // Square corners: a rounded mask is a layer per row, too dear in a long list.
+            Artwork {
                 anchors.fill: parent
                 source: root.artworkUrl
-                sourceSize: Qt.size(64, 64)
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
+                pixelSize: 64
+                radius: 0
             }
             // The entry playing now: a note over its artwork.
             Rectangle {

@@ -6,10 +6,13 @@
 #include "NowPlayingFixture.h"
 #include "common/TestMain.h"
 
+#include "components/ActionNotices.h"
 #include "nowplaying/QueueHistoryModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -114,6 +117,34 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return model.count() == 2; }));
         QCOMPARE(s.currentId(), playing);
         QCOMPARE(s.engine->playlist()->size(), 1);
+    }
+
+    // An entry whose file is there but cannot be read now stays for a later try, and the user
+    // is told through the session's notices (the sheet has closed by then).
+    void restoreOfAnUnreadableQueue()
+    {
+        Session s;
+        QVERIFY(s.start({4, 30}));
+        archiveThree(s);
+        QueueHistoryModel model;
+        model.setUserContext(s.context.get());
+        s.history->waitForFileWork();
+        const QString id = idAt(model, 1);
+        const QString file = s.historyFolder() + QLatin1Char('/') + id + QStringLiteral(".json");
+        // A folder where the file should be cannot be read as one, also by root.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        QSignalSpy notices(ActionNotices::of(s.context.get()), &ActionNotices::posted);
+        QSignalSpy dismiss(&model, &QueueHistoryModel::dismissRequested);
+        const QString playing = s.currentId();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be read"));
+        model.restore(id);
+        QCOMPARE(dismiss.size(), 1);
+        QVERIFY(notices.wait(5000));
+        QVERIFY(!notices.first().at(0).toString().isEmpty());
+        QCOMPARE(model.count(), 3);
+        QCOMPARE(idAt(model, 1), id);
+        QCOMPARE(s.currentId(), playing);
     }
 
     void removal()

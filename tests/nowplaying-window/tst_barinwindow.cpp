@@ -1,0 +1,119 @@
+// The now-playing bar in the real main window, signed in to the stand-in, while music plays:
+// its place over the content column, the room the pages keep for it, and the full-screen
+// player taking it away and giving it back.
+
+#include "window/WindowDriver.h"
+#include "window/WindowFixture.h"
+
+#include "common/GeneratedMedia.h"
+#include "common/TestMain.h"
+
+#include "app/AppShell.h"
+#include "app/LayoutEnvironment.h"
+
+#include <QQmlExtensionPlugin>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(LirraPlugin)
+
+using namespace lirra;
+using namespace lirra::test::window;
+
+class BarInWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<PlaybackEngine> engine;
+    std::unique_ptr<AppShell> shell;
+    WindowDriver w;
+    QList<TrackMetadata> album;
+
+    bool start()
+    {
+        auto &lib = f->server.library();
+        const QString artist = lib.addArtist(QStringLiteral("Ada"));
+        const QString albumId = lib.addAlbum(f->musicId, QStringLiteral("Sines"), {artist});
+        for (int i = 0; i < 3; ++i) {
+            const QString id = lib.addTrack(albumId, QStringLiteral("Tone %1").arg(i + 1), i + 1, 60, {artist});
+            f->server.addMediaFile(id, lirra::test::generatedTone(QStringLiteral("nowplaying"), standin::AudioFormat::Flac, 60, 330 + 55 * i),
+                                   "audio/flac");
+            TrackMetadata t;
+            t.raw.Id = id;
+            t.raw.Name = QStringLiteral("Tone %1").arg(i + 1);
+            t.raw.AlbumId = albumId;
+            t.raw.Album = QStringLiteral("Sines");
+            t.raw.ArtistItems = QList<NameGuidPair>{{artist, QStringLiteral("Ada")}};
+            t.raw.RunTimeTicks = qint64(60) * 10'000'000;
+            album.append(t);
+        }
+        f->saveAlice(true);
+        shell = f->makeShell(engine);
+        AppShell::setInstance(shell.get());
+        return w.load() && w.waitFor(QStringLiteral("navigationPage"));
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<Fixture>(); }
+    void cleanup()
+    {
+        w.reset();
+        AppShell::setInstance(nullptr);
+        shell.reset();
+        engine.reset();
+        f.reset();
+        album.clear();
+    }
+
+    void barOverTheContentColumn()
+    {
+        QVERIFY(start());
+        w.window->resize(1300, 760);
+        UserContext *ctx = shell->userContext();
+        QVERIFY(ctx);
+        QVERIFY(!w.shown(QStringLiteral("nowPlayingBar")));
+        QCOMPARE(ctx->reservedNowPlayingBarHeight(), 0);
+
+        engine->play(album, 0, false);
+        QQuickItem *bar = w.waitFor(QStringLiteral("nowPlayingBar"));
+        QVERIFY(bar);
+        QTRY_COMPARE(ctx->reservedNowPlayingBarHeight(), 72);
+        auto *layout = qobject_cast<LayoutEnvironment *>(qmlEngine(w.window)->singletonInstance<LayoutEnvironment *>(
+            qmlTypeId("Lirra", 1, 0, "LayoutEnvironment")));
+        QVERIFY(layout);
+        QCOMPARE(layout->nowPlayingBarInset(), 72.0);
+
+        // Centred over the content column, at most 1000 wide, 20 in and 12 above the bottom.
+        const QRectF frame = w.item(QStringLiteral("nowPlayingBarSlot"))->property("contentFrame").toRectF();
+        const QRectF barRect(bar->mapToItem(w.item(QStringLiteral("navigationPage")), QPointF(0, 0)), bar->size());
+        QVERIFY(frame.width() > 0);
+        QVERIFY2(qAbs(barRect.width() - std::min<qreal>(1000, frame.width() - 40)) < 0.5,
+                 qPrintable(QStringLiteral("%1 over %2").arg(barRect.width()).arg(frame.width())));
+        QVERIFY(qAbs(barRect.center().x() - frame.center().x()) < 1);
+        QVERIFY(qAbs(barRect.bottom() - (w.item(QStringLiteral("navigationPage"))->height() - 12)) < 1);
+        QTRY_COMPARE(w.item(QStringLiteral("barTitle"))->property("text").toString(), QStringLiteral("Tone 1"));
+        QTRY_VERIFY(engine->isPlaying());
+        w.settle();
+        w.shot(QStringLiteral("window-bar"));
+
+        // The queue button opens the full-screen player on the queue; the bar goes, and comes
+        // back when the player closes.
+        w.click(w.waitFor(QStringLiteral("queueButton")));
+        QTRY_VERIFY(ctx->showFullscreenPlayer());
+        QVERIFY(w.waitGone(QStringLiteral("nowPlayingBar")));
+        QCOMPARE(ctx->reservedNowPlayingBarHeight(), 0);
+        ctx->setShowFullscreenPlayer(false);
+        QVERIFY(w.waitFor(QStringLiteral("nowPlayingBar")));
+
+        // A narrow window: the panel buttons move into the menu.
+        w.window->resize(1000, 700);
+        QTRY_VERIFY(!w.shown(QStringLiteral("volumeSlider")));
+        w.settle();
+        w.shot(QStringLiteral("window-bar-narrow"));
+        engine->stop();
+        QVERIFY(w.waitGone(QStringLiteral("nowPlayingBar")));
+    }
+};
+
+LIRRA_TEST_CLASS(BarInWindowTest)
+#include "tst_barinwindow.moc"
