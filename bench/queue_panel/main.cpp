@@ -5,6 +5,7 @@
 
 #include "common/BenchSupport.h"
 #include "nowplaying/QueueListModel.h"
+#include "common/HoldingPlayer.h"
 #include "playback/PlaybackEngine.h"
 #include "platform/network/ManualNetworkPathMonitor.h"
 
@@ -30,55 +31,7 @@ namespace {
 
 constexpr int kEntries = 20000;
 
-class HoldingPlayer : public platform::audio::QueuePlayer
-{
-public:
-    QList<PlayerItemPtr> items() const override { return m_items; }
-    void insertItem(const PlayerItemPtr &item, const PlayerItemPtr &after = {}) override
-    {
-        const qsizetype at = after && m_items.contains(after) ? m_items.indexOf(after) + 1 : m_items.size();
-        m_items.insert(at, item);
-        Q_EMIT itemsChanged();
-    }
-    void advanceToNextItem() override
-    {
-        if (!m_items.isEmpty())
-            m_items.removeFirst();
-    }
-    void removeItem(const PlayerItemPtr &item) override { m_items.removeOne(item); }
-    void removeAllItems() override { m_items.clear(); }
-    void play() override { setRate(1); }
-    void pause() override { setRate(0); }
-    double rate() const override { return m_rate; }
-    double currentTime() const override { return 12.0; }
-    double duration() const override { return 240.0; }
-    float volume() const override { return m_volume; }
-    void setVolume(float v) override { m_volume = v; }
-    QList<platform::audio::AudioOutputDevice> outputDevices() const override { return {}; }
-    QString outputDeviceId() const override { return {}; }
-    bool setOutputDevice(const QString &) override { return false; }
-    bool hasAudioOutput() const override { return true; }
-
-protected:
-    quint64 startSeek(double) override
-    {
-        Q_EMIT seekCompleted(++m_seek, true);
-        return m_seek;
-    }
-
-private:
-    void setRate(double r)
-    {
-        if (r == m_rate)
-            return;
-        m_rate = r;
-        Q_EMIT rateChanged(r);
-    }
-    QList<PlayerItemPtr> m_items;
-    double m_rate = 0;
-    float m_volume = 1;
-    quint64 m_seek = 0;
-};
+using bench::HoldingPlayer;
 
 QList<TrackMetadata> longList()
 {

@@ -19,6 +19,7 @@
 #include "platform/network/ManualNetworkPathMonitor.h"
 #include "session/UserContext.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -35,6 +36,15 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
 }
 
 using lirra::test::spin;
+
+// One role of every row, as text.
+inline QStringList roleTexts(const QAbstractItemModel &model, int role)
+{
+    QStringList out;
+    for (int i = 0; i < model.rowCount(); ++i)
+        out.append(model.data(model.index(i, 0), role).toString());
+    return out;
+}
 
 struct SessionOptions {
     int tracks = 4;

@@ -3,14 +3,13 @@
 // choice, and a sink that goes away brings playback back to the default with a notice.
 
 #include "NowPlayingFixture.h"
+#include "common/PulseAudio.h"
 #include "common/TestMain.h"
 
 #include "nowplaying/OutputDevicePickerModel.h"
 
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace lirra;
@@ -18,41 +17,8 @@ using namespace lirra::test::nowplaying;
 
 namespace {
 
-QString pactl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("pactl"), args);
-    if (!p.waitForFinished(5000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool soundServer()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()
-           && pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).contains(QLatin1String("lirra_b"));
-}
-
-// The sink our stream plays on, by the sink input of this process.
-QString sinkOfThisProcess()
-{
-    const QString pid = QString::number(QCoreApplication::applicationPid());
-    QString sinkIndex;
-    for (const QString &block : pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).split(QStringLiteral("Sink Input #"))) {
-        if (!block.contains(QStringLiteral("application.process.id = \"%1\"").arg(pid)))
-            continue;
-        for (const QString &line : block.split(QLatin1Char('\n'))) {
-            if (line.trimmed().startsWith(QLatin1String("Sink: ")))
-                sinkIndex = line.trimmed().mid(6);
-        }
-    }
-    for (const QString &line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).split(QLatin1Char('\n'))) {
-        const QStringList cols = line.split(QLatin1Char('\t'));
-        if (cols.size() > 1 && cols[0] == sinkIndex)
-            return cols[1];
-    }
-    return {};
-}
+using lirra::test::pactl;
+using lirra::test::sinkOfThisProcess;
 
 int rowNamed(const OutputDevicePickerModel &m, const QString &name)
 {
@@ -96,7 +62,7 @@ class DevicePickerTest : public QObject
 private Q_SLOTS:
     void choosingMovesPlaybackLive()
     {
-        if (!soundServer())
+        if (!lirra::test::testSoundServer())
             QSKIP("needs the PulseAudio with the null sinks lirra_a and lirra_b that scripts/test starts");
         SoundSession sound;
         QVERIFY(sound.start());
@@ -137,7 +103,7 @@ private Q_SLOTS:
 
     void vanishedSinkFallsBackWithANotice()
     {
-        if (!soundServer())
+        if (!lirra::test::testSoundServer())
             QSKIP("needs the PulseAudio that scripts/test starts");
         const QString pid = QString::number(QCoreApplication::applicationPid());
         const QString name = QStringLiteral("lirra_p") + pid;

@@ -23,10 +23,7 @@ namespace {
 
 QStringList titles(const QueueHistoryModel &m)
 {
-    QStringList out;
-    for (int i = 0; i < m.rowCount(); ++i)
-        out.append(m.data(m.index(i), QueueHistoryModel::TitleRole).toString());
-    return out;
+    return roleTexts(m, QueueHistoryModel::TitleRole);
 }
 
 QString idAt(const QueueHistoryModel &m, int row)

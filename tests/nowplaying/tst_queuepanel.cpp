@@ -51,10 +51,7 @@ public:
 
 QStringList titles(const QueueListModel &m)
 {
-    QStringList out;
-    for (int i = 0; i < m.rowCount(); ++i)
-        out.append(m.data(m.index(i), QueueListModel::TitleRole).toString());
-    return out;
+    return roleTexts(m, QueueListModel::TitleRole);
 }
 
 QString idAt(const QueueListModel &m, int row)

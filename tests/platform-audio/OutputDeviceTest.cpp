@@ -1,4 +1,5 @@
 #include "AudioFixture.h"
+#include "common/PulseAudio.h"
 #include "common/TestMain.h"
 
 #include <QProcess>
@@ -10,38 +11,8 @@ using namespace lirra::test::audio;
 
 namespace {
 
-QString pactl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("pactl"), args);
-    if (!p.waitForFinished(5000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The sink name our own stream plays on, from `pactl`, or empty.
-QString sinkOfThisProcess()
-{
-    const QString pid = QString::number(QCoreApplication::applicationPid());
-    QString sinkIndex;
-    for (const QString &block : pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).split(QStringLiteral("Sink Input #"))) {
-        if (!block.contains(QStringLiteral("application.process.id = \"%1\"").arg(pid)))
-            continue;
-        for (const QString &line : block.split(QLatin1Char('\n'))) {
-            const QString l = line.trimmed();
-            if (l.startsWith(QLatin1String("Sink: ")))
-                sinkIndex = l.mid(6).trimmed();
-        }
-    }
-    if (sinkIndex.isEmpty())
-        return {};
-    for (const QString &line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).split(QLatin1Char('\n'))) {
-        const QStringList cols = line.split(QLatin1Char('\t'));
-        if (cols.size() > 1 && cols[0] == sinkIndex)
-            return cols[1];
-    }
-    return {};
-}
+using lirra::test::pactl;
+using lirra::test::sinkOfThisProcess;
 
 QString deviceNamed(const QueuePlayer &player, const QString &displayName)
 {
@@ -58,11 +29,7 @@ class OutputDeviceTest : public QObject
 {
     Q_OBJECT
 
-    bool soundServer() const
-    {
-        return !QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()
-               && pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).contains(QLatin1String("lirra_a"));
-    }
+    bool soundServer() const { return lirra::test::testSoundServer(); }
 
 private Q_SLOTS:
     // The stream moves between the two null sinks as the device is chosen, while playing.
