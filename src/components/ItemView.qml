@@ -3,7 +3,8 @@ import Lirra
 
 // A library tile: square artwork with the title and subtitle under it; while the pointer is
 // over the artwork, play, shuffle (when offered) and the favourite heart over a dimmed
-// artwork. The tile only draws its row of a TileListModel and reports what the user asked for:
+// artwork. The favourites tile (kind "favorites") is a white square with a large red heart,
+// its title alone and no heart button. The tile only draws its row of a TileListModel and reports what the user asked for:
 // `action(name)` for the buttons, `menuRequested(x, y)` for a secondary click, `clicked()` for
 // a click anywhere else (the page opens the item).
 FocusScope {
@@ -16,6 +17,8 @@ FocusScope {
     required property url imageUrl
     required property bool canShuffle
     required property bool isFavorite
+    required property string kind
+    readonly property bool isFavoritesTile: kind === "favorites"
 
     signal action(string name)
     signal menuRequested(real x, real y)
@@ -50,10 +53,24 @@ FocusScope {
 
         Artwork {
             anchors.fill: parent
-            source: root.imageUrl
+            visible: !root.isFavoritesTile
+            source: visible ? root.imageUrl : ""
             pixelSize: 400
             radius: 4
             backdrop: true
+        }
+        Rectangle {
+            objectName: "favoritesArtwork"
+            anchors.fill: parent
+            visible: root.isFavoritesTile
+            radius: 4
+            color: "white"
+            SymbolImage {
+                anchors.centerIn: parent
+                name: "heart.fill"
+                size: 96
+                color: Theme.destructive
+            }
         }
 
         HoverHandler {
@@ -95,6 +112,7 @@ FocusScope {
 
                 IconButton {
                     objectName: "tileHeart"
+                    visible: !root.isFavoritesTile
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: Theme.spacing
@@ -135,6 +153,7 @@ FocusScope {
         }
         Text {
             objectName: "tileSubtitle"
+            visible: !root.isFavoritesTile
             width: parent.width
             text: root.subtitle
             color: Theme.secondary

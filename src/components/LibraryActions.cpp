@@ -1,6 +1,7 @@
 #include "LibraryActions.h"
 
 #include "ActionNotices.h"
+#include "LibraryMenus.h"
 
 #include "downloads/JellyfinDownloadManager.h"
 #include "model/PlaylistMetadata.h"
@@ -69,6 +70,21 @@ QCoro::Task<QList<TrackMetadata>> fetchInstantMix(JellyfinClient client, QString
     co_return LibraryActions::tracksOf(mix.Items);
 }
 
+
+QCoro::Task<QList<TrackMetadata>> fetchFavorites(JellyfinClient client, QString libraryId, bool random)
+{
+    const BaseItemDtoQueryResult page =
+        co_await client.getFavoriteTracks(libraryId, random, 0, LibraryActions::favoritesPlayLimit);
+    co_return LibraryActions::tracksOf(page.Items);
+}
+
+QCoro::Task<void> downloadFavorites(std::shared_ptr<JellyfinDownloadManager> store, QString libraryId, DownloadQuality quality)
+{
+    const BaseItemDtoQueryResult page =
+        co_await store->jellyfinClient().getFavoriteTracks(libraryId, false, 0, LibraryActions::favoritesDownloadLimit);
+    co_await store->downloadItemTracks(page.Items, quality);
+}
+
 } // namespace
 
 QList<TrackMetadata> LibraryActions::tracksOf(const QList<BaseItemDto> &items, const std::optional<AlbumMetadata> &album)
@@ -103,6 +119,33 @@ void LibraryActions::download(UserContext &userCtx, StoreWork work, QString titl
     if (!store)
         return;
     runDownload(QPointer<UserContext>(&userCtx), store, std::move(work), userCtx.offlineDownloadQuality(), std::move(title));
+}
+
+void LibraryActions::favorites(UserContext &ctx, const QString &action)
+{
+    const QString libraryId = ctx.libraryId();
+    const QString title = tr("Favorites");
+    namespace A = MenuActions;
+    const auto queueFavorites = [&](Queueing how, bool random) {
+        queue(
+            ctx, [libraryId, random](JellyfinClient client) { return fetchFavorites(std::move(client), libraryId, random); },
+            how, title);
+    };
+    if (action == A::play)
+        queueFavorites(Queueing::play, false);
+    else if (action == A::shuffle)
+        queueFavorites(Queueing::play, true); // the server's random order, played as received
+    else if (action == A::playNext)
+        queueFavorites(Queueing::playNext, false);
+    else if (action == A::playLater)
+        queueFavorites(Queueing::playLater, false);
+    else if (action == A::download)
+        download(
+            ctx,
+            [libraryId](std::shared_ptr<JellyfinDownloadManager> store, DownloadQuality quality) {
+                return downloadFavorites(std::move(store), libraryId, quality);
+            },
+            title);
 }
 
 void LibraryActions::installPlaylistTileActions()

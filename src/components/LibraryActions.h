@@ -45,6 +45,11 @@ public:
     // Runs `work` on the session's store with the stored download quality (read now).
     static void download(UserContext &userCtx, StoreWork work, QString title);
 
+    // The favourites tile's actions ("play", "shuffle", "playNext", "playLater", "download"):
+    // the 100 most recently added favourite songs of the library (Shuffle: 100 in the server's
+    // random order); Download hands up to 1000 to the store.
+    static void favorites(UserContext &userCtx, const QString &action);
+
     // Playlist tiles' actions (the first 100 entries; Download hands the playlist to the store).
     // Installed once; anything that shows tiles calls it.
     static void installPlaylistTileActions();

@@ -60,8 +60,11 @@ void SessionListModel::notifyAllRows(const QList<int> &roles)
 
 void SessionListModel::indexAppended(int first)
 {
-    for (int row = first; row < rowCount(); ++row)
-        m_rows[itemIdAt(row)].append(row);
+    for (int row = first; row < rowCount(); ++row) {
+        const QString id = itemIdAt(row);
+        if (!id.isEmpty())
+            m_rows[id].append(row);
+    }
 }
 
 void SessionListModel::rebuildIndex()

@@ -17,16 +17,47 @@ TileListModel::TileListModel(QObject *parent)
 
 int TileListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_tiles.size());
+    return parent.isValid() ? 0 : int(m_tiles.size()) + lead();
+}
+
+const TileListModel::Tile *TileListModel::tileRow(int row) const
+{
+    const int at = row - lead();
+    return at >= 0 && at < m_tiles.size() ? &m_tiles.at(at) : nullptr;
 }
 
 QVariant TileListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !validRow(index.row()))
         return {};
-    const Tile &tile = m_tiles.at(index.row());
+    if (isFavoritesRow(index.row())) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case TitleRole:
+            return tr("Favorites");
+        case KindRole:
+            return QStringLiteral("favorites");
+        case CanShuffleRole:
+            return true;
+        case IdRole:
+        case SubtitleRole:
+            return QString();
+        case ImageUrlRole:
+            return QUrl();
+        case CanDownloadRole:
+        case CanRemoveDownloadRole:
+        case CanAddToPlaylistRole:
+        case IsFavoriteRole:
+            return false;
+        default:
+            return {};
+        }
+    }
+    const Tile &tile = *tileRow(index.row());
     const ItemViewData &d = *tile.data;
     switch (role) {
+    case KindRole:
+        return QStringLiteral("item");
     case Qt::DisplayRole:
     case TitleRole:
         return d.title();
@@ -64,13 +95,14 @@ QHash<int, QByteArray> TileListModel::roleNames() const
             {CanDownloadRole, "canDownload"},
             {CanRemoveDownloadRole, "canRemoveDownload"},
             {CanAddToPlaylistRole, "canAddToPlaylist"},
-            {IsFavoriteRole, "isFavorite"}};
+            {IsFavoriteRole, "isFavorite"},
+            {KindRole, "kind"}};
 }
 
 void TileListModel::setTiles(QList<Tile> tiles)
 {
     if (!m_tiles.isEmpty()) {
-        beginRemoveRows({}, 0, int(m_tiles.size()) - 1);
+        beginRemoveRows({}, lead(), lead() + int(m_tiles.size()) - 1);
         m_tiles.clear();
         rebuildIndex();
         endRemoveRows();
@@ -83,7 +115,7 @@ void TileListModel::appendTiles(QList<Tile> tiles)
     tiles.removeIf([](const Tile &t) { return !t.data; });
     if (tiles.isEmpty())
         return;
-    const int first = int(m_tiles.size());
+    const int first = lead() + int(m_tiles.size());
     beginInsertRows({}, first, first + int(tiles.size()) - 1);
     m_tiles.append(std::move(tiles));
     indexAppended(first);
@@ -97,12 +129,32 @@ void TileListModel::clear()
 
 const ItemViewData *TileListModel::tileAt(int row) const
 {
-    return validRow(row) ? m_tiles.at(row).data.get() : nullptr;
+    const Tile *tile = tileRow(row);
+    return tile ? tile->data.get() : nullptr;
 }
 
 std::shared_ptr<const ItemViewData> TileListModel::sharedTileAt(int row) const
 {
-    return validRow(row) ? m_tiles.at(row).data : nullptr;
+    const Tile *tile = tileRow(row);
+    return tile ? tile->data : nullptr;
+}
+
+void TileListModel::setLeadsWithFavorites(bool leads)
+{
+    if (m_leadsWithFavorites == leads)
+        return;
+    if (leads) {
+        beginInsertRows({}, 0, 0);
+        m_leadsWithFavorites = true;
+        rebuildIndex();
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, 0, 0);
+        m_leadsWithFavorites = false;
+        rebuildIndex();
+        endRemoveRows();
+    }
+    Q_EMIT leadsWithFavoritesChanged();
 }
 
 void TileListModel::setCanDelete(bool canDelete)
@@ -115,25 +167,29 @@ void TileListModel::setCanDelete(bool canDelete)
 
 QString TileListModel::itemIdAt(int row) const
 {
-    return validRow(row) ? m_tiles.at(row).data->id() : QString();
+    const Tile *tile = tileRow(row);
+    return tile ? tile->data->id() : QString();
 }
 
 QString TileListModel::titleAt(int row) const
 {
-    return validRow(row) ? m_tiles.at(row).data->title() : QString();
+    const Tile *tile = tileRow(row);
+    return tile ? tile->data->title() : QString();
 }
 
 bool TileListModel::isFavorite(int row) const
 {
-    if (!validRow(row))
+    const Tile *tile = tileRow(row);
+    if (!tile)
         return false;
-    const Tile &tile = m_tiles.at(row);
     const FavoritesState *state = favorites();
-    return state ? state->isFavorite(tile.data->id(), tile.isFavorite) : tile.isFavorite;
+    return state ? state->isFavorite(tile->data->id(), tile->isFavorite) : tile->isFavorite;
 }
 
 QVariantList TileListModel::menuEntries(int row) const
 {
+    if (isFavoritesRow(row))
+        return toVariantList(favoritesTileMenu());
     const ItemViewData *d = tileAt(row);
     return d ? toVariantList(tileMenu(*d, isFavorite(row), m_canDelete)) : QVariantList();
 }
@@ -141,11 +197,12 @@ QVariantList TileListModel::menuEntries(int row) const
 void TileListModel::toggleFavorite(int row)
 {
     FavoritesState *state = favorites();
-    const std::shared_ptr<const ItemViewData> d = sharedTileAt(row);
-    if (!state || !d)
+    const Tile *tile = tileRow(row);
+    if (!state || !tile)
         return;
+    const std::shared_ptr<const ItemViewData> d = tile->data;
     QPointer<UserContext> ctx(userContext());
-    state->toggle(d->id(), m_tiles.at(row).isFavorite, d->title(), [ctx, d] {
+    state->toggle(d->id(), tile->isFavorite, d->title(), [ctx, d] {
         if (ctx)
             d->didFavorite(*ctx);
     });
@@ -153,8 +210,12 @@ void TileListModel::toggleFavorite(int row)
 
 void TileListModel::trigger(int row, const QString &action)
 {
-    const std::shared_ptr<const ItemViewData> d = sharedTileAt(row);
     UserContext *ctx = userContext();
+    if (ctx && isFavoritesRow(row)) {
+        LibraryActions::favorites(*ctx, action);
+        return;
+    }
+    const std::shared_ptr<const ItemViewData> d = sharedTileAt(row);
     if (!d || !ctx)
         return;
     namespace A = MenuActions;
@@ -178,7 +239,7 @@ void TileListModel::trigger(int row, const QString &action)
 
 void TileListModel::deleteConfirmed(int row)
 {
-    if (validRow(row) && m_canDelete)
+    if (tileRow(row) && m_canDelete)
         deleteItem(row);
 }
 

@@ -28,6 +28,9 @@ class TileListModel : public SessionListModel, public TrackIdProvider
     QML_ELEMENT
     // The page can delete its items (the playlists page): the menu ends with "Delete Playlist".
     Q_PROPERTY(bool canDelete READ canDelete WRITE setCanDelete NOTIFY canDeleteChanged)
+    // Row 0 is the favourites tile (the playlists page): kind "favorites", its own menu and
+    // actions (the library's favourite songs); the items follow from row 1.
+    Q_PROPERTY(bool leadsWithFavorites READ leadsWithFavorites WRITE setLeadsWithFavorites NOTIFY leadsWithFavoritesChanged)
 
 public:
     enum Role {
@@ -40,6 +43,7 @@ public:
         CanRemoveDownloadRole,
         CanAddToPlaylistRole,
         IsFavoriteRole,
+        KindRole, // "item", or "favorites" for the favourites tile
     };
     Q_ENUM(Role)
 
@@ -65,6 +69,8 @@ public:
 
     bool canDelete() const { return m_canDelete; }
     void setCanDelete(bool canDelete);
+    bool leadsWithFavorites() const { return m_leadsWithFavorites; }
+    void setLeadsWithFavorites(bool leads);
 
     Q_INVOKABLE QVariantList menuEntries(int row) const;
     // Every entry but "addToPlaylist" and "delete", which are the view's.
@@ -80,6 +86,7 @@ public:
 
 Q_SIGNALS:
     void canDeleteChanged();
+    void leadsWithFavoritesChanged();
     void deleteAccepted(const QString &itemId);
 
 protected:
@@ -89,8 +96,14 @@ protected:
     virtual void deleteItem(int row);
 
 private:
+    int lead() const { return m_leadsWithFavorites ? 1 : 0; }
+    bool isFavoritesRow(int row) const { return m_leadsWithFavorites && row == 0; }
+    // The tile shown at a row; none for the favourites row and outside the list.
+    const Tile *tileRow(int row) const;
+
     QList<Tile> m_tiles;
     bool m_canDelete = false;
+    bool m_leadsWithFavorites = false;
 };
 
 } // namespace lirra

@@ -9,6 +9,7 @@
 
 #include "components/ActionNotices.h"
 #include "components/AlbumMetadataItem.h"
+#include "components/FavoritesItemViewModel.h"
 #include "components/TileListModel.h"
 #include "components/TrackListModel.h"
 #include "model/PlaylistMetadata.h"
@@ -33,7 +34,10 @@ struct Scene {
         qml.engine.rootContext()->setContextProperty(QStringLiteral("session"), fx.userCtx.get());
         qml.engine.rootContext()->setContextProperty(QStringLiteral("listModel"), model);
         qml.window.resize(900, 700);
-        return qml.load(body);
+        if (!qml.load(body))
+            return false;
+        QTest::mouseMove(&qml.window, QPoint(899, 699)); // the pointer starts in this window, away from everything
+        return true;
     }
     // Delegates of item views have no QObject parent: search the visual tree (popups included).
     QList<QQuickItem *> all(const QString &name) const
@@ -75,8 +79,9 @@ struct Scene {
         }, timeoutMs);
         return item;
     }
-    // An item of a popup, once the popup is open (its enter transition done) and the item's
-    // place has settled; null when that does not happen.
+    // An item of a popup, once the popup is open (its enter transition done), has grown to hold
+    // the item (a menu sizes itself a frame after it opens) and the item's place has settled;
+    // null when that does not happen.
     QQuickItem *inPopup(const QString &popup, const QString &name, int timeoutMs = 10000)
     {
         QQuickItem *item = nullptr;
@@ -84,14 +89,29 @@ struct Scene {
         waitUntil([&] {
             if (!popupOpen(popup))
                 return false;
-            item = find(name);
+            QObject *p = qml.root->findChild<QObject *>(popup);
+            auto *content = p->property("contentItem").value<QQuickItem *>();
+            QQuickItem *frame = content ? content->parentItem() : nullptr;
+            item = frame ? inside(frame, name) : nullptr;
             if (!item || !item->isVisible() || item->width() <= 0)
+                return false;
+            if (!frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()))
+                                .contains(item->mapToScene(QPointF(item->width() / 2, item->height() / 2))))
                 return false;
             const QPointF at = item->mapToScene({});
             const bool settled = at == last;
             last = at;
             return settled;
         }, timeoutMs);
+        if (!item || last == QPointF(-1, -1)) {
+            QObject *p = qml.root->findChild<QObject *>(popup);
+            auto *content = p ? p->property("contentItem").value<QQuickItem *>() : nullptr;
+            QQuickItem *frame = content ? content->parentItem() : nullptr;
+            QQuickItem *hit = frame ? inside(frame, name) : nullptr;
+            qWarning() << "no settled item in the popup:" << popup << name << (p ? p->property("opened") : QVariant()) << frame
+                       << (frame ? frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())) : QRectF()) << hit
+                       << (hit ? hit->isVisible() : false) << (hit ? hit->mapToScene({}) : QPointF()) << find(name);
+        }
         return item;
     }
 
@@ -143,6 +163,31 @@ private Q_SLOTS:
         QVERIFY(s.click(play));
         QVERIFY(waitUntil([&] { return s.fx.queueIds() == s.fx.albumTrackIds; }));
         QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("tileMenu")); }));
+    }
+
+    void favouritesTileLeadsTheGrid()
+    {
+        Scene s;
+        s.fx.server.library().setFavorite(s.fx.userId, s.fx.albumTrackIds.at(2), true);
+        TileListModel tiles;
+        tiles.setUserContext(s.fx.userCtx.get());
+        tiles.setLeadsWithFavorites(true);
+        tiles.setTiles({{std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
+        QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel;"
+                                " property var opened: []; onTileClicked: (row, id) => opened = opened.concat([row]) }"),
+                 qPrintable(s.qml.error));
+        QQuickItem *favourites = s.waitFor(QStringLiteral("favoritesArtwork"));
+        QVERIFY(favourites);
+        QCOMPARE(s.all(QStringLiteral("tileArtwork")).size(), 2);
+        QCOMPARE(favourites->mapToScene({}), s.all(QStringLiteral("tileArtwork")).first()->mapToScene({}));
+        QQuickItem *title = s.find(QStringLiteral("tileTitle")); // the first tile's, away from the hover buttons
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Favorites"));
+        QVERIFY(s.click(title)); // the page opens the favourite songs
+        QCOMPARE(s.find(QStringLiteral("grid"))->property("opened").toList(), QVariantList{0});
+        QVERIFY(s.click(title, Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("tileMenu"), QStringLiteral("menu_play"))));
+        QVERIFY2(waitUntil([&] { return s.fx.queueIds() == QStringList{s.fx.albumTrackIds.at(2)}; }),
+                 qPrintable(s.fx.queueIds().join(QLatin1Char(','))));
     }
 
     void hoverButtonsAndHeart()

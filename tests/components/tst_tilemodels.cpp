@@ -206,6 +206,42 @@ private Q_SLOTS:
         QCOMPARE(fx.server.requestsTo(QStringLiteral("/Items/%1/InstantMix").arg(fx.albumId)).size(), 1);
     }
 
+    void favouritesLeadThePlaylistGrid()
+    {
+        LibraryFixture fx;
+        fx.server.library().setFavorite(fx.userId, fx.soloTrackId, true);
+        TileListModel tiles;
+        QAbstractItemModelTester tester(&tiles);
+        tiles.setUserContext(fx.userCtx.get());
+        tiles.setCanDelete(true);
+        tiles.setTiles({{std::make_shared<PlaylistMetadata>(fx.item(fx.playlistId)), false}});
+        tiles.setLeadsWithFavorites(true);
+        tiles.appendTiles({{std::make_shared<PlaylistMetadata>(fx.item(fx.emptyPlaylistId)), false}});
+        QCOMPARE(tiles.count(), 3);
+        const auto role = [&](int row, TileListModel::Role r) { return tiles.data(tiles.index(row), r); };
+        QCOMPARE(role(0, TileListModel::KindRole).toString(), QStringLiteral("favorites"));
+        QCOMPARE(role(0, TileListModel::TitleRole).toString(), QStringLiteral("Favorites"));
+        QCOMPARE(role(1, TileListModel::KindRole).toString(), QStringLiteral("item"));
+        QCOMPARE(tiles.idAt(1), fx.playlistId);
+        QCOMPARE(tiles.idAt(2), fx.emptyPlaylistId);
+        QCOMPARE(tiles.rowsOf(fx.emptyPlaylistId), QList<int>{2});
+        QCOMPARE(actionsOf(tiles.menuEntries(0)), (QStringList{"play", "shuffle", "playNext", "playLater", "", "download"}));
+        QCOMPARE(actionsOf(tiles.menuEntries(1)).last(), QStringLiteral("delete"));
+
+        tiles.trigger(0, QStringLiteral("favorite")); // not offered: nothing
+        tiles.trigger(0, QStringLiteral("play"));
+        QVERIFY(waitUntil([&] { return fx.queueIds() == QStringList{fx.soloTrackId}; }));
+        QSignalSpy accepted(&tiles, &TileListModel::deleteAccepted);
+        tiles.deleteConfirmed(0);
+        tiles.deleteConfirmed(2);
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.first().first().toString(), fx.emptyPlaylistId);
+
+        tiles.setLeadsWithFavorites(false);
+        QCOMPARE(tiles.idAt(0), fx.playlistId);
+        QCOMPARE(tiles.rowsOf(fx.emptyPlaylistId), QList<int>{1});
+    }
+
     void favoritesTile()
     {
         LibraryFixture fx;
