@@ -255,7 +255,7 @@ void AppShell::onStageChanged()
             // Offline the server cannot be asked: the name seen last time stands in.
             m_libraryName = m_context->localStorage().libraryName(stage.libraryId()).value_or(QString());
             // The session's engine builds GStreamer elements: the audio libraries must be in.
-            StartupWarmUp::wait();
+            StartupWarmUp::waitForAudio();
             UserContext::Options options;
             options.engine = m_options.engine;
             options.settingsFile = m_options.settingsFile;

@@ -302,7 +302,9 @@ FocusScope {
                                         sourceSize: Qt.size(64, 64)
                                         fillMode: Image.PreserveAspectCrop
                                         asynchronous: true
-                                        layer.enabled: true
+                                        // The mask (an effect of its own) only once there is a
+                                        // picture: the first frame has none yet.
+                                        layer.enabled: status === Image.Ready
                                         layer.effect: OpacityMask {
                                             maskSource: Rectangle {
                                                 width: avatar.width

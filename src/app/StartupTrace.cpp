@@ -1,6 +1,6 @@
 #include "StartupTrace.h"
-#include "AppShell.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 
 #include <atomic>
@@ -42,15 +42,15 @@ void StartupTrace::watch(QQuickWindow *window)
     if (!window || !lcStartup().isInfoEnabled())
         return;
     auto watch = std::make_shared<FrameWatch>();
-    if (AppShell *shell = AppShell::instance()) {
-        const auto note = [watch, shell] {
-            // Connected after the window's own handlers: the signed-in page is built by now.
-            if (shell->stageName() == QLatin1String("loggedIn"))
-                watch->signedInBuilt = true;
-        };
-        QObject::connect(shell, &AppShell::stageChanged, window, note);
-        note();
-    }
+    // The signed-in frame is the first one whose scene holds the built signed-in root (the page
+    // loader's item "mainPageWrapper"), whenever and however the loader builds it. Looked at on
+    // the main thread just before each frame's scene is taken.
+    QPointer<QObject> pageLoader = window->findChild<QObject *>(QStringLiteral("pageLoader"));
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [watch, pageLoader] {
+        const auto *page = pageLoader ? pageLoader->property("item").value<QObject *>() : nullptr;
+        if (page && page->objectName() == QLatin1String("mainPageWrapper"))
+            watch->signedInBuilt = true;
+    });
     // The main thread waits while the scene is synchronised, so the flag read here is the one the
     // frame's contents were taken with.
     QObject::connect(window, &QQuickWindow::afterSynchronizing, window,

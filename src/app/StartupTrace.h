@@ -17,8 +17,8 @@ class StartupTrace
 public:
     // One mark, when the category is on.
     static void mark(const char *name);
-    // Marks the window's first frame, and the first frame once the stage is signed in
-    // ("signed-in-frame"), with the signed-in page built.
+    // Marks the window's first frame ("first-frame") and the first frame that shows the built
+    // signed-in root ("signed-in-frame").
     static void watch(QQuickWindow *window);
 };
 

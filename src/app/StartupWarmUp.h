@@ -1,17 +1,20 @@
 #pragma once
 
-// Loads GStreamer, its registry and the playback plugins on a worker thread while the window
-// loads, so the session's audio pipeline is quick to build when the saved login comes back.
-// Only library loading happens there: no element leaves the thread and nothing is played.
+// Loads, on threads of their own while the main thread builds the window, what the window and
+// the session would otherwise load on the main thread: the graphics driver the window draws with,
+// and GStreamer with its registry and the playback plugins. Only libraries are loaded there: no
+// element or display leaves those threads, nothing is drawn and nothing is played.
 
 namespace lirra {
 
 class StartupWarmUp
 {
 public:
-    // Starts the worker once; later calls do nothing.
+    // Starts the workers once; later calls do nothing.
     static void start();
-    // Waits for the worker to end (before the application exits).
+    // Waits for the audio libraries (before the session's engine builds GStreamer elements).
+    static void waitForAudio();
+    // Waits for every worker to end (before the application exits).
     static void wait();
 };
 

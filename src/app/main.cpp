@@ -10,10 +10,13 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSysInfo>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(LirraPlugin)
 
@@ -61,6 +64,14 @@ int main(int argc, char *argv[])
         engine.addImportPath(QStringLiteral("qrc:/"));
         QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                          [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        // While the saved login is checked, the signed-in root's types load on the QML loader
+        // thread beside the window's own set-up, so the signed-in page is only built, not
+        // loaded, when the session comes. What that page does not show at first belongs in
+        // files it loads on first use (Loader, the page table), outside this import tree.
+        std::unique_ptr<QQmlComponent> signedInRoot;
+        if (context.stageCase() == lirra::AppContext::Stage::pending)
+            signedInRoot = std::make_unique<QQmlComponent>(&engine, QUrl(QStringLiteral("qrc:/Lirra/app/MainPageWrapper.qml")),
+                                                           QQmlComponent::Asynchronous);
         engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
         lirra::StartupTrace::mark("window-loaded");
         if (!engine.rootObjects().isEmpty())
