@@ -263,6 +263,27 @@ private Q_SLOTS:
         QCOMPARE(s.fx.currentId(), s.fx.albumTrackIds.at(1));
     }
 
+    void keyboardMovesPlaysAndOpensTheMenu()
+    {
+        Scene s;
+        TrackListModel tracks;
+        tracks.setUserContext(s.fx.userCtx.get());
+        tracks.setTracks(s.fx.albumTracks());
+        QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
+        QQuickItem *list = s.find(QStringLiteral("list"));
+        QVERIFY(s.waitFor(QStringLiteral("trackTitle")));
+        list->forceActiveFocus();
+        QTest::keyClick(&s.qml.window, Qt::Key_Down);
+        QTest::keyClick(&s.qml.window, Qt::Key_Down);
+        QCOMPARE(list->property("currentIndex").toInt(), 2);
+        QTest::keyClick(&s.qml.window, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return s.fx.currentId() == s.fx.albumTrackIds.at(2); }));
+        QTest::keyClick(&s.qml.window, Qt::Key_Menu);
+        QVERIFY(s.inPopup(QStringLiteral("trackMenu"), QStringLiteral("menu_playNext")));
+        QTest::keyClick(&s.qml.window, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("trackMenu")); }));
+    }
+
     void addToPlaylistSheetAddsAndCloses()
     {
         Scene s;
