@@ -98,17 +98,38 @@ struct Figures {
 
 Figures summarise(const QList<qint64> &swaps);
 
+// Takes the time of every frame the window swaps, on the render thread, while it lives.
+class FrameClock
+{
+public:
+    explicit FrameClock(QQuickWindow *window)
+    {
+        m_clock.start();
+        m_connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_swaps.append(m_clock.nsecsElapsed());
+        }, Qt::DirectConnection);
+    }
+    ~FrameClock() { QObject::disconnect(m_connection); }
+
+    Figures figures()
+    {
+        QObject::disconnect(m_connection);
+        std::lock_guard<std::mutex> guard(m_lock);
+        return summarise(m_swaps);
+    }
+
+private:
+    std::mutex m_lock;
+    QList<qint64> m_swaps; // ns since the clock started
+    QElapsedTimer m_clock;
+    QMetaObject::Connection m_connection;
+};
+
 // Scrolls `view` (a Flickable) to its end, `step` pixels per frame, and times the frames.
 Figures scroll(QQuickWindow *window, QQuickItem *view, double step)
 {
-    std::mutex lock;
-    QList<qint64> swaps; // ns since the timer started
-    QElapsedTimer clock;
-    clock.start();
-    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        std::lock_guard<std::mutex> guard(lock);
-        swaps.append(clock.nsecsElapsed());
-    }, Qt::DirectConnection);
+    FrameClock frames(window);
     bool done = false;
     const auto animating = QObject::connect(window, &QQuickWindow::afterAnimating, view, [&] {
         const double end = view->property("contentHeight").toDouble() - view->height()
@@ -125,10 +146,7 @@ Figures scroll(QQuickWindow *window, QQuickItem *view, double step)
     window->update();
     bench::waitUntil([&] { return done; }, 600000, 5);
     QObject::disconnect(animating);
-    QObject::disconnect(swapped);
-
-    std::lock_guard<std::mutex> guard(lock);
-    return summarise(swaps);
+    return frames.figures();
 }
 
 Figures summarise(const QList<qint64> &swaps)
@@ -150,14 +168,7 @@ Figures summarise(const QList<qint64> &swaps)
 // comes into view.
 Figures wiggle(QQuickWindow *window, QQuickItem *view)
 {
-    std::mutex lock;
-    QList<qint64> swaps;
-    QElapsedTimer clock;
-    clock.start();
-    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        std::lock_guard<std::mutex> guard(lock);
-        swaps.append(clock.nsecsElapsed());
-    }, Qt::DirectConnection);
+    FrameClock frames(window);
     int moves = 0;
     const double y0 = view->property("contentY").toDouble();
     const auto animating = QObject::connect(window, &QQuickWindow::afterAnimating, view, [&] {
@@ -170,10 +181,8 @@ Figures wiggle(QQuickWindow *window, QQuickItem *view)
     window->update();
     bench::waitUntil([&] { return moves >= 200; }, 60000, 5);
     QObject::disconnect(animating);
-    QObject::disconnect(swapped);
     view->setProperty("contentY", y0);
-    std::lock_guard<std::mutex> guard(lock);
-    return summarise(swaps);
+    return frames.figures();
 }
 
 } // namespace
@@ -282,6 +291,7 @@ int main(int argc, char **argv)
     std::printf("track list frame median: %.1f ms\n", listFrames.medianMs);
     std::printf("track list frame p99: %.1f ms\n", listFrames.p99Ms);
     std::printf("track list frame without new rows, median: %.1f ms\n", listStill.medianMs);
+    std::printf("track list frame without new rows, p99: %.1f ms\n", listStill.p99Ms);
     std::printf("track list rss after the fetch: %.1f MB more\n", double(listFilled - listBefore) / 1024.0);
     std::printf("track list rss growth: %.1f MB\n", double(listAfter - listBefore) / 1024.0);
     std::printf("album grid tiles: %lld\n", static_cast<long long>(tiles.count()));
@@ -289,6 +299,7 @@ int main(int argc, char **argv)
     std::printf("album grid frame median: %.1f ms\n", gridFrames.medianMs);
     std::printf("album grid frame p99: %.1f ms\n", gridFrames.p99Ms);
     std::printf("album grid frame without new tiles, median: %.1f ms\n", gridStill.medianMs);
+    std::printf("album grid frame without new tiles, p99: %.1f ms\n", gridStill.p99Ms);
     std::printf("album grid rss growth: %.1f MB\n", double(gridAfter - gridBefore) / 1024.0);
     return 0;
 }

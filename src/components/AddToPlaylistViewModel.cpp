@@ -80,6 +80,12 @@ void AddToPlaylistViewModel::setErrorText(const QString &text)
     Q_EMIT errorTextChanged();
 }
 
+void AddToPlaylistViewModel::fail(const QString &what, std::exception_ptr error)
+{
+    setBusy(false);
+    setErrorText(QStringLiteral("%1: %2").arg(what, ActionNotices::errorText(error)));
+}
+
 QCoro::Task<QStringList> AddToPlaylistViewModel::fetchTrackIds()
 {
     if (!m_hasProvider) {
@@ -151,11 +157,8 @@ QCoro::Task<void> AddToPlaylistViewModel::runAdd(QPointer<AddToPlaylistViewModel
         self->setBusy(false);
         Q_EMIT self->done();
     } catch (...) {
-        if (!self)
-            co_return;
-        self->setBusy(false);
-        self->setErrorText(QStringLiteral("%1: %2").arg(tr("The tracks could not be added"),
-                                                        ActionNotices::errorText(std::current_exception())));
+        if (self)
+            self->fail(tr("The tracks could not be added"), std::current_exception());
     }
 }
 
@@ -179,11 +182,8 @@ QCoro::Task<void> AddToPlaylistViewModel::runNewPlaylist(QPointer<AddToPlaylistV
         Q_EMIT self->formTrackIdsChanged();
         self->setShowNewPlaylistForm(true);
     } catch (...) {
-        if (!self)
-            co_return;
-        self->setBusy(false);
-        self->setErrorText(QStringLiteral("%1: %2").arg(tr("The tracks for the new playlist could not be fetched"),
-                                                        ActionNotices::errorText(std::current_exception())));
+        if (self)
+            self->fail(tr("The tracks for the new playlist could not be fetched"), std::current_exception());
     }
 }
 

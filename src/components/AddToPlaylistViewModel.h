@@ -17,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
+#include <exception>
 
 namespace lirra {
 
@@ -82,6 +83,8 @@ private:
     void setLoading(bool loading);
     void setBusy(bool busy);
     void setErrorText(const QString &text);
+    // An add or the id fetch failed: no longer busy, the error shown.
+    void fail(const QString &what, std::exception_ptr error);
 
     QPointer<UserContext> m_userCtx;
     QStringList m_trackIds;

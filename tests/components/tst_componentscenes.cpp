@@ -24,18 +24,42 @@ using namespace lirra::test::components;
 
 namespace {
 
-// A scene with the session and a model in its context.
+// A scene with the session and its two list models in its context ("session", "trackModel",
+// "tileModel").
 struct Scene {
     LibraryFixture fx;
+    TrackListModel tracks;
+    TileListModel tiles;
     QmlScene qml;
 
-    bool load(QObject *model, const QByteArray &body)
+    Scene()
+    {
+        tracks.setUserContext(fx.userCtx.get());
+        tiles.setUserContext(fx.userCtx.get());
+    }
+
+    // A TrackList of the album's three tracks.
+    bool loadTrackList()
+    {
+        tracks.setTracks(fx.albumTracks());
+        return load("TrackList { objectName: 'list'; anchors.fill: parent; tracks: trackModel }") && waitFor(QStringLiteral("trackTitle"));
+    }
+    // A TileGrid of `tiles`; `extra` goes inside it.
+    bool loadTileGrid(const QByteArray &extra = {})
+    {
+        return load("TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: tileModel; " + extra + " }");
+    }
+
+    bool load(const QByteArray &body)
     {
         qml.engine.rootContext()->setContextProperty(QStringLiteral("session"), fx.userCtx.get());
-        qml.engine.rootContext()->setContextProperty(QStringLiteral("listModel"), model);
+        qml.engine.rootContext()->setContextProperty(QStringLiteral("trackModel"), &tracks);
+        qml.engine.rootContext()->setContextProperty(QStringLiteral("tileModel"), &tiles);
         qml.window.resize(900, 700);
-        if (!qml.load(body))
+        if (!qml.load(body)) {
+            qWarning() << qml.error;
             return false;
+        }
         QTest::mouseMove(&qml.window, QPoint(899, 699)); // the pointer starts in this window, away from everything
         return true;
     }
@@ -145,11 +169,9 @@ private Q_SLOTS:
     void tileMenuRunsItsAction()
     {
         Scene s;
-        TileListModel tiles;
-        tiles.setUserContext(s.fx.userCtx.get());
-        tiles.setTiles({{std::make_shared<AlbumMetadataItem>(AlbumMetadata{s.fx.item(s.fx.albumId)}, true), false},
+        s.tiles.setTiles({{std::make_shared<AlbumMetadataItem>(AlbumMetadata{s.fx.item(s.fx.albumId)}, true), false},
                         {std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
-        QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel }"), qPrintable(s.qml.error));
+        QVERIFY(s.loadTileGrid());
         QVERIFY(waitUntil([&] { return s.all(QStringLiteral("tileArtwork")).size() == 2; }));
         QQuickItem *first = s.all(QStringLiteral("tileArtwork")).first();
         QCOMPARE(first->width(), first->height());
@@ -169,13 +191,9 @@ private Q_SLOTS:
     {
         Scene s;
         s.fx.server.library().setFavorite(s.fx.userId, s.fx.albumTrackIds.at(2), true);
-        TileListModel tiles;
-        tiles.setUserContext(s.fx.userCtx.get());
-        tiles.setLeadsWithFavorites(true);
-        tiles.setTiles({{std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
-        QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel;"
-                                " property var opened: []; onTileClicked: (row, id) => opened = opened.concat([row]) }"),
-                 qPrintable(s.qml.error));
+        s.tiles.setLeadsWithFavorites(true);
+        s.tiles.setTiles({{std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
+        QVERIFY(s.loadTileGrid("property var opened: []; onTileClicked: (row, id) => opened = opened.concat([row])"));
         QQuickItem *favourites = s.waitFor(QStringLiteral("favoritesArtwork"));
         QVERIFY(favourites);
         QCOMPARE(s.all(QStringLiteral("tileArtwork")).size(), 2);
@@ -193,10 +211,8 @@ private Q_SLOTS:
     void hoverButtonsAndHeart()
     {
         Scene s;
-        TileListModel tiles;
-        tiles.setUserContext(s.fx.userCtx.get());
-        tiles.setTiles({{std::make_shared<AlbumMetadataItem>(AlbumMetadata{s.fx.item(s.fx.albumId)}, false), false}});
-        QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel }"), qPrintable(s.qml.error));
+        s.tiles.setTiles({{std::make_shared<AlbumMetadataItem>(AlbumMetadata{s.fx.item(s.fx.albumId)}, false), false}});
+        QVERIFY(s.loadTileGrid());
         QQuickItem *overlay = s.waitFor(QStringLiteral("tileArtwork")) ? s.find(QStringLiteral("hoverOverlay")) : nullptr;
         QVERIFY(overlay);
         QVERIFY(!overlay->isVisible());
@@ -205,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(s.find(QStringLiteral("tileShuffle"))->isVisible());
         QVERIFY(s.click(s.find(QStringLiteral("tileHeart"))));
         QVERIFY(waitUntil([&] { return s.fx.server.library().isFavorite(s.fx.userId, s.fx.albumId); }));
-        QVERIFY(tiles.isFavorite(0));
+        QVERIFY(s.tiles.isFavorite(0));
         QTest::mouseMove(&s.qml.window, QPoint(890, 690)); // off the artwork
         QVERIFY(waitUntil([&] { return !overlay->isVisible(); }));
     }
@@ -213,12 +229,10 @@ private Q_SLOTS:
     void deleteAsksFirst()
     {
         Scene s;
-        TileListModel tiles;
-        tiles.setUserContext(s.fx.userCtx.get());
-        tiles.setCanDelete(true);
-        tiles.setTiles({{std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
-        QSignalSpy accepted(&tiles, &TileListModel::deleteAccepted);
-        QVERIFY2(s.load(&tiles, "TileGrid { objectName: 'grid'; anchors.fill: parent; tiles: listModel }"), qPrintable(s.qml.error));
+        s.tiles.setCanDelete(true);
+        s.tiles.setTiles({{std::make_shared<PlaylistMetadata>(s.fx.item(s.fx.playlistId)), false}});
+        QSignalSpy accepted(&s.tiles, &TileListModel::deleteAccepted);
+        QVERIFY(s.loadTileGrid());
         QVERIFY(s.click(s.waitFor(QStringLiteral("tileArtwork")), Qt::RightButton));
         QVERIFY(s.click(s.inPopup(QStringLiteral("tileMenu"), QStringLiteral("menu_delete"))));
         QQuickItem *text = s.waitFor(QStringLiteral("confirmText"));
@@ -237,11 +251,7 @@ private Q_SLOTS:
     void rowDoubleClickPlaysAndShowsTheMark()
     {
         Scene s;
-        TrackListModel tracks;
-        tracks.setUserContext(s.fx.userCtx.get());
-        tracks.setTracks(s.fx.albumTracks());
-        QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
-        QVERIFY(s.waitFor(QStringLiteral("trackTitle")));
+        QVERIFY(s.loadTrackList());
         const auto rows = [&] { return s.all(QStringLiteral("rowArea")); };
         QVERIFY(waitUntil([&] { return rows().size() == 3; }));
         QTest::mouseDClick(&s.qml.window, Qt::LeftButton, {}, s.qml.centreOf(rows().at(1)));
@@ -266,10 +276,7 @@ private Q_SLOTS:
     void keyboardMovesPlaysAndOpensTheMenu()
     {
         Scene s;
-        TrackListModel tracks;
-        tracks.setUserContext(s.fx.userCtx.get());
-        tracks.setTracks(s.fx.albumTracks());
-        QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
+        QVERIFY(s.loadTrackList());
         QQuickItem *list = s.find(QStringLiteral("list"));
         QVERIFY(s.waitFor(QStringLiteral("trackTitle")));
         list->forceActiveFocus();
@@ -287,10 +294,7 @@ private Q_SLOTS:
     void addToPlaylistSheetAddsAndCloses()
     {
         Scene s;
-        TrackListModel tracks;
-        tracks.setUserContext(s.fx.userCtx.get());
-        tracks.setTracks(s.fx.albumTracks());
-        QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
+        QVERIFY(s.loadTrackList());
         QVERIFY(s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton));
         QVERIFY(s.click(s.inPopup(QStringLiteral("trackMenu"), QStringLiteral("menu_addToPlaylist"))));
         QVERIFY(waitUntil([&] { return s.popupOpen(QStringLiteral("trackAddToPlaylistSheet")); }));
@@ -317,10 +321,7 @@ private Q_SLOTS:
     void newPlaylistFormCreatesAndTheSheetListsIt()
     {
         Scene s;
-        TrackListModel tracks;
-        tracks.setUserContext(s.fx.userCtx.get());
-        tracks.setTracks(s.fx.albumTracks());
-        QVERIFY2(s.load(&tracks, "TrackList { objectName: 'list'; anchors.fill: parent; tracks: listModel }"), qPrintable(s.qml.error));
+        QVERIFY(s.loadTrackList());
         QVERIFY(s.click(s.waitFor(QStringLiteral("trackTitle")), Qt::RightButton));
         QVERIFY(s.click(s.inPopup(QStringLiteral("trackMenu"), QStringLiteral("menu_addToPlaylist"))));
         // Escape closes the form alone, and then the sheet.
@@ -361,13 +362,11 @@ private Q_SLOTS:
     void carouselColumnsOfThree()
     {
         Scene s;
-        TrackListModel tracks;
-        tracks.setUserContext(s.fx.userCtx.get());
         QList<TrackMetadata> seven;
         for (int i = 0; i < 7; ++i)
             seven << s.fx.track(i < 3 ? s.fx.albumTrackIds.at(i) : s.fx.soloTrackId);
-        tracks.setTracks(seven);
-        QVERIFY2(s.load(&tracks, "TracksCarousel { objectName: 'carousel'; width: parent.width; tracks: listModel }"), qPrintable(s.qml.error));
+        s.tracks.setTracks(seven);
+        QVERIFY(s.load("TracksCarousel { objectName: 'carousel'; width: parent.width; tracks: trackModel }"));
         QVERIFY(s.waitFor(QStringLiteral("carouselRow_6")));
         const auto pos = [&](int i) { return s.find(QStringLiteral("carouselRow_%1").arg(i))->mapToScene({}); };
         for (int column = 0; column < 3; ++column)
@@ -384,8 +383,7 @@ private Q_SLOTS:
     void noticesShowAndFade()
     {
         Scene s;
-        TrackListModel unused;
-        QVERIFY2(s.load(&unused, "NoticeToast { objectName: 'toast'; width: 500; userContext: session }"), qPrintable(s.qml.error));
+        QVERIFY(s.load("NoticeToast { objectName: 'toast'; width: 500; userContext: session }"));
         QQuickItem *panel = s.find(QStringLiteral("noticePanel"));
         QVERIFY(panel && panel->opacity() == 0);
         ActionNotices::of(s.fx.userCtx.get())->post(QStringLiteral("“Sines” could not be played: The server did not answer."));
