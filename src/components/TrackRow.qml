@@ -113,7 +113,7 @@ FocusScope {
             anchors.centerIn: parent
             visible: root.variant === TrackRow.One && !root.hovered && !root.isPlaying
             text: root.indexNumber
-            color: root.isCurrent ? Theme.accent : Theme.secondary
+            color: Theme.secondary
             font.pixelSize: Theme.bodySize
             textFormat: Text.PlainText
         }
