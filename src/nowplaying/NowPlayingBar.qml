@@ -252,7 +252,13 @@ Item {
                             secondary: true
                             enabled: bar.hasCurrentTrack
                             help: qsTr("More")
-                            onClicked: moreMenu.openAt(bar.moreMenuEntries, moreButton, 0, moreButton.height)
+                            // Above the bar: below it there is only the window's edge.
+                            // (rows 26 high, dividers 9, 10 of padding: its size before it is laid out).
+                            onClicked: {
+                                const entries = bar.moreMenuEntries
+                                const height = entries.reduce((sum, e) => sum + (e.kind === "divider" ? 9 : 26), 10)
+                                moreMenu.openAt(entries, moreButton, moreButton.width - 220, -height - 6)
+                            }
                         }
                     }
 

@@ -74,10 +74,10 @@ Item {
                 pixelSize: 64
                 radius: 0
             }
-            // The entry playing now: a note over its artwork.
+            // The entry playing now: a note over its artwork (not its repeats further down).
             Rectangle {
                 anchors.fill: parent
-                visible: root.isCurrentTrack
+                visible: root.isNowPlaying
                 color: Qt.rgba(0, 0, 0, 0.45)
                 SymbolImage {
                     anchors.centerIn: parent
@@ -95,8 +95,8 @@ Item {
                 Layout.fillWidth: true
                 text: root.title
                 font.pixelSize: 13
-                font.weight: root.isCurrentTrack ? Font.DemiBold : Font.Normal
-                color: root.isCurrentTrack ? Theme.accent : Theme.primary
+                font.weight: root.isNowPlaying ? Font.DemiBold : Font.Normal
+                color: root.isNowPlaying ? Theme.accent : Theme.primary
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 textFormat: Text.PlainText
@@ -122,7 +122,9 @@ Item {
         Item {
             id: dragHandle
             objectName: "dragHandle"
-            visible: !root.isNowPlaying
+            // Keeps its room on the Now Playing row too, so the lengths line up.
+            opacity: root.isNowPlaying ? 0 : 1
+            enabled: !root.isNowPlaying
             Layout.preferredWidth: 22
             Layout.preferredHeight: 30
             SymbolImage {

@@ -131,6 +131,7 @@ private Q_SLOTS:
         auto *menu = v.find<QObject>("moreMenu");
         QTRY_VERIFY(menu->property("opened").toBool());
         QVERIFY(v.settled(v.find("menu_goToAlbum")));
+        v.shot(QStringLiteral("bar-more-menu"));
         QVERIFY(v.click(v.find("menu_goToAlbum")));
         QTRY_COMPARE(router.depth(), 3);
         QVERIFY(!v.find("menu_lyrics") || !v.find("menu_lyrics")->isVisible()); // wide: buttons instead

@@ -64,6 +64,24 @@ private Q_SLOTS:
         QCOMPARE(v.session.engine->playlist()->size(), 4);
     }
 
+    // A long queue scrolls; its end holds the previous-queues row.
+    void longQueue()
+    {
+        ViewScene v;
+        QVERIFY(v.start({4, 60}, QSize(400, 600)));
+        QVERIFY2(v.load(panel()), qPrintable(v.scene.error));
+        QList<TrackMetadata> queue;
+        for (int i = 0; i < 60; ++i)
+            queue.append(v.session.album[i % 4]);
+        QVERIFY(v.session.play(0, queue));
+        QQuickItem *list = v.find("queueListView");
+        QTRY_COMPARE(list->property("count").toInt(), 60);
+        v.shot("queue-long");
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(v.find("queueFooterHistory") && v.find("queueFooterHistory")->isVisible());
+        v.shot("queue-long-end");
+    }
+
     // Ctrl+click chooses rows, Delete removes them in one call; Alt+Down moves the focused row.
     void chooseDeleteAndMoveByKeys()
     {
