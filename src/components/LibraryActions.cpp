@@ -21,6 +21,28 @@ namespace {
 QCoro::Task<void> runQueue(QPointer<UserContext> ctx, JellyfinClient client, LibraryActions::Fetch fetch,
                            LibraryActions::Queueing how, QString failureText)
 {
+    using Q = LibraryActions::Queueing;
+    if (!ctx)
+        co_return;
+    // A play replaces the queue: through the engine, which ignores a second start of the same
+    // one while the first is still fetching (a double click).
+    if (how == Q::play || how == Q::shuffle) {
+        const bool shuffled = how == Q::shuffle;
+        auto fetched = [&fetch, client, shuffled, ctx]() -> QCoro::Task<QList<TrackMetadata>> {
+            QList<TrackMetadata> tracks = co_await fetch(client);
+            if (!ctx)
+                co_return QList<TrackMetadata>(); // the session ended meanwhile: nothing plays
+            if (shuffled)
+                std::shuffle(tracks.begin(), tracks.end(), *QRandomGenerator::global());
+            co_return tracks;
+        };
+        try {
+            co_await ctx->engine().playFetched(failureText, fetched);
+        } catch (...) {
+            ActionNotices::postFailure(ctx, failureText, std::current_exception());
+        }
+        co_return;
+    }
     QList<TrackMetadata> tracks;
     try {
         tracks = co_await fetch(client);
@@ -30,21 +52,10 @@ QCoro::Task<void> runQueue(QPointer<UserContext> ctx, JellyfinClient client, Lib
     }
     if (!ctx)
         co_return;
-    PlaybackEngine &engine = ctx->engine();
-    switch (how) {
-    case LibraryActions::Queueing::shuffle:
-        std::shuffle(tracks.begin(), tracks.end(), *QRandomGenerator::global());
-        [[fallthrough]];
-    case LibraryActions::Queueing::play:
-        engine.play(tracks, 0, std::nullopt);
-        break;
-    case LibraryActions::Queueing::playNext:
-        engine.playNext(tracks);
-        break;
-    case LibraryActions::Queueing::playLater:
-        engine.playLater(tracks);
-        break;
-    }
+    if (how == Q::playNext)
+        ctx->engine().playNext(tracks);
+    else
+        ctx->engine().playLater(tracks);
 }
 
 QCoro::Task<void> runDownload(QPointer<UserContext> ctx, std::shared_ptr<JellyfinDownloadManager> store,

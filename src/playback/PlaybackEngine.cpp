@@ -427,11 +427,16 @@ QCoro::Task<void> PlaybackEngine::instantMix(JellyfinClient client, QString item
             tracks.append(TrackMetadata{std::nullopt, item, std::nullopt});
         co_return tracks;
     };
-    co_await playFetched(QStringLiteral("instantMix:") + itemId, std::move(fetch), QStringLiteral("Instant mix"));
+    try {
+        co_await playFetched(QStringLiteral("instantMix:") + itemId, std::move(fetch));
+    } catch (const lirra::Error &e) {
+        qCWarning(lcEngine, "Instant mix failed: %s", qUtf8Printable(e.message()));
+    } catch (const std::exception &e) {
+        qCWarning(lcEngine, "Instant mix failed: %s", e.what());
+    }
 }
 
-QCoro::Task<void> PlaybackEngine::playFetched(QString key, std::function<QCoro::Task<QList<TrackMetadata>>()> fetch,
-                                              QString what)
+QCoro::Task<void> PlaybackEngine::playFetched(QString key, std::function<QCoro::Task<QList<TrackMetadata>>()> fetch)
 {
     if (m_fetchesInFlight.contains(key)) {
         qCDebug(lcEngine) << "ignored a second start while the first is in flight:" << key;
@@ -439,19 +444,18 @@ QCoro::Task<void> PlaybackEngine::playFetched(QString key, std::function<QCoro::
     }
     m_fetchesInFlight.insert(key);
     QPointer<PlaybackEngine> self(this);
-    std::optional<QList<TrackMetadata>> tracks;
+    QList<TrackMetadata> tracks;
     try {
         tracks = co_await fetch();
-    } catch (const lirra::Error &e) {
-        qCWarning(lcEngine, "%s failed: %s", qUtf8Printable(what), qUtf8Printable(e.message()));
-    } catch (const std::exception &e) {
-        qCWarning(lcEngine, "%s failed: %s", qUtf8Printable(what), e.what());
+    } catch (...) {
+        if (self)
+            m_fetchesInFlight.remove(key);
+        throw;
     }
     if (!self)
         co_return;
     m_fetchesInFlight.remove(key);
-    if (tracks)
-        play(*tracks, 0, std::nullopt);
+    play(tracks, 0, std::nullopt);
 }
 
 QCoro::Task<void> PlaybackEngine::restoreFromHistory(QUuid entryId, qint64 index, double positionSeconds)

@@ -109,8 +109,9 @@ public:
     QCoro::Task<void> instantMix(JellyfinClient client, QString itemId);
     // Plays a list the server has to give first (an instant mix, a random play of a list) from
     // its first track, without a shuffle choice. A second start with the same key while one is
-    // in flight is ignored; a failure is logged as "<what> failed: ..." and changes nothing.
-    QCoro::Task<void> playFetched(QString key, std::function<QCoro::Task<QList<TrackMetadata>>()> fetch, QString what);
+    // in flight is ignored (it returns at once). A failed fetch changes nothing and is thrown on
+    // to the caller.
+    QCoro::Task<void> playFetched(QString key, std::function<QCoro::Task<QList<TrackMetadata>>()> fetch);
     bool isFetchInFlight(const QString &key) const { return m_fetchesInFlight.contains(key); }
     // An archived queue: its tracks come from the queue history; it replaces the queue and
     // plays from the archived entry and position, and leaves the history. An entry whose file

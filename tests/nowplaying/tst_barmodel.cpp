@@ -7,6 +7,7 @@
 
 #include "components/ActionNotices.h"
 #include "components/FavoritesState.h"
+#include "components/LibraryActions.h"
 #include "nowplaying/BarPlacement.h"
 #include "nowplaying/NowPlayingBarModel.h"
 #include "nowplaying/PlayerShortcuts.h"
@@ -14,6 +15,7 @@
 
 #include "StandinServer.h"
 
+#include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -452,6 +454,31 @@ private Q_SLOTS:
         offline.setEngine(&unbound);
         offline.startInstantMix();
         QVERIFY(!unbound.hasPlaylist());
+    }
+
+    // A play from a tile or list action started twice while its list is still coming plays once.
+    void secondPlayWhileFetchingIsIgnored()
+    {
+        Session s;
+        QVERIFY(s.start({2, 20}));
+        int fetches = 0;
+        const QList<TrackMetadata> album = s.album;
+        LibraryActions::Fetch fetch = [&fetches, album](JellyfinClient) -> QCoro::Task<QList<TrackMetadata>> {
+            ++fetches;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+            co_return album;
+        };
+        QSignalSpy queues(s.engine.get(), &PlaybackEngine::playlistChanged);
+        LibraryActions::queue(*s.context, fetch, LibraryActions::Queueing::play, QStringLiteral("Sines"));
+        LibraryActions::queue(*s.context, fetch, LibraryActions::Queueing::play, QStringLiteral("Sines"));
+        QVERIFY(s.waitPlaying());
+        QCOMPARE(fetches, 1);
+        QCOMPARE(s.engine->playlist()->size(), 2);
+        // Once it ended, the same action plays again.
+        const QUuid first = s.engine->playlist()->entries().first().id;
+        LibraryActions::queue(*s.context, fetch, LibraryActions::Queueing::play, QStringLiteral("Sines"));
+        QVERIFY(waitUntil([&] { return s.engine->playlist()->entries().first().id != first; }));
+        QCOMPARE(fetches, 2);
     }
 
     // The shortcut table names only actions the bar runs, each once with a sequence.

@@ -298,25 +298,25 @@ private Q_SLOTS:
                 co_return tracks(ids);
             };
         };
-        auto first = f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"r1", "r2"}), QStringLiteral("Random play"));
+        auto first = f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"r1", "r2"}));
         QVERIFY(f.engine->isFetchInFlight(QStringLiteral("random:album")));
-        auto second = f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"x1"}), QStringLiteral("Random play"));
+        auto second = f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"x1"}));
         await(std::move(second)); // returns at once
         QCOMPARE(fetches, 1);
         await(std::move(first));
         QVERIFY(!f.engine->isFetchInFlight(QStringLiteral("random:album")));
         QCOMPARE(f.engine->playlist()->trackIds(), (QStringList{"r1", "r2"}));
 
-        // Another key runs beside it; once the first ended the same key starts again; a failed
-        // fetch changes nothing and frees its key.
-        await(f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"r3"}), QStringLiteral("Random play")));
+        // Once the first ended the same key starts again; a failed fetch changes nothing, is
+        // thrown on and frees its key.
+        await(f.engine->playFetched(QStringLiteral("random:album"), slowFetch({"r3"})));
         QCOMPARE(fetches, 2);
         QCOMPARE(f.engine->playlist()->trackIds(), QStringList{"r3"});
         auto failing = []() -> QCoro::Task<QList<TrackMetadata>> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             throw lirra::Error(QStringLiteral("offline"));
         };
-        await(f.engine->playFetched(QStringLiteral("mix"), failing, QStringLiteral("Instant mix")));
+        QVERIFY(lirra::test::awaitError<lirra::Error>(f.engine->playFetched(QStringLiteral("mix"), failing)));
         QVERIFY(!f.engine->isFetchInFlight(QStringLiteral("mix")));
         QCOMPARE(f.engine->playlist()->trackIds(), QStringList{"r3"});
     }
