@@ -1,9 +1,11 @@
 #include "MediaGenerator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -13,6 +15,7 @@
 #include <gst/gst.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace lirra::standin {
@@ -308,6 +311,15 @@ bool encodeWav(const QString &wavPath, const QString &partial, AudioFormat forma
                        error);
 }
 
+// A scratch name of this process's own beside `path`.
+QString partialPath(const QString &path)
+{
+    return QStringLiteral("%1.partial-%2-%3")
+        .arg(path)
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
 // Moves a finished `partial` into place at `path`.
 bool commitPartial(const QString &partial, const QString &path, bool ok, QString *error)
 {
@@ -315,8 +327,9 @@ bool commitPartial(const QString &partial, const QString &path, bool ok, QString
         QFile::remove(partial);
         return false;
     }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
+    // rename(2) replaces the target atomically, so parallel test runs making the same file
+    // never see a half-written one nor fail on each other's result.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
         setError(error, QStringLiteral("could not move the generated file into place"));
         QFile::remove(partial);
         return false;
@@ -329,8 +342,7 @@ bool commitPartial(const QString &partial, const QString &path, bool ok, QString
 bool generateAudioFile(const QString &path, AudioFormat format, double seconds, double frequencyHz, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
+    const QString partial = partialPath(path);
     const QString src = toneSource(seconds, frequencyHz);
     bool ok;
     if (format == AudioFormat::Mp3) {
@@ -351,8 +363,7 @@ bool encodeAudioFile(const QString &wavPath, const QString &path, AudioFormat fo
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
+    const QString partial = partialPath(path);
     bool ok;
     if (format == AudioFormat::Wav) {
         ok = QFile::copy(wavPath, partial);
