@@ -9,7 +9,7 @@ import Lirra
 //
 // A destination page declares `property var destination` ({component, title, subtitle,
 // inlineTitle, arguments, route}); `route` carries the Route value its view model is built from.
-// A page may set its own `title` (a string), shown in place of the destination's.
+// A page may set its own `title` and `subtitle` (strings), shown in place of the destination's.
 FocusScope {
     id: root
 
@@ -29,8 +29,11 @@ FocusScope {
         const d = page.destination
         return d && d.title ? d.title : ""
     }
+    // A page's own `subtitle` (a string, e.g. a count) wins over its destination's.
     readonly property string subtitle: {
         const page = stack.currentItem
+        if (page && typeof page.subtitle === "string" && page.subtitle.length > 0)
+            return page.subtitle
         const d = page && stack.depth > 1 ? page.destination : null
         return d && d.subtitle ? d.subtitle : ""
     }

@@ -5,13 +5,16 @@ import Lirra
 // A list of track rows over a TrackListModel, with one context menu and one add-to-playlist
 // sheet for all rows, and the footer under the last row ("12 songs, 48 minutes"; off with
 // showsFooter). The keyboard moves the current row; Return plays it, the menu key opens its
-// menu.
+// menu. `rowShown(row)` tells a paged page that a row came into view (new or recycled; the
+// cache buffer builds rows a little ahead, so a next page is asked for just before the end).
 ListView {
     id: list
 
     required property TrackListModel tracks
     property int variant: TrackRow.One
     property bool showsFooter: true
+
+    signal rowShown(int row)
 
     model: tracks
     clip: true
@@ -36,8 +39,14 @@ ListView {
             list.currentIndex = index
             list.openMenu(index, row, x, y)
         }
-        Component.onCompleted: list.tracks.rowAppeared(index)
-        ListView.onReused: list.tracks.rowAppeared(index)
+        Component.onCompleted: {
+            list.tracks.rowAppeared(index)
+            list.rowShown(index)
+        }
+        ListView.onReused: {
+            list.tracks.rowAppeared(index)
+            list.rowShown(index)
+        }
     }
 
     footer: TrackListFooter {

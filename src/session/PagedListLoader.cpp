@@ -38,6 +38,8 @@ void PagedListLoaderBase::printLine(const QString &text)
 
 void PagedListLoaderBase::printEvent(const char *event) const
 {
+    if (!m_printsProgress)
+        return;
     printLine(QLatin1Char('[') + m_label + QStringLiteral("] ") + QLatin1String(event));
 }
 

@@ -8,7 +8,9 @@
 // Only one fetch runs at a time. A load asked for while a fetch is in flight takes over at once
 // (state `loading`, older results will be dropped) and starts its own fetch when the running one
 // ends, so a sort or filter change is never lost and never overtaken by the answer it replaced.
-// Progress lines ("[<label>] Load Start", ...) and failures go to standard output.
+// Progress lines ("[<label>] Load Start", ...; off with setPrintsProgress) and failures go to
+// standard output. Each page that lands is announced with its range (itemsLanded), so a row model
+// inserts it instead of rebuilding the list.
 //
 // PagedListLoaderBase is the part views bind to (state, total, count); PagedListLoader<T> holds
 // the items.
@@ -53,6 +55,8 @@ public:
     qint64 generation() const { return m_generation; }
     // A fetch is running.
     bool isFetching() const { return m_fetching; }
+    // Off: only failures are printed.
+    void setPrintsProgress(bool on) { m_printsProgress = on; }
 
     // Writes one progress line to standard output: "[<label>] <event>" in quoted form.
     static void printLine(const QString &text);
@@ -61,6 +65,9 @@ Q_SIGNALS:
     void stateChanged();
     void totalChanged();
     void itemsChanged();
+    // A page landed as items [first, first + count); first 0: the page replaced the whole list.
+    // Sent before itemsChanged.
+    void itemsLanded(int first, int count);
     // A fetch ended (either way); a waiting load may start.
     void fetchEnded();
 
@@ -81,6 +88,7 @@ protected:
     bool m_fetchedAllData = false;
     qint64 m_generation = 0;
     bool m_fetching = false;
+    bool m_printsProgress = true;
 };
 
 template <typename T>
@@ -138,6 +146,7 @@ public:
             if (page.items.size() < limit)
                 m_fetchedAllData = true;
             // The first page replaces the old list; later ones extend it (no copy of the whole).
+            const int first = pageArrived ? int(m_items.size()) : 0;
             if (pageArrived) {
                 m_items.append(std::move(page.items));
             } else {
@@ -145,6 +154,7 @@ public:
                 reserveFor(page.total);
             }
             pageArrived = true;
+            Q_EMIT itemsLanded(first, int(m_items.size()) - first);
             Q_EMIT itemsChanged();
 
             if (eager && !m_fetchedAllData && next < page.total) {
@@ -184,7 +194,9 @@ public:
         if (page.items.size() < m_pageSize)
             m_fetchedAllData = true;
         reserveFor(page.total);
+        const int first = int(m_items.size());
         m_items.append(std::move(page.items));
+        Q_EMIT itemsLanded(first, int(m_items.size()) - first);
         Q_EMIT itemsChanged();
         setState(State::success);
         printEvent("Load More End");

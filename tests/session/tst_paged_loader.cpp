@@ -195,6 +195,25 @@ private Q_SLOTS:
         QCOMPARE(counts, (QList<int>{500, 1000, 1203}));
     }
 
+    // Each page is announced with the range it took: a first page from 0 (the whole list), a
+    // further or eager page after what was there; a quiet loader prints only failures.
+    void landedRanges()
+    {
+        ScriptedList list(1203);
+        list.autoAnswer = true;
+        Loader loader(QStringLiteral("L"), 100, 500);
+        loader.setPrintsProgress(false);
+        QList<QPair<int, int>> ranges;
+        connect(&loader, &PagedListLoaderBase::itemsLanded, this,
+                [&](int first, int count) { ranges.append({first, count}); });
+        StdoutCapture out;
+        test::await(loader.load(false, list.fetch()));
+        test::await(loader.loadMore(list.fetch()));
+        test::await(loader.load(true, list.fetch()));
+        QCOMPARE(ranges, (QList<QPair<int, int>>{{0, 100}, {100, 100}, {0, 500}, {500, 500}, {1000, 203}}));
+        QVERIFY(out.lines().isEmpty());
+    }
+
     // A failure after two eager pages keeps them, and the next further page continues after them.
     void eagerFailureKeepsPagesAndContinuesAfterThem()
     {

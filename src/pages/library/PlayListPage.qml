@@ -1,0 +1,210 @@
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Lirra
+
+// One server playlist, or the favourite songs: the artwork with Play and Shuffle beside the
+// songs, paged in as the list scrolls, the footer once the last page is in, and the empty state.
+// The toolbar's "…" menu (playlists only) queues the songs, starts an instant mix or opens the
+// editor; a save there retitles the page and reloads it, a deletion leaves the page. Every time
+// the page comes on screen it reloads its first page. The view model holds every rule.
+FocusScope {
+    id: page
+    objectName: "playListPage"
+
+    // From the router: {component, title, arguments, route}.
+    property var destination
+    property QtObject userContext: AppShell.userContext
+    readonly property alias viewModel: vm
+    readonly property string title: vm.title
+    readonly property string subtitle: vm.subtitle
+    readonly property Component toolbarContent: vm.isFavorites ? null : moreButton
+    property bool showEditSheet: false
+
+    // On screen: shown, and the top page of its stack (or in no stack at all).
+    readonly property bool onScreen: visible && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
+    onOnScreenChanged: if (onScreen) vm.load()
+    Component.onCompleted: if (onScreen) vm.load()
+
+    PlaylistPageViewModel {
+        id: vm
+        userContext: page.userContext
+        route: page.destination ? page.destination.route : undefined
+    }
+
+    function leave() {
+        const router = page.userContext ? page.userContext.currentRouter : null
+        if (router)
+            router.goBack()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 8
+
+        ColumnLayout {
+            objectName: "playlistHeader"
+            Layout.preferredWidth: 240
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 16
+            spacing: 12
+
+            Item {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 200
+                implicitHeight: 200
+
+                RectangularGlow {
+                    anchors.fill: cover
+                    glowRadius: 4
+                    spread: 0
+                    cornerRadius: 8
+                    color: Qt.rgba(0, 0, 0, 0.33)
+                }
+                Item {
+                    id: cover
+                    anchors.fill: parent
+
+                    Artwork {
+                        objectName: "playlistArtwork"
+                        anchors.fill: parent
+                        visible: !vm.isFavorites && vm.artworkUrl.toString().length > 0
+                        source: vm.artworkUrl
+                        pixelSize: 400
+                        radius: 4
+                        backdrop: true
+                    }
+                    Rectangle {
+                        objectName: "playlistPlaceholder"
+                        anchors.fill: parent
+                        visible: !vm.isFavorites && vm.artworkUrl.toString().length === 0
+                        radius: 4
+                        color: Theme.withOpacity(Theme.primary, 0.2)
+                        SymbolImage {
+                            anchors.centerIn: parent
+                            name: "music.note.list"
+                            size: 64
+                            color: Theme.primary
+                        }
+                    }
+                    Rectangle {
+                        objectName: "favoritesCover"
+                        anchors.fill: parent
+                        visible: vm.isFavorites
+                        radius: 4
+                        color: "white"
+                        SymbolImage {
+                            anchors.centerIn: parent
+                            name: "heart.fill"
+                            size: 96
+                            color: "#ff3b30"
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                objectName: "playButtons"
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 8
+                opacity: vm.showEmptyState ? 0 : 1
+                enabled: !vm.showEmptyState
+
+                HeaderButton {
+                    objectName: "playAllButton"
+                    text: qsTr("Play")
+                    iconName: "play.fill"
+                    onClicked: vm.playAll()
+                }
+                HeaderButton {
+                    objectName: "shuffleAllButton"
+                    text: qsTr("Shuffle")
+                    iconName: "shuffle"
+                    onClicked: vm.shuffleAll()
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            TrackList {
+                id: list
+                objectName: "playlistTrackList"
+                anchors.fill: parent
+                tracks: vm.tracks
+                variant: TrackRow.Three
+                showsFooter: vm.showsFooter
+                bottomMargin: LayoutEnvironment.nowPlayingBarInset
+                focus: true
+                onRowShown: (row) => vm.rowShown(row)
+            }
+
+            SongListEmptyState {
+                objectName: "playlistEmptyState"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 40, 360)
+                visible: vm.showEmptyState
+                title: vm.emptyTitle
+                symbol: vm.emptySymbol
+                description: vm.emptyDescription
+            }
+        }
+    }
+
+    // A refresh: F5 or Ctrl+R while the page is on screen.
+    Shortcut {
+        sequences: [StandardKey.Refresh, "Ctrl+R"]
+        enabled: page.onScreen
+        onActivated: vm.load()
+    }
+
+    Component {
+        id: moreButton
+        ToolbarButton {
+            id: more
+            objectName: "playlistMoreButton"
+            symbol: "ellipsis"
+            toolTip: qsTr("More")
+            onClicked: moreMenu.openAt(vm.moreMenuEntries, more, more.width - 220, more.height + 4)
+            EntryMenu {
+                id: moreMenu
+                objectName: "playlistMoreMenu"
+                onChosen: (action) => {
+                    if (action === "editPlaylist")
+                        page.showEditSheet = true
+                    else
+                        vm.trigger(action)
+                }
+            }
+        }
+    }
+
+    EditPlaylistPage {
+        id: editor
+        userContext: page.userContext
+        route: page.destination ? page.destination.route : undefined
+        initialName: vm.title
+        presented: page.showEditSheet
+        onDismissed: page.showEditSheet = false
+        onEdited: (name) => vm.didEdit(name)
+        onPlaylistDeleted: page.leave()
+    }
+
+    component HeaderButton: TouchableOpacitySolidButton {
+        topPadding: 8
+        bottomPadding: 8
+        leftPadding: 12
+        rightPadding: 12
+        font.weight: Font.Medium
+        iconSize: 13
+        focusRadius: 8
+        background: Rectangle {
+            radius: 8
+            color: Theme.withOpacity(Theme.primary, 0.1)
+        }
+    }
+}
