@@ -40,7 +40,7 @@ DownloadedTrack sampleTrack(int i)
     t.productionYear = 1990 + i % 30;
     t.albumArtPath = *t.albumId + QStringLiteral(".jpg");
     t.hlsDownloadId = t.trackId;
-    t.downloadDate = QDateTime::currentDateTimeUtc();
+    t.downloadDate = ReferenceDate::now();
     t.isFavorite = i % 7 == 0;
     t.downloadedCodec = QStringLiteral("flac");
     t.downloadedSampleRate = 44100;

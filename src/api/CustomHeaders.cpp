@@ -136,8 +136,11 @@ bool CustomHeaders::isSendable(const QString &trimmedName, const QString &trimme
         if (!isTokenChar(c))
             return false;
     }
+    // No control character but the tab: CR and LF would split the header, and VT, ESC or DEL
+    // have no place on the wire either.
     for (QChar c : trimmedValue) {
-        if (c == u'\r' || c == u'\n' || c == u'\0')
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || (u >= 0x7f && u <= 0x9f))
             return false;
     }
     return true;

@@ -44,7 +44,7 @@ public:
 
     // The headers a request to `url` carries: the list of the longest stored key that equals the
     // URL's key or is a "/"-bounded beginning of it; names and values trimmed of spaces and tabs,
-    // empty names and unsafe headers (name not an HTTP token, value with CR, LF or NUL) skipped,
+    // empty names and unsafe headers (name not an HTTP token, value with a control character other than HTAB) skipped,
     // a later duplicate name replacing an earlier one.
     static QMap<QString, QString> resolvedHeaders(const QUrl &url);
     // The same as raw header pairs, ordered by name (for media and image requests).

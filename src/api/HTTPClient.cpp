@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
 
 
 namespace lirra {
@@ -102,6 +103,15 @@ QUrl HTTPClient::makeURL(const QUrl &base, const QString &path, const QueryItems
     return url;
 }
 
+namespace {
+std::atomic<qint64> g_maxAnswerBytes{HTTPClient::kMaxAnswerBytes};
+}
+
+void HTTPClient::setMaxAnswerBytesForTesting(qint64 bytes)
+{
+    g_maxAnswerBytes.store(bytes > 0 ? bytes : kMaxAnswerBytes);
+}
+
 QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryItems query,
                                          std::optional<QByteArray> body, int timeoutMs) const
 {
@@ -149,11 +159,34 @@ QCoro::Task<HTTPAnswer> HTTPClient::send(QByteArray method, QString path, QueryI
     QObject::connect(raw, &QNetworkReply::metaDataChanged, &idle, restart);
     idle.start();
 
+    // The bound: by the announced length as soon as it is known, else by what has arrived.
+    const qint64 maxBytes = g_maxAnswerBytes.load();
+    bool tooLarge = false;
+    auto refuse = [&tooLarge, guard] {
+        if (tooLarge)
+            return;
+        tooLarge = true;
+        if (guard)
+            QMetaObject::invokeMethod(guard, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, maxBytes, refuse] {
+        bool ok = false;
+        const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && length > maxBytes)
+            refuse();
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [maxBytes, refuse](qint64 received, qint64) {
+        if (received > maxBytes)
+            refuse();
+    });
+
     co_await qCoro(raw).waitForFinished();
     idle.stop();
     if (group)
         group->remove(raw);
 
+    if (tooLarge)
+        throw AnswerTooLargeError(maxBytes);
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An answer that completed just before the queued abort ran still counts.
     if (timedOut && raw->error() == QNetworkReply::OperationCanceledError)

@@ -60,6 +60,11 @@ public:
 
     static constexpr int kDefaultTimeoutMs = 10000;
     static constexpr int kProbeTimeoutMs = 2000;
+    // An answer is read whole into memory: one past this fails with AnswerTooLargeError. Far above
+    // the largest real answer (a page of items is well under 1 MB, a long playlist a few tens).
+    static constexpr qint64 kMaxAnswerBytes = qint64(256) * 1024 * 1024;
+    // Tests only: a smaller bound (0 restores the real one).
+    static void setMaxAnswerBytesForTesting(qint64 bytes);
 
     HTTPClient(QUrl baseURL, BeforeSend beforeSend);
     // The same transport, base and hook; its requests belong to `group`.
@@ -80,7 +85,8 @@ public:
 
     // Sends one request: custom headers, then the hook, then the body (when given). The
     // time-out is an idle time-out: it restarts whenever data moves. A transport failure or
-    // time-out throws NetworkError; any HTTP answer is returned, whatever its status.
+    // time-out throws NetworkError, an answer past the bound AnswerTooLargeError; any other HTTP
+    // answer is returned, whatever its status.
     QCoro::Task<HTTPAnswer> send(QByteArray method, QString path, QueryItems query = {},
                                  std::optional<QByteArray> body = std::nullopt,
                                  int timeoutMs = kDefaultTimeoutMs) const;

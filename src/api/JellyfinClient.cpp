@@ -115,13 +115,14 @@ void setContentType(QNetworkRequest &request)
     request.setRawHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
 }
 
-// Adds the value: one already on the request (a custom header) stays, joined by a comma.
+// A custom "Authorization" (a proxy's own login) goes as set: joined with the client's value the
+// server would read no token. The client's value then travels in "X-Emby-Authorization", which
+// the server reads too.
 void addAuthorization(QNetworkRequest &request, const QString &value)
 {
     const QByteArray name = QByteArrayLiteral("Authorization");
-    const QByteArray added = value.toUtf8();
-    const QByteArray existing = request.rawHeader(name);
-    request.setRawHeader(name, existing.isEmpty() ? added : existing + ',' + added);
+    const bool custom = !request.rawHeader(name).isEmpty();
+    request.setRawHeader(custom ? QByteArrayLiteral("X-Emby-Authorization") : name, value.toUtf8());
 }
 
 } // namespace

@@ -56,6 +56,20 @@ double checkedFinite(double value)
     return value;
 }
 
+double readFinite(double value)
+{
+    if (!std::isfinite(value))
+        throw JsonError(QStringLiteral("the number is not finite"));
+    return value;
+}
+
+float readFloat(double value)
+{
+    if (std::abs(value) > double(std::numeric_limits<float>::max()))
+        throw JsonError(QStringLiteral("the number %1 is out of range").arg(value));
+    return float(value);
+}
+
 double shortestDouble(float value)
 {
     if (!std::isfinite(value))
@@ -91,6 +105,14 @@ QDateTime Codec<QDateTime>::read(const QJsonValue &v)
     if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
         throw JsonError(QStringLiteral("date out of range"));
     return QDateTime::fromMSecsSinceEpoch(referenceDateMSecs + qint64(std::llround(seconds * 1000.0)), QTimeZone::utc());
+}
+
+ReferenceDate Codec<ReferenceDate>::read(const QJsonValue &v)
+{
+    const double seconds = Codec<double>::read(v);
+    if (std::abs(seconds) > 1e14)
+        throw JsonError(QStringLiteral("date out of range"));
+    return {seconds};
 }
 
 QJsonValue Codec<QDateTime>::write(const QDateTime &d)

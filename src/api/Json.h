@@ -18,6 +18,7 @@
 // would silently write null. Bare scalar documents ("off", 0.5) are read and written too.
 
 #include "LirraError.h"
+#include "ReferenceDate.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -170,6 +171,9 @@ double checkedFinite(double value);
 // 0.30000001192092896), so a stored float reads as it was written.
 double shortestDouble(float value);
 qint64 readInteger(const QJsonValue &value, qint64 min, qint64 max);
+// A read number that is not finite, or too large for a float, fails the document.
+double readFinite(double value);
+float readFloat(double value);
 
 template <>
 struct Codec<QString> {
@@ -210,14 +214,14 @@ struct Codec<double> {
     {
         if (!v.isDouble())
             throwWrongType("a number", v);
-        return v.toDouble();
+        return readFinite(v.toDouble());
     }
     static QJsonValue write(double d) { return checkedFinite(d); }
 };
 
 template <>
 struct Codec<float> {
-    static float read(const QJsonValue &v) { return float(Codec<double>::read(v)); }
+    static float read(const QJsonValue &v) { return readFloat(Codec<double>::read(v)); }
     static QJsonValue write(float f) { return checkedFinite(shortestDouble(f)); }
 };
 
@@ -226,6 +230,13 @@ template <>
 struct Codec<QDateTime> {
     static QDateTime read(const QJsonValue &v);
     static QJsonValue write(const QDateTime &d);
+};
+
+// The stored seconds as they are.
+template <>
+struct Codec<ReferenceDate> {
+    static ReferenceDate read(const QJsonValue &v);
+    static QJsonValue write(const ReferenceDate &d) { return checkedFinite(d.seconds); }
 };
 
 template <>

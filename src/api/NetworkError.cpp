@@ -47,6 +47,14 @@ QString NetworkError::describe(QNetworkReply::NetworkError code)
     }
 }
 
+AnswerTooLargeError::AnswerTooLargeError(qint64 limitBytes)
+    : lirra::Error(QCoreApplication::translate("NetworkError",
+                                               "The server's answer was larger than %1 MB, far more than any "
+                                               "real answer holds, so it was not read.")
+                       .arg(limitBytes / (1024 * 1024)))
+{
+}
+
 HTTPStatusError::HTTPStatusError(int status, const QString &action)
     : lirra::Error(action.isEmpty() ? describe(status) : action + QLatin1Char(' ') + describe(status)), m_status(status)
 {

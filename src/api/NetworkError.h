@@ -24,6 +24,13 @@ private:
     QNetworkReply::NetworkError m_code;
 };
 
+// The server's answer grew past the bound of what any real answer holds; it was not read.
+class AnswerTooLargeError : public lirra::Error
+{
+public:
+    explicit AnswerTooLargeError(qint64 limitBytes);
+};
+
 // The server answered, but with a status that says the request failed (a write call refused,
 // or a page whose error body is not the expected record). `action` opens the message
 // ("The playlist could not be created.") and may be empty.

@@ -198,7 +198,7 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
     record.genres = snapshot.genres;
     record.productionYear = snapshot.productionYear;
     record.albumArtPath = albumArtPath;
-    record.downloadDate = QDateTime::currentDateTimeUtc();
+    record.downloadDate = ReferenceDate::now();
     record.isFavorite = snapshot.isFavorite;
     record.normalizationGain = snapshot.normalizationGain;
     record.albumNormalizationGain = snapshot.albumNormalizationGain;
@@ -421,7 +421,7 @@ QCoro::Task<void> JellyfinDownloadManager::downloadPlaylist(QString playlistId, 
     record.playlistId = playlistId;
     record.name = name;
     record.trackIds = trackIds;
-    record.downloadDate = QDateTime::currentDateTimeUtc();
+    record.downloadDate = ReferenceDate::now();
     const std::optional<DownloadedPlaylist> previous =
         m_index.playlists.contains(playlistId) ? std::optional(m_index.playlists.value(playlistId)) : std::nullopt;
     m_index.playlists.insert(playlistId, record);

@@ -37,7 +37,7 @@ struct DownloadedTrack {
     std::optional<QString> albumArtPath; // file name in the artwork folder: "<albumId>.jpg"
     QString hlsDownloadId;
     QString playSessionId; // empty for an original-file download
-    QDateTime downloadDate;
+    ReferenceDate downloadDate;
     bool isFavorite = false;
     std::optional<QString> downloadedCodec;
     std::optional<qint64> downloadedSampleRate;
@@ -69,7 +69,7 @@ struct DownloadedPlaylist {
     QString playlistId;
     QString name;
     QStringList trackIds; // playlist order
-    QDateTime downloadDate;
+    ReferenceDate downloadDate;
 
     const QString &id() const { return playlistId; }
 
@@ -109,7 +109,7 @@ struct DownloadedAlbum {
     std::optional<QString> albumArtPath;
     std::optional<QStringList> genres;
     std::optional<qint64> productionYear;
-    QDateTime downloadDate; // the newest of the group
+    ReferenceDate downloadDate; // the newest of the group
 
     const QString &id() const { return albumId; }
 

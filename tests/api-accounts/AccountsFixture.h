@@ -126,13 +126,39 @@ inline LocalStorage::LoginConfig makeLogin(const QString &server, const QString 
 
 // `secret-tool lookup` of a QtKeychain item (its attributes are "server" = service and
 // "user" = account); empty when there is none.
-inline QByteArray secretToolLookup(const QString &service, const QString &account)
+// The secret of the item with exactly these attributes ("name", "value", ...), as another Secret
+// Service client reads it; empty when there is none.
+inline QByteArray secretToolLookupItem(const QStringList &attributes)
 {
     QProcess p;
-    p.start(QStringLiteral("secret-tool"),
-            {QStringLiteral("lookup"), QStringLiteral("server"), service, QStringLiteral("user"), account});
+    p.start(QStringLiteral("secret-tool"), QStringList{QStringLiteral("lookup")} + attributes);
     p.waitForFinished(10000);
     return p.readAllStandardOutput();
+}
+
+// The program's item of (service, account): it names the application.
+inline QByteArray secretToolLookup(const QString &service, const QString &account)
+{
+    return secretToolLookupItem({QStringLiteral("application"), QStringLiteral("com.orvane-works.lirra"),
+                                 QStringLiteral("service"), service, QStringLiteral("account"), account});
+}
+
+// Stores an item with these attributes as another Secret Service client would.
+inline bool secretToolStore(const QStringList &attributes, const QByteArray &secret)
+{
+    QProcess p;
+    p.start(QStringLiteral("secret-tool"), QStringList{QStringLiteral("store"), QStringLiteral("--label=test item")} + attributes);
+    p.waitForStarted(10000);
+    p.write(secret);
+    p.closeWriteChannel();
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+inline bool secretToolClear(const QStringList &attributes)
+{
+    QProcess p;
+    p.start(QStringLiteral("secret-tool"), QStringList{QStringLiteral("clear")} + attributes);
+    return p.waitForFinished(10000);
 }
 
 } // namespace lirra::test

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <memory>
@@ -129,6 +130,35 @@ private Q_SLOTS:
         QVERIFY(!load("https://tok.test", "u1"));
         QVERIFY(secretToolLookup(QStringLiteral("https://tok.test"), QStringLiteral("u1")).isEmpty());
         QCOMPARE(remove("https://tok.test", "u1"), QStringList{}); // nothing there: nothing printed
+    }
+
+    // Items of earlier builds (no application attribute) are still found, and the next save
+    // replaces them by the program's own; another program's item of the same service and account
+    // is never read, replaced or removed.
+    void earlierAndForeignItems()
+    {
+        const QString service = *AccessTokenStore::keychainServerString(QStringLiteral("https://tok.test"));
+        const QStringList earlier{"user", "u1", "server", service, "type", "plaintext"};
+        const QStringList foreign{"service", service, "account", "u2", "application", "org.example.other"};
+        QVERIFY(secretToolStore(earlier, "token-of-an-earlier-build"));
+        QVERIFY(secretToolStore(foreign, "token-of-another-program"));
+        auto cleanUp = qScopeGuard([&] {
+            secretToolClear(earlier);
+            secretToolClear(foreign);
+        });
+
+        QCOMPARE(load("https://tok.test", "u1"), std::optional<QString>("token-of-an-earlier-build"));
+        QVERIFY(!load("https://tok.test", "u2"));
+
+        save("https://tok.test", "u1", "token-now");
+        QCOMPARE(secretToolLookup(service, "u1"), QByteArray("token-now"));
+        QVERIFY(secretToolLookupItem(earlier).isEmpty());
+        remove("https://tok.test", "u1");
+        QVERIFY(!load("https://tok.test", "u1")); // the earlier form does not come back
+
+        save("https://tok.test", "u2", "token-mine");
+        remove("https://tok.test", "u2");
+        QCOMPARE(secretToolLookupItem(foreign), QByteArray("token-of-another-program"));
     }
 
     void itemsKeptApart_data()

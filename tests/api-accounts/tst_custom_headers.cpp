@@ -105,6 +105,11 @@ private Q_SLOTS:
         QTest::newRow("CR LF in value") << Pairs{{"X-A", "a\r\nX-Evil: 1"}, {"B", "ok"}} << Pairs{{"B", "ok"}};
         QTest::newRow("LF in value") << Pairs{{"X-A", "a\nb"}} << Pairs{};
         QTest::newRow("NUL in value") << Pairs{{"X-A", QString::fromUtf16(u"a\0b", 3)}} << Pairs{};
+        QTest::newRow("vertical tab in value") << Pairs{{"X-A", "a\vb"}} << Pairs{};
+        QTest::newRow("escape in value") << Pairs{{"X-A", "a\x1b[0mb"}} << Pairs{};
+        QTest::newRow("DEL in value") << Pairs{{"X-A", "a\x7f"}, {"B", "ok"}} << Pairs{{"B", "ok"}};
+        QTest::newRow("C1 control in value") << Pairs{{"X-A", QStringLiteral("a\u0085b")}} << Pairs{};
+        QTest::newRow("tab inside value") << Pairs{{"X-A", "a\tb"}} << Pairs{{"X-A", "a\tb"}};
         QTest::newRow("invalid later keeps earlier") << Pairs{{"X-A", "1"}, {"X-A", "2\r"}} << Pairs{{"X-A", "1"}};
         QTest::newRow("space inside name") << Pairs{{"X A", "1"}} << Pairs{};
         QTest::newRow("colon in name") << Pairs{{"X-A:", "1"}} << Pairs{};

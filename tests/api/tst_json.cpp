@@ -24,6 +24,7 @@ struct Sample {
     std::optional<bool> Flag;
     std::optional<qint64> Ticks;
     std::optional<double> Gain;
+    std::optional<float> Level;
     std::optional<Shade> Look;
     std::optional<QDateTime> When;
     std::optional<QList<Inner>> Items;
@@ -31,6 +32,7 @@ struct Sample {
     {
         static const Fields<Sample> f{{"Id", &Sample::Id},       {"Name", &Sample::Name}, {"Flag", &Sample::Flag},
                                       {"Ticks", &Sample::Ticks}, {"Gain", &Sample::Gain}, {"Look", &Sample::Look},
+                                      {"Level", &Sample::Level},
                                       {"When", &Sample::When},   {"Items", &Sample::Items}};
         return f;
     }
@@ -75,6 +77,8 @@ private Q_SLOTS:
         QTest::newRow("wrong type") << QByteArray(R"({"Id":"a","Flag":"yes"})") << "Flag";
         QTest::newRow("unknown enum") << QByteArray(R"({"Id":"a","Look":"Sepia"})") << "Look";
         QTest::newRow("fraction for integer") << QByteArray(R"({"Id":"a","Ticks":1.5})") << "Ticks";
+        QTest::newRow("float out of range") << QByteArray(R"({"Id":"a","Level":1e39})") << "Level";
+        QTest::newRow("negative float out of range") << QByteArray(R"({"Id":"a","Level":-3.5e38})") << "Level";
         QTest::newRow("nested") << QByteArray(R"({"Id":"a","Items":[{"Count":1},{}]})") << "Items[1].Count";
         QTest::newRow("not json") << QByteArray("<html>") << "";
         QTest::newRow("empty") << QByteArray("") << "";

@@ -7,6 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QScopeGuard>
+#include "api/HTTPClient.h"
+#include "api/NetworkError.h"
 #include <cmath>
 
 using namespace lirra;
@@ -166,7 +170,11 @@ private Q_SLOTS:
         const auto &r = requests.at(0);
         QCOMPARE(r.header("X-Proxy-Key"), QByteArray("k1"));
         QCOMPARE(r.header("Accept"), QByteArray("application/json"));
-        QCOMPARE(QString::fromUtf8(r.header("Authorization")), "Basic cHJveHk6cHc=," + authValue(kToken, true));
+        // A proxy's own login goes as set; the client's value travels where the server also
+        // reads it, so the token still reaches the server.
+        QCOMPARE(r.header("Authorization"), QByteArray("Basic cHJveHk6cHc="));
+        QCOMPARE(QString::fromUtf8(r.header("X-Emby-Authorization")), authValue(kToken, true));
+        QCOMPARE(standin::StandinServer::requestToken(r), kToken);
         int accepts = 0;
         for (const auto &h : r.headers)
             accepts += h.first.compare("Accept", Qt::CaseInsensitive) == 0;
@@ -278,6 +286,53 @@ private Q_SLOTS:
         QVERIFY(!error->message().contains(kToken));
         QVERIFY(!error->message().contains("127.0.0.1"));
         QVERIFY(!error->message().isEmpty());
+    }
+
+    // An answer is read whole: past the bound it is refused with a clear error, whether its
+    // length was announced or it only kept coming.
+    void answersHaveABound_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<int>("size");
+        QTest::newRow("announced length past the bound") << true << 3 * 1024 * 1024;
+        QTest::newRow("unannounced length past the bound") << false << 3 * 1024 * 1024;
+        QTest::newRow("within the bound") << true << 512 * 1024;
+    }
+    void answersHaveABound()
+    {
+        QFETCH(bool, announced);
+        QFETCH(int, size);
+        HTTPClient::setMaxAnswerBytesForTesting(1024 * 1024);
+        auto restore = qScopeGuard([] { HTTPClient::setMaxAnswerBytesForTesting(0); });
+        // A JSON item padded with spaces to the size.
+        const QByteArray body = QJsonDocument(itemJson("abc", "x")).toJson() + QByteArray(size, ' ');
+        ClientFixture f;
+        f.start();
+        QTcpServer raw; // sends the body until it closes, with no length
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        connect(&raw, &QTcpServer::newConnection, &raw, [&raw, body] {
+            QTcpSocket *socket = raw.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+                socket->write(body);
+                socket->disconnectFromHost();
+            });
+        });
+        std::optional<JellyfinClient> client = f.client;
+        if (announced)
+            f.server.script("GET", "/Items/abc", Response::rawJson(body));
+        else
+            client.emplace(configFor(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(raw.serverPort()))), testUser(), kToken,
+                           std::nullopt);
+        if (size < 1024 * 1024) {
+            QCOMPARE(await(client->getItem("abc")).Id, QString("abc"));
+            return;
+        }
+        const auto error = awaitError<AnswerTooLargeError>(client->getItem("abc"));
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("The server's answer was larger than 1 MB, far more than any real "
+                                                  "answer holds, so it was not read."));
     }
 
     void redirectsStayOnTheServer_data()

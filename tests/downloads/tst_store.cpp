@@ -868,7 +868,7 @@ private Q_SLOTS:
         QCOMPARE(gone.errorMessage(), QStringLiteral("Track not found in downloads"));
         QVERIFY_THROWS_EXCEPTION(FileDownloadManager::FileDownloadError, store->localFileURL(fx.trackIds[0]));
         // Downloading it again replaces the record.
-        const QDateTime before = store->metadataIndex().tracks.value(fx.trackIds[0]).downloadDate;
+        const ReferenceDate before = store->metadataIndex().tracks.value(fx.trackIds[0]).downloadDate;
         QTest::qWait(5);
         await(store->download(fx.trackIds[0], DownloadQuality::original()));
         QCOMPARE(store->downloadStatus(fx.trackIds[0]).kind(), K::completed);

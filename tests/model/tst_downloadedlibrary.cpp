@@ -11,9 +11,9 @@ using namespace lirra;
 using namespace lirra::test;
 
 namespace {
-QDateTime at(double seconds)
+ReferenceDate at(double seconds)
 {
-    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(qint64(seconds * 1000));
+    return ReferenceDate{seconds};
 }
 
 DownloadedTrack record(const QString &id)

@@ -15,9 +15,9 @@ namespace {
 const QString full = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90");
 const QString minimal = QStringLiteral("b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0");
 
-QDateTime referenceDate(double seconds)
+ReferenceDate referenceDate(double seconds)
 {
-    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(qint64(seconds * 1000));
+    return ReferenceDate{seconds};
 }
 
 DownloadedTrack track(const QString &id, const std::optional<QString> &albumId, double date, const QString &artist = "A")
@@ -58,7 +58,7 @@ private Q_SLOTS:
         const DownloadedTrack &m = index.tracks.value(minimal);
         QVERIFY(!m.artistId && !m.albumId && !m.duration && !m.trackNumber && !m.originalFilePath && !m.genres);
         QVERIFY(m.artists && m.artists->isEmpty()); // present but empty is not absent
-        QCOMPARE(m.downloadDate, QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::utc()));
+        QCOMPARE(m.downloadDate.toDateTime(), QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::utc()));
 
         const DownloadedPlaylist &p = index.playlists.first();
         QCOMPARE(p.trackIds.size(), 3);
@@ -148,12 +148,22 @@ private Q_SLOTS:
         }
     }
 
+    // A stored date is read and written back as the seconds it is, finer than a millisecond too.
+    void fractionalDateSurvives_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("eighth of a second") << 756470400.125;
+        QTest::newRow("finer than a millisecond") << 756470400.1234567;
+        QTest::newRow("before the reference date") << -0.0004;
+    }
     void fractionalDateSurvives()
     {
-        DownloadedTrack t = track("x", "a", 756470400.125);
-        const auto back = json::decode<DownloadedTrack>(json::encode(t));
-        QCOMPARE(back.downloadDate, t.downloadDate);
-        QCOMPARE(json::parse(json::encode(t)).toObject().value("downloadDate").toDouble(), 756470400.125);
+        QFETCH(double, seconds);
+        const QByteArray stored = QByteArray(R"({"playlistId":"p","name":"n","trackIds":[],"downloadDate":)")
+            + QByteArray::number(seconds, 'g', 17) + '}';
+        const auto read = json::decode<DownloadedPlaylist>(stored);
+        QCOMPARE(read.downloadDate.seconds, seconds);
+        QCOMPARE(json::parse(json::encode(read)).toObject().value("downloadDate").toDouble(), seconds);
     }
 
     void identity()

@@ -337,6 +337,8 @@ private Q_SLOTS:
         QTest::newRow("spaces trimmed") << "  X-Proxy-Token " << " abc " << "valid";
         QTest::newRow("name with a space") << "X Proxy" << "abc" << "invalid";
         QTest::newRow("value with a line break") << "X-Proxy-Token" << "a\nb" << "invalid";
+        QTest::newRow("value with an escape") << "X-Proxy-Token" << "a\x1b[2Jb" << "invalid";
+        QTest::newRow("value with a tab inside") << "X-Proxy-Token" << "a\tb" << "valid";
         QTest::newRow("value only") << "" << "abc" << "invalid";
         QTest::newRow("nothing typed") << "" << "" << "empty";
     }

@@ -714,8 +714,9 @@ void handleImage(StandinServer &server, const ExchangePtr &ex, bool userImage)
 
 QJsonObject authenticationResult(StandinServer &server, const StandinUser &user, const RecordedRequest &r)
 {
-    const auto auth = StandinServer::parseAuthorization(r.header("Authorization").isEmpty() ? r.header("X-Emby-Authorization")
-                                                                                             : r.header("Authorization"));
+    auto auth = StandinServer::parseAuthorization(r.header("Authorization"));
+    if (auth.isEmpty())
+        auth = StandinServer::parseAuthorization(r.header("X-Emby-Authorization"));
     const QString token = server.issueToken(user.id);
     const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz0000Z"));
     const StandinLibrary &lib = server.library();
@@ -793,7 +794,9 @@ void handleQuickConnectInitiate(StandinServer &server, const ExchangePtr &ex)
         ex->send(kQuickConnectDisabled);
         return;
     }
-    const auto auth = StandinServer::parseAuthorization(ex->request().header("Authorization"));
+    auto auth = StandinServer::parseAuthorization(ex->request().header("Authorization"));
+    if (auth.isEmpty())
+        auth = StandinServer::parseAuthorization(ex->request().header("X-Emby-Authorization"));
     const QuickConnectRequest q = lib.initiateQuickConnect(auth.value(s("DeviceId")), auth.value(s("Device")),
                                                            auth.value(s("Client")), auth.value(s("Version")));
     Q_EMIT server.quickConnectInitiated(q.code);

@@ -427,12 +427,15 @@ QHash<QString, QString> StandinServer::parseAuthorization(const QByteArray &valu
 {
     QHash<QString, QString> fields;
     const QString text = QString::fromUtf8(value);
-    // A custom Authorization header may come first, joined with a comma.
+    // As the server reads it: the value must begin with the scheme (a proxy's "Basic ..." joined
+    // in front of it gives no fields at all).
     qsizetype at = -1;
+    qsizetype lead = 0;
+    while (lead < text.size() && text[lead] == QLatin1Char(' '))
+        ++lead;
     for (const char *scheme : {"MediaBrowser ", "Emby "}) {
-        at = text.indexOf(QLatin1String(scheme), 0, Qt::CaseInsensitive);
-        if (at >= 0) {
-            at += qsizetype(qstrlen(scheme));
+        if (QStringView(text).mid(lead).startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) {
+            at = lead + qsizetype(qstrlen(scheme));
             break;
         }
     }

@@ -8,7 +8,11 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
-#include <qt6keychain/keychain.h>
+
+// libsecret's headers use "signals" as a name, which Qt defines as a keyword.
+#undef signals
+#include <libsecret/secret.h>
+#define signals Q_SIGNALS
 
 namespace lirra::secrets {
 
@@ -16,10 +20,10 @@ namespace {
 
 std::atomic<SecretStore *> g_override{nullptr};
 
-// QtKeychain's libsecret back end sets up its connection to the Secret Service on the GLib
-// context of the thread that first uses it, and later jobs may finish there whichever thread
-// started them. So every job of the process runs on one thread of its own; callers on any thread
-// get the outcome handed back. Started on first use, stopped while the application object goes.
+// Every job of the process runs on one thread of its own, whichever thread asks: libsecret binds
+// its connection to the Secret Service to the thread that first uses it, and its blocking calls
+// need no event loop of the caller. Callers on any thread get the outcome handed back. Started on
+// first use, stopped while the application object goes.
 QMutex g_threadLock;
 QThread *g_thread = nullptr;
 QObject *g_context = nullptr; // lives on g_thread
@@ -51,52 +55,153 @@ QObject *keyringContext()
     return g_context;
 }
 
-template <typename J>
-J *makeJob(const QString &service, const QString &account)
+// The items of this program: the attribute "application" names it, so no other program's items
+// (which may use the same service and account names) are ever read, replaced or removed.
+constexpr char kApplication[] = "com.orvane-works.lirra";
+
+const SecretSchema *ownSchema()
 {
-    auto *job = new J(service);
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    job->setKey(account);
-    return job;
+    static const SecretSchema schema = {
+        "com.orvane-works.lirra.Secret",
+        SECRET_SCHEMA_NONE,
+        {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
 }
 
-SecretResult resultOf(const QKeychain::Job &job)
+// How earlier builds stored their items (through QtKeychain): still found, and replaced by the
+// program's own form at the next write.
+const SecretSchema *earlierSchema()
+{
+    static const SecretSchema schema = {
+        "org.qt.keychain",
+        SECRET_SCHEMA_DONT_MATCH_NAME, // its items carry no schema name
+        {{"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {"type", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+SecretResult failure(GError *error)
 {
     SecretResult r;
-    r.code = int(job.error());
-    switch (job.error()) {
-    case QKeychain::NoError:
-        r.status = SecretResult::Status::ok;
-        break;
-    case QKeychain::EntryNotFound:
-        r.status = SecretResult::Status::notFound;
-        break;
-    default:
-        r.status = SecretResult::Status::failed;
-        break;
-    }
-    if (r.ok()) {
-        if (const auto *read = qobject_cast<const QKeychain::ReadPasswordJob *>(&job))
-            r.data = read->binaryData();
-    }
+    r.status = SecretResult::Status::failed;
+    r.code = error ? error->code : -1;
+    if (error)
+        g_error_free(error);
     return r;
 }
 
-using MakeJob = std::function<QKeychain::Job *()>;
+SecretResult found(const gchar *secret)
+{
+    SecretResult r;
+    r.data = QByteArray(secret);
+    return r;
+}
+
+SecretResult notFound()
+{
+    SecretResult r;
+    r.status = SecretResult::Status::notFound;
+    return r;
+}
+
+// The earlier item of (service, account), text or base64; notFound when there is none.
+SecretResult lookUpEarlier(const QByteArray &service, const QByteArray &account)
+{
+    for (const char *type : {"plaintext", "base64"}) {
+        GError *error = nullptr;
+        gchar *secret = secret_password_lookup_sync(earlierSchema(), nullptr, &error, "user", account.constData(),
+                                                    "server", service.constData(), "type", type, nullptr);
+        if (error)
+            return failure(error);
+        if (secret) {
+            SecretResult r = found(secret);
+            secret_password_free(secret);
+            if (qstrcmp(type, "base64") == 0)
+                r.data = QByteArray::fromBase64(r.data);
+            return r;
+        }
+    }
+    return notFound();
+}
+
+SecretResult lookUp(const QString &service, const QString &account)
+{
+    const QByteArray s = service.toUtf8(), a = account.toUtf8();
+    GError *error = nullptr;
+    gchar *secret = secret_password_lookup_sync(ownSchema(), nullptr, &error, "application", kApplication,
+                                                "service", s.constData(), "account", a.constData(), nullptr);
+    if (error)
+        return failure(error);
+    if (!secret)
+        return lookUpEarlier(s, a);
+    SecretResult r = found(secret);
+    secret_password_free(secret);
+    return r;
+}
+
+// Removes the earlier item of (service, account), if any. True when none is left.
+bool clearEarlier(const QByteArray &service, const QByteArray &account, bool *removed = nullptr)
+{
+    bool any = false;
+    for (const char *type : {"plaintext", "base64"}) {
+        GError *error = nullptr;
+        any |= bool(secret_password_clear_sync(earlierSchema(), nullptr, &error, "user", account.constData(), "server",
+                                               service.constData(), "type", type, nullptr));
+        if (error) {
+            g_error_free(error);
+            return false;
+        }
+    }
+    if (removed)
+        *removed = any;
+    return true;
+}
+
+SecretResult store(const QString &service, const QString &account, const QByteArray &secret)
+{
+    const QByteArray s = service.toUtf8(), a = account.toUtf8();
+    const QByteArray label = "Lirra Player: " + s + " (" + a + ')';
+    GError *error = nullptr;
+    // Stored as text: the item stays readable to other Secret Service clients.
+    const gboolean ok = secret_password_store_sync(ownSchema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                                                   secret.constData(), nullptr, &error, "application", kApplication,
+                                                   "service", s.constData(), "account", a.constData(), nullptr);
+    if (error || !ok)
+        return failure(error);
+    // The earlier form would be found again if this one were removed later.
+    clearEarlier(s, a);
+    return SecretResult{};
+}
+
+SecretResult clear(const QString &service, const QString &account)
+{
+    const QByteArray s = service.toUtf8(), a = account.toUtf8();
+    GError *error = nullptr;
+    const bool removed = secret_password_clear_sync(ownSchema(), nullptr, &error, "application", kApplication,
+                                                    "service", s.constData(), "account", a.constData(), nullptr);
+    if (error)
+        return failure(error);
+    bool removedEarlier = false;
+    if (!clearEarlier(s, a, &removedEarlier))
+        return failure(nullptr);
+    return removed || removedEarlier ? SecretResult{} : notFound();
+}
+
+using Job = std::function<SecretResult()>;
 using Deliver = std::function<void(SecretResult)>;
 
-// On the keyring thread: makes the job, starts it and hands its outcome to `deliver` (called
-// there) once it finishes, which may be inside start().
-void startOnKeyringThread(MakeJob make, Deliver deliver)
+// On the keyring thread: runs the job and hands its outcome to `deliver` (called there).
+void startOnKeyringThread(Job job, Deliver deliver)
 {
-    QMetaObject::invokeMethod(keyringContext(), [make = std::move(make), deliver = std::move(deliver)] {
-        QKeychain::Job *job = make();
-        QObject::connect(job, &QKeychain::Job::finished, job, [job, deliver] {
-            deliver(resultOf(*job));
-            job->deleteLater();
-        });
-        job->start();
+    QMetaObject::invokeMethod(keyringContext(), [job = std::move(job), deliver = std::move(deliver)] {
+        deliver(job());
     }, Qt::QueuedConnection);
 }
 
@@ -120,7 +225,7 @@ struct FrameGuard {
 };
 
 // Runs the job on the keyring thread and resumes the caller on its own thread, from its event loop.
-QCoro::Task<SecretResult> run(MakeJob make)
+QCoro::Task<SecretResult> run(Job make)
 {
     auto state = std::make_shared<Pending>();
     FrameGuard guard{state};
@@ -160,30 +265,26 @@ void SecretStore::setInstance(SecretStore *store)
     g_override.store(store);
 }
 
-// Each job maker is a named local: GCC 12 destroys a temporary passed into a coroutine call
-// inside co_await twice.
+// Each job is a named local: GCC 12 destroys a temporary passed into a coroutine call inside
+// co_await twice.
 QCoro::Task<SecretResult> KeychainSecretStore::read(QString service, QString account)
 {
-    MakeJob make = [service, account] { return makeJob<QKeychain::ReadPasswordJob>(service, account); };
-    SecretResult result = co_await run(std::move(make));
+    Job job = [service, account] { return lookUp(service, account); };
+    SecretResult result = co_await run(std::move(job));
     co_return result;
 }
 
 QCoro::Task<SecretResult> KeychainSecretStore::write(QString service, QString account, QByteArray secret)
 {
-    MakeJob make = [service, account, secret] {
-        auto *job = makeJob<QKeychain::WritePasswordJob>(service, account);
-        job->setTextData(QString::fromUtf8(secret)); // stored as plain text: the item stays readable to other Secret Service clients
-        return job;
-    };
-    SecretResult result = co_await run(std::move(make));
+    Job job = [service, account, secret] { return store(service, account, secret); };
+    SecretResult result = co_await run(std::move(job));
     co_return result;
 }
 
 QCoro::Task<SecretResult> KeychainSecretStore::remove(QString service, QString account)
 {
-    MakeJob make = [service, account] { return makeJob<QKeychain::DeletePasswordJob>(service, account); };
-    SecretResult result = co_await run(std::move(make));
+    Job job = [service, account] { return clear(service, account); };
+    SecretResult result = co_await run(std::move(job));
     co_return result;
 }
 
@@ -193,7 +294,7 @@ SecretResult KeychainSecretStore::readBlocking(const QString &service, const QSt
     // for it here cannot deadlock, whichever thread this is.
     SecretResult out;
     QSemaphore answered;
-    startOnKeyringThread([service, account] { return makeJob<QKeychain::ReadPasswordJob>(service, account); },
+    startOnKeyringThread([service, account] { return lookUp(service, account); },
                          [&out, &answered](SecretResult result) {
                              out = std::move(result);
                              answered.release();

@@ -12,7 +12,7 @@ struct SecretResult {
     enum class Status { ok, notFound, failed };
 
     Status status = Status::ok;
-    int code = 0;    // the back-end's error number (QKeychain::Error), 0 on success
+    int code = 0;    // the back-end's error code (a GError code), 0 on success
     QByteArray data; // the secret, for a successful read
 
     bool ok() const { return status == Status::ok; }
@@ -36,14 +36,16 @@ public:
     // lookup).
     virtual SecretResult readBlocking(const QString &service, const QString &account) = 0;
 
-    // The process-wide store: the Secret Service through QtKeychain unless replaced.
+    // The process-wide store: the Secret Service unless replaced.
     static SecretStore &instance();
     // Replaces the process-wide store (nullptr restores the real one); the caller keeps ownership.
     // Tests use it to force keyring faults the real service cannot produce on demand.
     static void setInstance(SecretStore *store);
 };
 
-// The real store: QtKeychain over the Secret Service, insecure fallback always off. Its jobs run on
+// The real store: the Secret Service through libsecret, never a plain file. Its items carry the
+// attribute "application" naming this program; items of earlier builds (stored through QtKeychain)
+// are still found and are replaced by the program's own form at the next write. Its jobs run on
 // a thread of their own, whichever thread asks; the asynchronous calls resume on the caller's
 // thread, from its event loop.
 class KeychainSecretStore : public SecretStore
