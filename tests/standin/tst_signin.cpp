@@ -108,7 +108,11 @@ private Q_SLOTS:
         const QString token = server->issueToken(aliceId);
         const QUrl info = at(QStringLiteral("/System/Info"));
         QCOMPARE(httpCall(*nam, "GET", info, {{"Authorization", withToken(token)}}).status, 200);
-        QCOMPARE(httpCall(*nam, "GET", info, {{"Authorization", "Basic abc, " + withToken(token)}}).status, 200);
+        // A proxy's login joined in front of the value gives the server no token; beside it, in
+        // "X-Emby-Authorization", the token is read.
+        QCOMPARE(httpCall(*nam, "GET", info, {{"Authorization", "Basic abc, " + withToken(token)}}).status, 401);
+        QCOMPARE(httpCall(*nam, "GET", info, {{"Authorization", "Basic abc"}, {"X-Emby-Authorization", withToken(token)}}).status,
+                 200);
         QCOMPARE(httpCall(*nam, "GET", info, {{"X-Emby-Token", token.toUtf8()}}).status, 200);
         QUrl withKey = info;
         withKey.setQuery(QStringLiteral("ApiKey=") + token);

@@ -221,8 +221,17 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return mprisNames().isEmpty(); }));
     }
 
+    // The online stage and the offline flag's change may arrive in either order: the context is
+    // built from the stage's client and store all the same.
+    void reconnectBuildsNewSession_data()
+    {
+        QTest::addColumn<bool>("stageFirst");
+        QTest::newRow("flag, then stage (Retry)") << false;
+        QTest::newRow("stage, then flag") << true;
+    }
     void reconnectBuildsNewSession()
     {
+        QFETCH(bool, stageFirst);
         const QString token = f->server.issueToken(f->aliceId);
         saveAlice(true, token);
         f->server.injectFault(QStringLiteral("/System/Info/Public"), standin::Fault::silence());
@@ -236,7 +245,15 @@ private Q_SLOTS:
         // Back online: a new identity, so a new UserContext; the old one is gone. The new one is
         // built from the online stage (the flag changes first), not from the offline one.
         f->server.clearFaults();
-        lirra::test::await(f->context->reconnect());
+        if (stageFirst) {
+            const AppStage stage = f->context->stage();
+            const JellyfinClient &was = *stage.client();
+            const JellyfinClient online(was.config(), was.user(), token, std::nullopt);
+            f->context->setStage(AppStage::loggedIn(stage.libraryId(), online, f->context->makeDownloadStore(online)));
+            f->context->setIsOfflineMode(false);
+        } else {
+            lirra::test::await(f->context->reconnect());
+        }
         QVERIFY(!f->context->isOfflineMode());
         QVERIFY(shell->sessionIdentity().endsWith(QLatin1String("_0")));
         QVERIFY(shell->userContext());
