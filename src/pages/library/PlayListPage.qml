@@ -23,9 +23,12 @@ FocusScope {
     property bool showEditSheet: false
 
     // On screen: shown, and the top page of its stack (or in no stack at all).
-    readonly property bool onScreen: visible && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
+    // Set once every binding is in place (the view model has its session).
+    property bool completed: false
+    readonly property bool onScreen: completed && visible
+                                     && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
     onOnScreenChanged: if (onScreen) vm.load()
-    Component.onCompleted: if (onScreen) vm.load()
+    Component.onCompleted: completed = true
 
     PlaylistPageViewModel {
         id: vm

@@ -164,12 +164,16 @@ void PlaylistPageViewModel::loadMore()
 
 QCoro::Task<void> PlaylistPageViewModel::loadAndWait()
 {
+    if (!m_userCtx && !m_customLoader)
+        co_return; // no session yet: nothing to ask
     auto task = m_loader.load(false, fetch());
     co_await std::move(task);
 }
 
 QCoro::Task<void> PlaylistPageViewModel::loadMoreAndWait()
 {
+    if (!m_userCtx && !m_customLoader)
+        co_return;
     auto task = m_loader.loadMore(fetch());
     co_await std::move(task);
 }

@@ -18,9 +18,12 @@ FocusScope {
     readonly property string subtitle: LayoutEnvironment.usesTabBarLayout ? "" : vm.subtitle
     readonly property Component toolbarContent: toolbarItems
 
-    readonly property bool onScreen: visible && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
+    // Set once every binding is in place (the view model has its session).
+    property bool completed: false
+    readonly property bool onScreen: completed && visible
+                                     && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
     onOnScreenChanged: if (onScreen) vm.loadIfIdle()
-    Component.onCompleted: if (onScreen) vm.loadIfIdle()
+    Component.onCompleted: completed = true
 
     SongsPageViewModel {
         id: vm

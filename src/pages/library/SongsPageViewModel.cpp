@@ -205,7 +205,7 @@ PagedListLoader<TrackMetadata>::Fetch SongsPageViewModel::fetch()
 
 void SongsPageViewModel::loadIfIdle()
 {
-    if (state() == State::idle)
+    if (m_userCtx && state() == State::idle)
         load();
 }
 
@@ -223,12 +223,16 @@ void SongsPageViewModel::loadMore()
 
 QCoro::Task<void> SongsPageViewModel::loadAndWait()
 {
+    if (!m_userCtx)
+        co_return; // no session yet: nothing to ask
     auto task = m_loader.load(false, fetch());
     co_await std::move(task);
 }
 
 QCoro::Task<void> SongsPageViewModel::loadMoreAndWait()
 {
+    if (!m_userCtx)
+        co_return;
     auto task = m_loader.loadMore(fetch());
     co_await std::move(task);
 }
