@@ -152,7 +152,8 @@ private Q_SLOTS:
         w.key(Qt::Key_K, Qt::ControlModifier);
         QTRY_VERIFY(sheetOpen(QStringLiteral("searchSheet")));
         QVERIFY(userCtx()->showSearch());
-        QTRY_COMPARE(sheetTitle(QStringLiteral("searchSheet")), QStringLiteral("Search"));
+        // The search field takes the keyboard at once.
+        QTRY_VERIFY(w.item(QStringLiteral("searchField")) && w.item(QStringLiteral("searchField"))->hasActiveFocus());
         w.shot(QStringLiteral("nav-4-search-sheet"));
         w.key(Qt::Key_Escape);
         QTRY_VERIFY(!sheetOpen(QStringLiteral("searchSheet")));
