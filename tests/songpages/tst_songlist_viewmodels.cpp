@@ -275,6 +275,22 @@ private Q_SLOTS:
         QCOMPARE(fx.starts(QStringLiteral("/Playlists/%1/Items").arg(id)).last(), QStringLiteral("100"));
     }
 
+    // The page goes away while its first page and a waiting reload are being fetched: the
+    // answers arrive and touch nothing.
+    void aClosedPageIsLeftAlone()
+    {
+        SongsFixture fx(10);
+        const QString id = fx.addPlaylist(fx.extraIds);
+        auto vm = fx.playlistPage(id);
+        fx.server.injectFault(QStringLiteral("/Playlists/"), standin::Fault::delay(200), 1);
+        vm->load();
+        vm->didEdit(QStringLiteral("Renamed")); // a reload waits for the running fetch
+        vm.reset();
+        QVERIFY(waitUntil([&] { return fx.requests("GET", QStringLiteral("/Playlists/%1/Items").arg(id)).size() == 1; }));
+        spin(400);
+        QCOMPARE(fx.requests("GET", QStringLiteral("/Playlists/%1/Items").arg(id)).size(), 1);
+    }
+
     // Saved edits retitle the page and reload it in the server's new order.
     void aSavedEditRetitlesAndReloads()
     {

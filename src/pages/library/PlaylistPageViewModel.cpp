@@ -15,13 +15,17 @@ namespace lirra {
 
 namespace {
 
-// One page of the list, as the loader takes it: every entry the server sent, wrapped as a track.
-QCoro::Task<PagedListLoader<TrackMetadata>::Page> fetchPage(PlaylistPageLoader loader, qint64 startIndex)
+// One page of the list: a mark per entry the server sent for the loader, the entries as tracks
+// in `arrived` (one fetch runs at a time, so the page that lands is the one there).
+QCoro::Task<PagedListLoader<quint8>::Page> fetchPage(PlaylistPageLoader loader, qint64 startIndex,
+                                                    std::shared_ptr<QList<TrackMetadata>> arrived)
 {
+    arrived->clear();
     const BaseItemDtoQueryResult result = co_await loader(startIndex);
-    PagedListLoader<TrackMetadata>::Page page;
-    page.items = LibraryActions::tracksOf(result.Items);
+    PagedListLoader<quint8>::Page page;
+    page.items.fill(0, result.Items.size());
     page.total = result.TotalRecordCount;
+    *arrived = LibraryActions::tracksOf(result.Items);
     co_return page;
 }
 
@@ -142,12 +146,12 @@ QVariantList PlaylistPageViewModel::moreMenuEntries() const
     });
 }
 
-PagedListLoader<TrackMetadata>::Fetch PlaylistPageViewModel::fetch() const
+PlaylistPageViewModel::Loader::Fetch PlaylistPageViewModel::fetch() const
 {
     PlaylistPageLoader loader = m_customLoader;
     if (!loader)
         loader = m_playlist ? playlistLoader(m_userCtx, *m_playlist) : favoritesLoader(m_userCtx);
-    return [loader](qint64 startIndex, qint64) { return fetchPage(loader, startIndex); };
+    return [loader, arrived = m_arrived](qint64 startIndex, qint64) { return fetchPage(loader, startIndex, arrived); };
 }
 
 void PlaylistPageViewModel::load()
@@ -186,11 +190,11 @@ void PlaylistPageViewModel::rowShown(int row)
 
 void PlaylistPageViewModel::onLanded(int first, int count)
 {
-    const QList<TrackMetadata> &items = m_loader.items();
+    const QList<TrackMetadata> items = std::exchange(*m_arrived, {});
     if (first == 0)
         m_listed.clear();
     QList<TrackMetadata> fresh;
-    for (int i = first; i < first + count && i < items.size(); ++i) {
+    for (int i = 0; i < count && i < items.size(); ++i) {
         const TrackMetadata &track = items.at(i);
         if (m_listed.contains(track.id()))
             continue; // a song listed again further down: shown at its first entry only

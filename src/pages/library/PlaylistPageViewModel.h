@@ -28,6 +28,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace lirra {
@@ -122,14 +123,18 @@ Q_SIGNALS:
     void totalChanged();
 
 private:
-    PagedListLoader<TrackMetadata>::Fetch fetch() const;
+    // The loader keeps one mark per server entry (its paging counts them); the songs of the page
+    // that arrived last go straight to the rows, so they are held once.
+    using Loader = PagedListLoader<quint8>;
+    Loader::Fetch fetch() const;
     void onLanded(int first, int count);
 
     QPointer<UserContext> m_userCtx;
     std::optional<PlaylistMetadata> m_playlist; // none: the favourites
     std::optional<QString> m_currentTitle;
     PlaylistPageLoader m_customLoader;
-    PagedListLoader<TrackMetadata> m_loader;
+    Loader m_loader;
+    std::shared_ptr<QList<TrackMetadata>> m_arrived = std::make_shared<QList<TrackMetadata>>();
     TrackListModel m_tracks;
     QSet<QString> m_listed; // the song ids in m_tracks
 };

@@ -22,15 +22,20 @@ QStringList sortKeys(TrackSortBy sortBy)
     return {};
 }
 
-QCoro::Task<PagedListLoader<TrackMetadata>::Page> fetchSongs(QPointer<UserContext> userCtx, QueryItems query)
+// One page: a mark per song for the loader, the songs in `arrived` (one fetch runs at a time, so
+// the page that lands is the one there).
+QCoro::Task<PagedListLoader<quint8>::Page> fetchSongs(QPointer<UserContext> userCtx, QueryItems query,
+                                                     std::shared_ptr<QList<TrackMetadata>> arrived)
 {
+    arrived->clear();
     if (!userCtx)
         throw SessionEndedError();
     const JellyfinClient client = userCtx->client();
     const BaseItemDtoQueryResult result = co_await client.getItems(std::move(query));
-    PagedListLoader<TrackMetadata>::Page page;
-    page.items = LibraryActions::tracksOf(result.Items);
+    PagedListLoader<quint8>::Page page;
+    page.items.fill(0, result.Items.size());
     page.total = result.TotalRecordCount;
+    *arrived = LibraryActions::tracksOf(result.Items);
     co_return page;
 }
 
@@ -192,14 +197,14 @@ QueryItems SongsPageViewModel::query(qint64 startIndex) const
     return items;
 }
 
-PagedListLoader<TrackMetadata>::Fetch SongsPageViewModel::fetch()
+SongsPageViewModel::Loader::Fetch SongsPageViewModel::fetch()
 {
     // The choices are read when the fetch starts, so a reload that waited uses the newest ones.
     QPointer<SongsPageViewModel> self(this);
-    return [self](qint64 startIndex, qint64) -> QCoro::Task<PagedListLoader<TrackMetadata>::Page> {
+    return [self, arrived = m_arrived](qint64 startIndex, qint64) -> QCoro::Task<Loader::Page> {
         if (!self)
-            return fetchSongs(nullptr, {});
-        return fetchSongs(self->m_userCtx, self->query(startIndex));
+            return fetchSongs(nullptr, {}, arrived);
+        return fetchSongs(self->m_userCtx, self->query(startIndex), arrived);
     };
 }
 
@@ -245,8 +250,7 @@ void SongsPageViewModel::rowShown(int row)
 
 void SongsPageViewModel::onLanded(int first, int count)
 {
-    const QList<TrackMetadata> &items = m_loader.items();
-    const QList<TrackMetadata> page = items.mid(first, count);
+    const QList<TrackMetadata> page = std::exchange(*m_arrived, {}).mid(0, count);
     if (first == 0)
         m_tracks.setTracks(page);
     else

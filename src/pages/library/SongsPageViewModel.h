@@ -29,6 +29,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace lirra {
 
 class LocalStorage;
@@ -117,12 +119,16 @@ Q_SIGNALS:
     void settingsChanged();
 
 private:
-    PagedListLoader<TrackMetadata>::Fetch fetch();
+    // The loader keeps one mark per song (its paging counts them); the songs of the page that
+    // arrived last go straight to the rows, so they are held once.
+    using Loader = PagedListLoader<quint8>;
+    Loader::Fetch fetch();
     void onLanded(int first, int count);
     LocalStorage *storage() const;
 
     QPointer<UserContext> m_userCtx;
-    PagedListLoader<TrackMetadata> m_loader;
+    Loader m_loader;
+    std::shared_ptr<QList<TrackMetadata>> m_arrived = std::make_shared<QList<TrackMetadata>>();
     TrackListModel m_tracks;
 };
 
