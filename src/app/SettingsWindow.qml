@@ -2,15 +2,28 @@ import QtQuick
 import QtQuick.Window
 import Lirra
 
-// The settings window. Its tabs come later; for now it only carries its title.
+// The settings window: the settings page with its four tabs. Escape closes an open sheet or
+// dialog first, then the window.
 Window {
     id: settings
     objectName: "SettingsWindow"
     title: qsTr("Settings")
-    width: 560
-    height: 400
-    minimumWidth: 480
-    minimumHeight: 320
+    width: 640
+    height: 560
+    minimumWidth: 520
+    minimumHeight: 420
     color: Theme.windowBackground
     visible: false
+
+    SettingsPage {
+        id: page
+        anchors.fill: parent
+        focus: true
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: !page.hasOpenSheet
+        onActivated: settings.close()
+    }
 }

@@ -115,4 +115,22 @@ QList<MenuEntry> carouselRowMenu()
     return {playNextEntry(), playLaterEntry(), instantMixEntry(), MenuEntry::divider(), addToPlaylistEntry()};
 }
 
+QList<MenuEntry> offlineTileMenu(const ItemViewData &data)
+{
+    QList<MenuEntry> out{playEntry()};
+    if (data.canShuffle())
+        out << shuffleEntry();
+    out << playNextEntry() << playLaterEntry();
+    if (data.canRemoveDownload())
+        out << MenuEntry::divider() << removeDownloadEntry();
+    return out;
+}
+
+QList<MenuEntry> offlineTrackRowMenu(bool playable)
+{
+    if (!playable)
+        return {removeDownloadEntry()};
+    return {playEntry(), playNextEntry(), playLaterEntry(), MenuEntry::divider(), removeDownloadEntry()};
+}
+
 } // namespace lirra

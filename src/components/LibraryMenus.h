@@ -44,4 +44,12 @@ QList<MenuEntry> trackRowMenu(const TrackMetadata &track, bool isFavorite, Downl
 // Play Next, Play Later, Instant Mix, divider, Add to Playlist.
 QList<MenuEntry> carouselRowMenu();
 
+// The downloads page's tiles, which never ask the server: Play, Shuffle (canShuffle), Play
+// Next, Play Later, divider, Remove Download (canRemoveDownload).
+QList<MenuEntry> offlineTileMenu(const ItemViewData &data);
+
+// A row of an offline page: Play, Play Next, Play Later, divider, Remove Download; a row whose
+// file is gone offers only Remove Download.
+QList<MenuEntry> offlineTrackRowMenu(bool playable);
+
 } // namespace lirra

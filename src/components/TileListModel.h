@@ -72,9 +72,9 @@ public:
     bool leadsWithFavorites() const { return m_leadsWithFavorites; }
     void setLeadsWithFavorites(bool leads);
 
-    Q_INVOKABLE QVariantList menuEntries(int row) const;
+    Q_INVOKABLE virtual QVariantList menuEntries(int row) const;
     // Every entry but "addToPlaylist" and "delete", which are the view's.
-    Q_INVOKABLE void trigger(int row, const QString &action);
+    Q_INVOKABLE virtual void trigger(int row, const QString &action);
     Q_INVOKABLE void toggleFavorite(int row);
     Q_INVOKABLE bool isFavorite(int row) const;
     Q_INVOKABLE QString idAt(int row) const { return itemIdAt(row); }

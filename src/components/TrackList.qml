@@ -13,6 +13,7 @@ ListView {
     required property TrackListModel tracks
     property int variant: TrackRow.One
     property bool showsFooter: true
+    property bool showsHearts: true
 
     signal rowShown(int row)
 
@@ -29,6 +30,7 @@ ListView {
         id: row
         width: list.width
         variant: list.variant
+        heartEnabled: list.showsHearts
         focus: ListView.isCurrentItem
         onTapped: {
             list.currentIndex = index

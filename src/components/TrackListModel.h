@@ -93,9 +93,9 @@ public:
 
     Q_INVOKABLE void handleTap(int row);
     Q_INVOKABLE void rowAppeared(int row);
-    Q_INVOKABLE QVariantList menuEntries(int row) const;
+    Q_INVOKABLE virtual QVariantList menuEntries(int row) const;
     Q_INVOKABLE QVariantList carouselMenuEntries(int row) const;
-    Q_INVOKABLE void trigger(int row, const QString &action, const QString &argument = {});
+    Q_INVOKABLE virtual void trigger(int row, const QString &action, const QString &argument = {});
     // The carousel's click: the queue becomes this one track.
     Q_INVOKABLE void playOnly(int row);
     Q_INVOKABLE void toggleFavorite(int row);

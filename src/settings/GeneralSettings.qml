@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Lirra
+
+// General: the account (opens the saved servers), the music library, song notifications,
+// stats for nerds, the server's custom headers, the compact tabs and "Support the App".
+SettingsTab {
+    id: tab
+    objectName: "generalSettings"
+
+    property string openSheet: ""
+    hasOpenSheet: openSheet.length > 0
+    function closeSheet() { openSheet = "" }
+
+    Component.onCompleted: if (viewModel) viewModel.loadLibraries()
+
+    SettingsSection {
+        title: qsTr("Account")
+
+        SettingsRow {
+            id: accountRow
+            first: true
+            label: viewModel && viewModel.isSignedIn ? viewModel.userName : qsTr("Not signed in")
+            detail: viewModel ? viewModel.serverURL : ""
+            control: SheetButton {
+                objectName: "accountButton"
+                text: qsTr("Servers…")
+                onClicked: tab.openSheet = "servers"
+            }
+        }
+        SettingsPickerRow {
+            objectName: "libraryRow"
+            label: qsTr("Library")
+            visible: viewModel && viewModel.isSignedIn
+            info: qsTr("The music library the main window shows. Only music libraries are listed.")
+            detail: !viewModel ? ""
+                  : viewModel.librariesState === "offline" ? qsTr("The libraries cannot be changed while offline.")
+                  : viewModel.librariesState === "loading" ? qsTr("Loading libraries…")
+                  : viewModel.librariesState === "failed" ? viewModel.librariesError
+                  : ""
+            options: viewModel ? viewModel.libraries.map(l => ({ value: l.id, label: l.name })) : []
+            value: viewModel ? viewModel.libraryId : ""
+            picker.enabled: viewModel && viewModel.librariesState === "loaded"
+            onPicked: (v) => viewModel.selectLibrary(v)
+        }
+    }
+
+    SettingsSection {
+        title: qsTr("Player")
+
+        SettingsToggleRow {
+            objectName: "notificationsRow"
+            first: true
+            label: qsTr("Song Notifications")
+            info: qsTr("Shows a notification with the artwork whenever a new song starts.")
+            checked: tab.settings ? tab.settings.enableNotification : false
+            onToggled: (on) => tab.settings.enableNotification = on
+        }
+        SettingsToggleRow {
+            objectName: "statsForNerdsRow"
+            label: qsTr("Stats for Nerds")
+            info: qsTr("Shows the audio format, sample rate and bit rate of the playing song under the time line.")
+            checked: tab.settings ? tab.settings.statsForNerds : false
+            onToggled: (on) => tab.settings.statsForNerds = on
+        }
+    }
+
+    SettingsSection {
+        title: qsTr("Server")
+
+        SettingsRow {
+            first: true
+            label: qsTr("Custom Headers")
+            info: qsTr("Extra HTTP headers sent with every request to this server, for servers behind a proxy.")
+            control: SheetButton {
+                objectName: "customHeadersButton"
+                enabled: viewModel && viewModel.serverURL.length > 0
+                text: qsTr("Edit…")
+                onClicked: tab.openSheet = "headers"
+            }
+        }
+        SettingsRow {
+            label: qsTr("Compact Tabs")
+            info: qsTr("The middle tabs of the compact tab-bar layout, at most three.")
+            control: SheetButton {
+                objectName: "compactTabsButton"
+                text: qsTr("Choose…")
+                onClicked: tab.openSheet = "tabs"
+            }
+        }
+    }
+
+    SettingsSection {
+        SettingsRow {
+            first: true
+            label: qsTr("Support the App")
+            control: SheetButton {
+                objectName: "supportButton"
+                text: qsTr("Open…")
+                onClicked: tab.openSheet = "donate"
+            }
+        }
+    }
+
+    Sheet {
+        objectName: "serversSheet"
+        presented: tab.openSheet === "servers"
+        onDismissed: tab.openSheet = ""
+        sheetWidth: 480
+        sheetHeight: 340
+        Loader {
+            anchors.fill: parent
+            active: tab.openSheet === "servers"
+            sourceComponent: LoginConfigPage {
+                onDone: tab.openSheet = ""
+            }
+        }
+    }
+    Sheet {
+        objectName: "headersSheet"
+        presented: tab.openSheet === "headers"
+        onDismissed: tab.openSheet = ""
+        sheetWidth: 520
+        sheetHeight: 420
+        Loader {
+            anchors.fill: parent
+            active: tab.openSheet === "headers"
+            sourceComponent: CustomHeadersPage {
+                serverURL: tab.viewModel ? tab.viewModel.serverURL : ""
+                onDone: tab.openSheet = ""
+            }
+        }
+    }
+    Sheet {
+        objectName: "tabsSheet"
+        presented: tab.openSheet === "tabs"
+        onDismissed: tab.openSheet = ""
+        sheetWidth: 360
+        sheetHeight: 400
+        showsCloseButton: true
+        Loader {
+            anchors.fill: parent
+            active: tab.openSheet === "tabs"
+            sourceComponent: TabsSettingsPage {
+                settings: tab.settings
+            }
+        }
+    }
+    Sheet {
+        objectName: "donateSheet"
+        presented: tab.openSheet === "donate"
+        onDismissed: tab.openSheet = ""
+        sheetWidth: 400
+        sheetHeight: 560
+        showsCloseButton: true
+        PageLoader {
+            anchors.fill: parent
+            active: tab.openSheet === "donate"
+            component: "DonatePage"
+            placeholderTitle: qsTr("Support the App")
+        }
+    }
+}
