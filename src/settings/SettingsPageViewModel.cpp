@@ -60,6 +60,8 @@ void SettingsPageViewModel::setUserContextObject(QObject *object)
     Q_EMIT userContextChanged();
     Q_EMIT librariesChanged();
     refreshUsage();
+    if (m_librariesWanted) // the picker is on screen: ask the new session
+        loadLibraries();
 }
 
 StoredSettings *SettingsPageViewModel::settings() const
@@ -124,6 +126,7 @@ std::shared_ptr<JellyfinDownloadManager> SettingsPageViewModel::store() const
 
 void SettingsPageViewModel::loadLibraries()
 {
+    m_librariesWanted = true;
     if (!m_userCtx)
         return;
     if (isOfflineMode()) {

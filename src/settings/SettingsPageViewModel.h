@@ -127,6 +127,7 @@ private:
     QString m_librariesState = QStringLiteral("idle");
     QString m_librariesError;
     quint64 m_libraryRequest = 0;
+    bool m_librariesWanted = false;
     qint64 m_trackBytes = 0;
     qint64 m_artworkBytes = 0;
     qint64 m_metadataBytes = 0;
