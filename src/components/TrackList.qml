@@ -13,7 +13,6 @@ ListView {
     required property TrackListModel tracks
     property int variant: TrackRow.One
     property bool showsFooter: true
-    property bool showsHearts: true
 
     signal rowShown(int row)
 
@@ -30,7 +29,6 @@ ListView {
         id: row
         width: list.width
         variant: list.variant
-        heartEnabled: list.showsHearts
         focus: ListView.isCurrentItem
         onTapped: {
             list.currentIndex = index

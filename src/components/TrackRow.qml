@@ -25,10 +25,8 @@ FocusScope {
     required property bool isPlaying
 
     property int variant: TrackRow.One
-    // Off in lists that must not ask the server (the offline pages).
-    property bool heartEnabled: true
     readonly property bool hovered: hover.hovered
-    readonly property bool showsHeart: heartEnabled && variant !== TrackRow.Two && (hovered || isFavorite)
+    readonly property bool showsHeart: variant !== TrackRow.Two && (hovered || isFavorite)
 
     signal tapped()
     signal favoriteClicked()
@@ -162,7 +160,7 @@ FocusScope {
         Item {
             width: 30
             height: 20
-            visible: root.variant !== TrackRow.Two && root.heartEnabled
+            visible: root.variant !== TrackRow.Two
             Loader {
                 anchors.centerIn: parent
                 active: root.showsHeart

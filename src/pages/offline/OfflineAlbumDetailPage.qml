@@ -18,6 +18,6 @@ FocusScope {
         anchors.fill: parent
         focus: true
         viewModel: vm
-        rowVariant: TrackRow.One
+        rowVariant: TrackRow.Two
     }
 }

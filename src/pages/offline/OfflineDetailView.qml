@@ -10,7 +10,8 @@ FocusScope {
     id: root
 
     required property OfflineDetailViewModel viewModel
-    property int rowVariant: TrackRow.One
+    // Two: artwork and no heart (a favourite mark would ask the server).
+    property int rowVariant: TrackRow.Two
 
     TrackList {
         id: list
@@ -20,7 +21,6 @@ FocusScope {
         anchors.rightMargin: 20
         tracks: root.viewModel.tracks
         variant: root.rowVariant
-        showsHearts: false
         focus: true
         visible: !root.viewModel.isEmpty
         header: headerComponent
