@@ -177,7 +177,14 @@ private Q_SLOTS:
         key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(item(QStringLiteral("streamSettings")));
 
-        // Escape: the open dialog first, then the window.
+        // Escape: an open picker first, then the open dialog, then the window.
+        QQuickItem *picker = item(QStringLiteral("transcodeRowPicker"));
+        picker->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QTRY_VERIFY(picker->property("popup").value<QObject *>()->property("opened").toBool());
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!picker->property("popup").value<QObject *>()->property("visible").toBool());
+        QVERIFY(settingsWindow());
         click(item(QStringLiteral("settingsTab_offline")));
         QTRY_VERIFY(item(QStringLiteral("removeAllButton")));
         click(item(QStringLiteral("removeAllButton")));
