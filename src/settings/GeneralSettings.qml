@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
 import Lirra
 
 // General: the account (opens the saved servers), the music library, song notifications,
@@ -22,6 +23,31 @@ SettingsTab {
         SettingsRow {
             id: accountRow
             first: true
+            leading: Item {
+                implicitWidth: 32
+                implicitHeight: 32
+                Image {
+                    id: avatar
+                    objectName: "settingsAvatar"
+                    anchors.fill: parent
+                    visible: status === Image.Ready
+                    source: viewModel ? viewModel.avatarUrl : ""
+                    sourceSize: Qt.size(64, 64)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    layer.enabled: status === Image.Ready
+                    layer.effect: OpacityMask {
+                        maskSource: Rectangle { width: avatar.width; height: avatar.height; radius: width / 2 }
+                    }
+                }
+                SymbolImage {
+                    anchors.centerIn: parent
+                    visible: avatar.status !== Image.Ready
+                    name: "person.crop.circle"
+                    size: 28
+                    color: Theme.secondary
+                }
+            }
             label: viewModel && viewModel.isSignedIn ? viewModel.userName : qsTr("Not signed in")
             detail: viewModel ? viewModel.serverURL : ""
             control: SheetButton {

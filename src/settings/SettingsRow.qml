@@ -11,6 +11,8 @@ Item {
     property string info
     property string detail
     property alias control: controlSlot.data
+    // An optional item before the label (the account's picture).
+    property alias leading: leadingSlot.data
     property bool first: false
 
     Layout.fillWidth: true
@@ -30,6 +32,14 @@ Item {
         anchors.bottomMargin: 6
         spacing: 6
 
+        Item {
+            id: leadingSlot
+            Layout.alignment: Qt.AlignVCenter
+            Layout.rightMargin: children.length > 0 ? 4 : 0
+            visible: children.length > 0
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
+        }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 1

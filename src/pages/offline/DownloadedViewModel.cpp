@@ -11,6 +11,31 @@
 
 namespace lirra {
 
+namespace {
+
+// What a tile shows and asks with; an index write that changes none of it (a track of another
+// album, a lyric) leaves the grid as it is.
+QString signatureOf(const ItemViewData &d)
+{
+    QString s = d.id() + QChar(1) + d.title() + QChar(1) + d.subtitle() + QChar(1);
+    if (const auto *album = dynamic_cast<const OfflineAlbumMetadataItem *>(&d))
+        s += QString::number(album->album.trackCount) + QChar(1) + album->artwork.value_or(QUrl()).toString();
+    else if (const auto *playlist = dynamic_cast<const OfflinePlaylistMetadataItem *>(&d))
+        s += playlist->playlist.trackIds.join(QChar(2)) + QChar(1) + playlist->artwork.value_or(QUrl()).toString();
+    return s;
+}
+
+void replaceIfChanged(OfflineTileListModel *model, QList<TileListModel::Tile> tiles)
+{
+    bool same = model->rowCount() == tiles.size();
+    for (int i = 0; same && i < tiles.size(); ++i)
+        same = signatureOf(*model->tileAt(i)) == signatureOf(*tiles.at(i).data);
+    if (!same)
+        model->setTiles(std::move(tiles));
+}
+
+} // namespace
+
 DownloadedViewModel::DownloadedViewModel(QObject *parent)
     : QObject(parent), m_albums(new OfflineTileListModel(this)), m_playlists(new OfflineTileListModel(this))
 {
@@ -82,7 +107,7 @@ void DownloadedViewModel::reload()
         std::optional<QUrl> art = album.albumId == QLatin1String("unknown") ? std::nullopt : store->localArtworkURL(album.albumId);
         albums << TileListModel::Tile{std::make_shared<OfflineAlbumMetadataItem>(std::move(album), std::move(art)), false};
     }
-    m_albums->setTiles(std::move(albums));
+    replaceIfChanged(m_albums, std::move(albums));
 
     QList<DownloadedPlaylist> records = index.playlists.values();
     std::stable_sort(records.begin(), records.end(),
@@ -92,7 +117,7 @@ void DownloadedViewModel::reload()
         std::optional<QUrl> art = OfflineLibrary::playlistArtworkURL(*store, p.playlistId);
         playlists << TileListModel::Tile{std::make_shared<OfflinePlaylistMetadataItem>(std::move(p), std::move(art)), false};
     }
-    m_playlists->setTiles(std::move(playlists));
+    replaceIfChanged(m_playlists, std::move(playlists));
 }
 
 void DownloadedViewModel::open(int row)
