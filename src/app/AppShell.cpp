@@ -10,14 +10,8 @@
 
 #include <QApplication>
 #include <QJSEngine>
-#include <QLinearGradient>
 #include <QLoggingCategory>
-#include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QQmlEngine>
-#include <QSystemTrayIcon>
 
 Q_LOGGING_CATEGORY(lcAppShell, "com.orvane-works.lirra-player.LirraApp")
 
@@ -63,34 +57,6 @@ private:
     QPointer<AppShell> m_shell;
 };
 
-// The tray icon: the mark's level-meter bars in its pink-violet-blue gradient.
-QIcon trayIconImage()
-{
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        static const double fractions[] = {0.35, 0.6, 0.95, 0.75, 0.7, 0.6, 0.75, 0.5, 0.95, 0.7, 0.4};
-        const double bar = size / 19.0;
-        QLinearGradient gradient(0, 0, size, 0);
-        gradient.setColorAt(0, QColor(255, 92, 170));
-        gradient.setColorAt(0.5, QColor(170, 90, 255));
-        gradient.setColorAt(1, QColor(70, 150, 255));
-        p.setPen(Qt::NoPen);
-        p.setBrush(gradient);
-        for (int i = 0; i < 11; ++i) {
-            const double h = fractions[i] * size * 0.9;
-            const double x = i * bar * 1.8;
-            p.drawRoundedRect(QRectF(x, (size - h) / 2, bar, h), bar / 2, bar / 2);
-        }
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 void registerSignInTypes()
 {
     qmlRegisterType<LoginPageViewModel>("Lirra", 1, 0, "LoginPageViewModel");
@@ -127,7 +93,6 @@ AppShell::~AppShell()
         m_nowPlaying.reset();
     }
     m_mpris.reset();
-    delete m_trayMenu;
 }
 
 void AppShell::setApplicationNames()
@@ -322,27 +287,6 @@ void AppShell::restoreDonationState()
     m_donationStarted = true;
     auto task = m_store->restoreDonationState(m_donationFlags);
     Q_UNUSED(task);
-}
-
-void AppShell::installTrayIcon()
-{
-    if (m_tray || !qobject_cast<QApplication *>(QCoreApplication::instance())
-        || !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_trayMenu = new QMenu();
-    m_trayMenu->addAction(tr("Show Lirra"), this, &AppShell::showMainWindowRequested);
-    m_trayMenu->addAction(tr("Settings…"), this, &AppShell::showSettingsRequested);
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(tr("Quit Lirra"), this, &AppShell::quit);
-    m_tray = new QSystemTrayIcon(trayIconImage(), this);
-    m_tray->setToolTip(tr("Lirra Player"));
-    m_tray->setContextMenu(m_trayMenu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            Q_EMIT showMainWindowRequested();
-    });
-    m_tray->show();
-    Q_EMIT trayAvailableChanged();
 }
 
 void AppShell::quit()

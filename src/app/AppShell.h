@@ -2,8 +2,8 @@
 
 // The application's frame as QML sees it (singleton `AppShell`): the one AppContext and its
 // stage, the start-up restore of the saved login (once per launch), the per-login UserContext
-// of the signed-in root, the accent colour setting, the one-time donation restore, the tray
-// icon, and the requests that reach the main window from outside it (tray, second launch).
+// of the signed-in root, the accent colour setting, the one-time donation restore, and the
+// requests that reach the main window from outside it (second launch, the desktop's raise).
 
 #include "session/AppContext.h"
 #include "session/UserContext.h"
@@ -22,8 +22,6 @@
 
 class QJSEngine;
 class QQmlEngine;
-class QSystemTrayIcon;
-class QMenu;
 
 namespace lirra {
 
@@ -47,7 +45,6 @@ class AppShell : public QObject
     Q_PROPERTY(int sessionSerial READ sessionSerial NOTIFY userContextChanged)
     Q_PROPERTY(QString accentColor READ accentColor WRITE setAccentColor NOTIFY accentColorChanged)
     Q_PROPERTY(bool hasDonated READ hasDonated NOTIFY hasDonatedChanged)
-    Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
 
 public:
     struct Options {
@@ -87,14 +84,11 @@ public:
     QString accentColor() const;
     void setAccentColor(const QString &name);
     bool hasDonated() const;
-    bool trayAvailable() const { return m_tray != nullptr; }
 
     // The start-up restore of the saved login; runs once per launch (later calls do nothing).
     Q_INVOKABLE void restoreSession();
     // The once-per-installation donation restore.
     Q_INVOKABLE void restoreDonationState();
-    // Shows the tray icon when the desktop has a tray (needs a QApplication).
-    void installTrayIcon();
     // Another launch asked this one to come forward.
     void raiseRequested() { Q_EMIT showMainWindowRequested(); }
     Q_INVOKABLE void quit();
@@ -105,7 +99,6 @@ Q_SIGNALS:
     void userContextChanged();
     void accentColorChanged();
     void hasDonatedChanged();
-    void trayAvailableChanged();
     void showMainWindowRequested();
     void showSettingsRequested();
     // A notice the main window shows over whatever page is on screen.
@@ -129,8 +122,6 @@ private:
     std::shared_ptr<DonationFlags> m_donationFlags;
     std::unique_ptr<MprisService> m_mpris;
     std::shared_ptr<SystemNowPlayingSyncer> m_nowPlaying;
-    QSystemTrayIcon *m_tray = nullptr;
-    QMenu *m_trayMenu = nullptr;
 };
 
 } // namespace lirra

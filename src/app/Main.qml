@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Window
 import Lirra
 
-// The main window: one page per application stage, the menu commands, the tray's requests and
-// the settings window. Closing the window hides it while the tray icon can bring it back.
+// The main window: one page per application stage, the menu commands and the settings window.
+// Closing and reopening it belong to AppDelegate; the menu shortcuts come from PlayerShortcuts.
 ApplicationWindow {
     id: window
     objectName: "MainWindow"
@@ -60,14 +60,6 @@ ApplicationWindow {
             pageLoader.source = "qrc:/Lirra/app/InitPage.qml"
     }
 
-    function bringToFront() {
-        if (window.visibility === Window.Hidden || window.visibility === Window.Minimized)
-            window.showNormal()
-        window.show()
-        window.raise()
-        window.requestActivate()
-    }
-
     function toggleFullScreen() {
         if (window.visibility === Window.FullScreen)
             window.showNormal()
@@ -75,13 +67,11 @@ ApplicationWindow {
             window.showFullScreen()
     }
 
+    // Never closed: it steps aside for the mini player, hides while the tray can bring it back,
+    // and is minimised when there is no tray.
     onClosing: (close) => {
-        if (AppShell.trayAvailable) {
-            close.accepted = false
-            window.hide()
-        } else {
-            Qt.quit()
-        }
+        close.accepted = false
+        AppDelegate.mainWindowClosing(window)
     }
 
     Loader {
@@ -129,20 +119,20 @@ ApplicationWindow {
             Action {
                 objectName: "settingsAction"
                 text: qsTr("Settings…")
-                shortcut: "Ctrl+,"
+                shortcut: PlayerShortcuts.sequence("settings")
                 onTriggered: settingsWindow.showSettings()
             }
             Action {
                 objectName: "toggleFullScreenAction"
                 text: qsTr("Toggle Full Screen")
-                shortcut: "F11"
+                shortcut: PlayerShortcuts.sequence("toggleFullScreen")
                 onTriggered: window.toggleFullScreen()
             }
             MenuSeparator {}
             Action {
                 objectName: "quitAction"
                 text: qsTr("Quit Lirra")
-                shortcut: "Ctrl+Q"
+                shortcut: PlayerShortcuts.sequence("quit")
                 onTriggered: AppShell.quit()
             }
         }
@@ -152,8 +142,24 @@ ApplicationWindow {
             Action {
                 objectName: "mainWindowAction"
                 text: qsTr("Lirra")
-                shortcut: "Alt+Ctrl+1"
-                onTriggered: window.bringToFront()
+                shortcut: PlayerShortcuts.sequence("mainWindow")
+                onTriggered: MiniPlayerPanelController.returnToMainWindow()
+            }
+            Action {
+                objectName: "miniPlayerAction"
+                text: qsTr("Mini Player")
+                shortcut: PlayerShortcuts.sequence("miniPlayer")
+                onTriggered: MiniPlayerPanelController.toggle()
+            }
+        }
+        StyledMenu {
+            objectName: "helpMenu"
+            title: qsTr("Help")
+            Action {
+                objectName: "keyboardShortcutsAction"
+                text: qsTr("Keyboard Shortcuts")
+                shortcut: PlayerShortcuts.sequence("keyboardShortcuts")
+                onTriggered: AppDelegate.showKeyboardShortcuts()
             }
         }
     }
@@ -183,7 +189,6 @@ ApplicationWindow {
 
     Connections {
         target: AppShell
-        function onShowMainWindowRequested() { window.bringToFront() }
         function onShowSettingsRequested() { settingsWindow.showSettings() }
         function onNoticeRequested(message) {
             noticeLoader.active = true

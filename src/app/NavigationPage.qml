@@ -566,7 +566,7 @@ FocusScope {
     }
 
     Shortcut {
-        sequence: "Ctrl+K"
+        sequence: PlayerShortcuts.sequence("search")
         enabled: vm.showsSearchButton && !page.showsFullscreenPlayer
         onActivated: vm.openSearch()
     }

@@ -33,6 +33,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("SearchMenu"), QStringLiteral("pages/detail/SearchMenu.qml")},
         {QStringLiteral("DonatePage"), QStringLiteral("app/DonatePage.qml")},
         {QStringLiteral("FullscreenPlayerPage"), QStringLiteral("player/FullscreenPlayerPage.qml")},
+        {QStringLiteral("MiniPlayerPage"), QStringLiteral("player/MiniPlayerPage.qml")},
         {QStringLiteral("FloatingNowPlayingBar"), QStringLiteral("nowplaying/FloatingNowPlayingBar.qml")},
     };
     return pages;

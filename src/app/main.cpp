@@ -1,4 +1,6 @@
+#include "AppDelegate.h"
 #include "AppShell.h"
+#include "MiniPlayerPanelController.h"
 #include "InstanceGuard.h"
 #include "StartupTrace.h"
 #include "StartupWarmUp.h"
@@ -51,7 +53,11 @@ int main(int argc, char *argv[])
     shell.restoreSession();
     lirra::StartupTrace::mark("restore-started");
     QObject::connect(&instance, &lirra::InstanceGuard::raiseRequested, &shell, &lirra::AppShell::raiseRequested);
-    shell.installTrayIcon();
+    lirra::AppDelegate delegate(&shell);
+    lirra::AppDelegate::setInstance(&delegate);
+    delegate.installTray();
+    QGuiApplication::setWindowIcon(lirra::AppDelegate::applicationIcon());
+    lirra::MiniPlayerPanelController::shared()->setStorage(&context.localStorage());
 
     // Every QML image request carries its server's custom headers and goes through the disk
     // cache. The factory must outlive the engine.
@@ -62,6 +68,7 @@ int main(int argc, char *argv[])
         engine.setNetworkAccessManagerFactory(&imageLoader);
         // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
         engine.addImportPath(QStringLiteral("qrc:/"));
+        lirra::MiniPlayerPanelController::shared()->setQmlEngine(&engine);
         QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                          [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         // While the saved login is checked, the signed-in root's types load on the QML loader
@@ -78,6 +85,8 @@ int main(int argc, char *argv[])
             lirra::StartupTrace::watch(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
         status = app.exec();
     }
+    lirra::MiniPlayerPanelController::shared()->setStorage(nullptr);
+    lirra::AppDelegate::setInstance(nullptr);
     lirra::AppShell::setInstance(nullptr);
     lirra::StartupWarmUp::wait();
     return status;

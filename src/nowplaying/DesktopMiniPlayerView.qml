@@ -33,12 +33,6 @@ Item {
         active: root.visible
     }
 
-    // The whole view moves its window; the controls keep their own clicks and drags.
-    DragHandler {
-        target: null
-        onActiveChanged: if (active && root.Window.window) root.Window.window.startSystemMove()
-    }
-
     Rectangle {
         id: background
         anchors.fill: parent

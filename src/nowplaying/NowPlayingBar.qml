@@ -27,6 +27,7 @@ Item {
         width: root.width
         artworkSize: 120
         onShowAddToPlaylistPageChanged: if (showAddToPlaylistPage) addSheet.openFor([bar.currentTrackId])
+        onMiniPlayerRequested: MiniPlayerPanelController.show()
     }
 
     // The glass: a capsule that also takes every click that reaches it, so nothing beneath the

@@ -96,7 +96,7 @@ QCoro::Task<quint32> DesktopNotifications::notify(QString summary, QString body,
 
     // Every song is a notification of its own, so nothing is replaced (replaces_id 0).
     QDBusPendingCall notifyCall = callServer(connection, QStringLiteral("Notify"),
-                                             {QStringLiteral("Lirra Player"), quint32(0), QString(), summary,
+                                             {QStringLiteral("Lirra Player"), quint32(0), QStringLiteral("lirra"), summary,
                                               bodyForServer(body, capabilities), QStringList(), hints, qint32(-1)});
     const QDBusMessage reply = co_await notifyCall;
     if (reply.type() != QDBusMessage::ReplyMessage) {
