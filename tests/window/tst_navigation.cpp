@@ -178,7 +178,13 @@ private Q_SLOTS:
         clickItem(QStringLiteral("sidebar_home"));
         clickItem(QStringLiteral("donateButton"));
         QTRY_VERIFY(sheetOpen(QStringLiteral("donateSheet")));
-        QTRY_COMPARE(sheetTitle(QStringLiteral("donateSheet")), QStringLiteral("Support the App"));
+        // The donation page itself (built), with its own title.
+        const auto donateTitle = [&] {
+            QObject *popup = object(QStringLiteral("donateSheet"));
+            QQuickItem *found = popup ? findItem(popup->property("contentItem").value<QQuickItem *>(), QStringLiteral("donateTitle")) : nullptr;
+            return found ? found->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(donateTitle(), QStringLiteral("Support the App"));
         w.shot(QStringLiteral("nav-5-donate-sheet"));
         w.key(Qt::Key_Escape);
         QTRY_VERIFY(!sheetOpen(QStringLiteral("donateSheet")));

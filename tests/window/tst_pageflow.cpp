@@ -230,7 +230,8 @@ private Q_SLOTS:
         QCOMPARE(entries("appMenu"),
                  (QStringList{QStringLiteral("Settings…|Ctrl+,"), QStringLiteral("Toggle Full Screen|F11"),
                               QStringLiteral("Quit Lirra|Ctrl+Q")}));
-        QCOMPARE(entries("windowMenu"), QStringList{QStringLiteral("Lirra|Ctrl+Alt+1")});
+        QCOMPARE(entries("windowMenu"), (QStringList{QStringLiteral("Lirra|Ctrl+Alt+1"), QStringLiteral("Mini Player|Ctrl+Alt+2")}));
+        QCOMPARE(entries("helpMenu"), QStringList{QStringLiteral("Keyboard Shortcuts|Ctrl+/")});
 
         QVERIFY(waitFor(QStringLiteral("serverField")));
         QTest::keyClick(window, Qt::Key_F11);
