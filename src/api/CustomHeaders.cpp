@@ -148,10 +148,16 @@ bool CustomHeaders::isSendable(const QString &trimmedName, const QString &trimme
 
 QMap<QString, QString> CustomHeaders::resolvedHeaders(const QUrl &url)
 {
+    if (serverKey(url).isEmpty())
+        return {};
+    return resolvedHeaders(snapshot(), url);
+}
+
+QMap<QString, QString> CustomHeaders::resolvedHeaders(const Lists &lists, const QUrl &url)
+{
     const QString urlKey = serverKey(url);
     if (urlKey.isEmpty())
         return {};
-    const Lists lists = snapshot();
     const QString *chosen = nullptr;
     for (auto it = lists.constBegin(); it != lists.constEnd(); ++it) {
         const QString &k = it.key();

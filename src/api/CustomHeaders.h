@@ -47,6 +47,8 @@ public:
     // empty names and unsafe headers (name not an HTTP token, value with a control character other than HTAB) skipped,
     // a later duplicate name replacing an earlier one.
     static QMap<QString, QString> resolvedHeaders(const QUrl &url);
+    // The same rule over the given lists instead of the stored ones.
+    static QMap<QString, QString> resolvedHeaders(const Lists &lists, const QUrl &url);
     // The same as raw header pairs, ordered by name (for media and image requests).
     static QList<QPair<QByteArray, QByteArray>> headersFor(const QUrl &url);
     // Sets (replaces) every resolved header of the request's URL on the request. Thread-safe.

@@ -41,12 +41,12 @@ struct SignInStatusText {
     const char *text;
 };
 
-const char *const kNeedsUserName = QT_TRANSLATE_NOOP("JellyfinClient", "Enter your user name to sign in.");
-const char *const kAccountDisabled = QT_TRANSLATE_NOOP(
+constexpr const char *kNeedsUserName = QT_TRANSLATE_NOOP("JellyfinClient", "Enter your user name to sign in.");
+constexpr const char *kAccountDisabled = QT_TRANSLATE_NOOP(
     "JellyfinClient", "This account is disabled or locked. Ask the server's administrator to enable it.");
-const char *const kQuickConnectOff = QT_TRANSLATE_NOOP(
+constexpr const char *kQuickConnectOff = QT_TRANSLATE_NOOP(
     "JellyfinClient", "Quick Connect is turned off on this server. Sign in with your user name and password.");
-const char *const kCodeExpired = QT_TRANSLATE_NOOP(
+constexpr const char *kCodeExpired = QT_TRANSLATE_NOOP(
     "JellyfinClient", "This Quick Connect code has expired. Start Quick Connect again to get a new code.");
 
 constexpr SignInStatusText kSignInStatusTexts[] = {

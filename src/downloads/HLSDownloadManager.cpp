@@ -3,6 +3,7 @@
 #include "api/SameOriginRedirects.h"
 
 #include "StoreFileNames.h"
+#include "StreamPlaylist.h"
 #include "api/AtomicFile.h"
 #include "api/CustomHeaders.h"
 #include "api/NetworkError.h"
@@ -17,7 +18,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -28,6 +28,7 @@ namespace lirra {
 
 using downloads::childPath;
 using downloads::isPlainFileName;
+using downloads::parseStreamPlaylist;
 using downloads::urlForLog;
 using HErr = HLSDownloadManager::HLSDownloadError;
 
@@ -63,50 +64,6 @@ bool looksLikeMedia(const QByteArray &head, bool isInit)
     if (isInit)
         return type == "ftyp" || type == "styp" || type == "moov";
     return type == "moof" || type == "styp" || type == "sidx" || type == "emsg" || type == "prft" || type == "free";
-}
-
-struct Playlist {
-    std::optional<QUrl> init;
-    QList<QUrl> segments;
-    std::optional<QUrl> variant;
-    bool ended = false;
-    bool encrypted = false;
-};
-
-Playlist parsePlaylist(const QByteArray &body, const QUrl &base)
-{
-    Playlist p;
-    bool nextIsVariant = false;
-    static const QRegularExpression uriAttr(QStringLiteral("URI=\"([^\"]*)\""));
-    for (QByteArray raw : body.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith(QLatin1Char('#'))) {
-            if (line.startsWith(QLatin1String("#EXT-X-MAP:"))) {
-                const auto m = uriAttr.match(line);
-                if (m.hasMatch())
-                    p.init = base.resolved(QUrl(m.captured(1)));
-            } else if (line.startsWith(QLatin1String("#EXT-X-STREAM-INF"))) {
-                nextIsVariant = true;
-            } else if (line.startsWith(QLatin1String("#EXT-X-KEY:"))) {
-                if (!line.contains(QLatin1String("METHOD=NONE")))
-                    p.encrypted = true;
-            } else if (line.startsWith(QLatin1String("#EXT-X-ENDLIST"))) {
-                p.ended = true;
-            }
-            continue;
-        }
-        const QUrl url = base.resolved(QUrl(line));
-        if (nextIsVariant) {
-            if (!p.variant)
-                p.variant = url;
-            nextIsVariant = false;
-        } else {
-            p.segments.append(url);
-        }
-    }
-    return p;
 }
 
 // Qt ends a transfer that went idle past its time-out as "cancelled"; cancelAll marks its own.
@@ -374,7 +331,9 @@ QCoro::Task<void> HLSDownloadManager::download(QString id, QUrl url, std::option
         if (!body.trimmed().startsWith("#EXTM3U"))
             throw HErr::downloadFailed(QStringLiteral("The server did not send a stream playlist"));
         QUrl playlistURL = url;
-        Playlist playlist = parsePlaylist(body, playlistURL);
+        downloads::StreamPlaylist playlist = parseStreamPlaylist(body, playlistURL);
+        if (playlist.foreignOrigin)
+            throw HErr::downloadFailed(QStringLiteral("The stream playlist points to another server"));
         if (playlist.variant && playlist.segments.isEmpty()) {
             playlistURL = *playlist.variant;
             body = co_await fetchPlaylist(job, playlistURL);
@@ -382,8 +341,10 @@ QCoro::Task<void> HLSDownloadManager::download(QString id, QUrl url, std::option
                 throw HErr::cancelled();
             if (!body.trimmed().startsWith("#EXTM3U"))
                 throw HErr::downloadFailed(QStringLiteral("The server did not send a stream playlist"));
-            playlist = parsePlaylist(body, playlistURL);
+            playlist = parseStreamPlaylist(body, playlistURL);
         }
+        if (playlist.foreignOrigin)
+            throw HErr::downloadFailed(QStringLiteral("The stream playlist points to another server"));
         if (playlist.encrypted)
             throw HErr::downloadFailed(QStringLiteral("Encrypted streams cannot be downloaded"));
         if (playlist.segments.isEmpty() || !playlist.ended)

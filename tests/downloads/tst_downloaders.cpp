@@ -385,6 +385,35 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(dir), QStringList());
     }
 
+    // A playlist may name its pieces by full address: one on another server is never asked for.
+    void playlistNamingAnotherServerIsRefused_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("a segment") << "segment";
+        QTest::newRow("the init segment") << "init";
+        QTest::newRow("a variant playlist") << "variant";
+    }
+    void playlistNamingAnotherServerIsRefused()
+    {
+        QFETCH(QString, piece);
+        ServerFixture elsewhere;
+        const QString other = elsewhere.base.resolved(QUrl("/Audio/x/")).toString();
+        QByteArray body;
+        if (piece == "segment")
+            body = "#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\n" + other.toUtf8() + "1.mp4\n#EXT-X-ENDLIST\n";
+        else if (piece == "init")
+            body = "#EXTM3U\n#EXT-X-MAP:URI=\"" + other.toUtf8() + "-1.mp4\"\n#EXTINF:3,\nhls1/main/1.mp4\n#EXT-X-ENDLIST\n";
+        else
+            body = "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=128000\n" + other.toUtf8() + "main.m3u8\n";
+        fx->server.script("GET", "/Audio/" + kTrack + "/main.m3u8", Response{200, "application/vnd.apple.mpegurl", body, {}});
+        HLSDownloadManager manager(dir);
+        const auto e = awaitError<HLSDownloadManager::HLSDownloadError>(manager.download(kTrack, fx->hlsURL(kTrack)), 60000);
+        QVERIFY(e);
+        QVERIFY2(e->message().contains("another server"), qPrintable(e->message()));
+        QVERIFY(elsewhere.server.requests().isEmpty());
+        QCOMPARE(filesUnder(dir), QStringList());
+    }
+
     void urlAndIdChecks()
     {
         HLSDownloadManager manager(dir);
