@@ -192,7 +192,9 @@ FocusScope {
                         required property var modelData
                         readonly property bool selected: vm.navItem === modelData.navItem
                         objectName: "compactTabButton_" + modelData.navItem
+                        // Equal shares of the bar, whatever the titles' lengths.
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.fillHeight: true
                         hoverEnabled: true
                         focusPolicy: Qt.TabFocus
