@@ -277,8 +277,8 @@ FocusScope {
         objectName: "compactSearchSheet"
         presented: page.userContext ? page.userContext.showSearch : false
         onDismissed: page.userContext.showSearch = false
-        sheetWidth: 640
-        sheetHeight: 560
+        sheetWidth: 800
+        sheetHeight: 700
         showsCloseButton: true
         PageLoader {
             anchors.fill: parent
