@@ -108,5 +108,9 @@ int main(int argc, char *argv[])
     std::printf("         of which %.2f (%.2f) ms for the contents digest\n", median(digest), fastest(digest));
     std::printf("restore: %.2f (%.2f) ms on the calling thread, %.1f (%.1f) ms until the tracks are back\n",
                 median(restoreCaller), fastest(restoreCaller), median(restoreTotal), fastest(restoreTotal));
+    std::printf("record calling thread 10000 tracks: %.2f ms\n", median(recordCaller));
+    std::printf("record until on disk 10000 tracks: %.1f ms\n", median(recordTotal));
+    std::printf("restore calling thread 10000 tracks: %.2f ms\n", median(restoreCaller));
+    std::printf("restore until back 10000 tracks: %.1f ms\n", median(restoreTotal));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "MediaGenerator.h"
 #include "StandinLibrary.h"
 #include "StandinServer.h"
+#include "common/BenchSupport.h"
 #include "downloads/JellyfinDownloadManager.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 using namespace lirra;
@@ -68,6 +70,7 @@ int main(int argc, char *argv[])
     QTemporaryDir tmp;
     const QString storeDir = tmp.filePath(QStringLiteral("JellyfinDownloads"));
     QDir().mkpath(storeDir);
+    QStringList figures; // printed last, one a line
 
     // ---- 1. one save of a 10,000-track index
     {
@@ -96,10 +99,21 @@ int main(int argc, char *argv[])
             return 1;
         }
         constexpr int kSaves = 20;
+        // As in a session: the first save comes a while after the store opened (a download
+        // finishing), not at once.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QList<double> each;
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < kSaves; ++i)
+        for (int i = 0; i < kSaves; ++i) {
+            QElapsedTimer one;
+            one.start();
             store.deletePlaylist(QStringLiteral("none")); // rewrites the whole index
+            each.append(one.nsecsElapsed() / 1e6);
+        }
         QElapsedTimer e;
         e.start();
         const QByteArray bytes = json::encode(store.metadataIndex());
@@ -107,6 +121,11 @@ int main(int argc, char *argv[])
         std::printf("(for comparison: encoding the whole index from scratch takes %.1f ms)\n", encodeMs);
         std::printf("index with 10,000 tracks: %.1f KB, load %.1f ms, save %.1f ms per save (target < 50 ms)\n",
                     QFileInfo(store.metadataFilePath()).size() / 1024.0, loadMs, t.nsecsElapsed() / 1e6 / kSaves);
+        figures.append(QStringLiteral("index load 10000 tracks: %1 ms").arg(loadMs, 0, 'f', 1));
+        figures.append(QStringLiteral("index save 10000 tracks mean: %1 ms").arg(t.nsecsElapsed() / 1e6 / kSaves, 0, 'f', 1));
+        figures.append(QStringLiteral("index save 10000 tracks median: %1 ms").arg(lirra::bench::median(each, 0.0), 0, 'f', 1));
+        figures.append(QStringLiteral("index save 10000 tracks slowest: %1 ms")
+                           .arg(*std::max_element(each.cbegin(), each.cend()), 0, 'f', 1));
     }
 
     // ---- 2. a 500-track album from the stand-in, one save per finished track
@@ -180,5 +199,10 @@ int main(int argc, char *argv[])
     auto perTrackMs = [&](int from, int to) { return (finishedAt[to] - finishedAt[from]) / 1e6 / (to - from); };
     std::printf("500-track album: %.2f s in total; %.1f ms per track over the first 50, %.1f ms over the last 50\n",
                 totalSecs, perTrackMs(0, 50), perTrackMs(449, 499));
+    figures.append(QStringLiteral("album 500 tracks: %1 s").arg(totalSecs, 0, 'f', 2));
+    figures.append(QStringLiteral("album per track first 50: %1 ms").arg(perTrackMs(0, 50), 0, 'f', 1));
+    figures.append(QStringLiteral("album per track last 50: %1 ms").arg(perTrackMs(449, 499), 0, 'f', 1));
+    for (const QString &line : figures)
+        std::printf("%s\n", qPrintable(line));
     return 0;
 }

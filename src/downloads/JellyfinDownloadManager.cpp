@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QtConcurrent>
 
 Q_LOGGING_CATEGORY(lcStore, "com.orvane-works.lirra-player.JellyfinDownloadManager")
 
@@ -140,6 +141,46 @@ JellyfinDownloadManager::JellyfinDownloadManager(JellyfinClient client, std::uni
     m_fileDownloadManager->discardPartials();
     m_hlsDownloadManager->discardPartials();
     loadIndex();
+    encodeReadRecords();
+}
+
+namespace {
+QByteArray encodedTrack(const QString &key, const DownloadedTrack &record)
+{
+    return json::serialize(QJsonValue(key)) + ':' + json::encode(record);
+}
+} // namespace
+
+void JellyfinDownloadManager::encodeReadRecords()
+{
+    if (m_index.tracks.isEmpty())
+        return;
+    // A copy: the records are shared, not duplicated, and the thread never sees later changes.
+    m_encodingRead = QtConcurrent::run([tracks = m_index.tracks] {
+        QHash<QString, QByteArray> out;
+        out.reserve(tracks.size());
+        for (auto it = tracks.cbegin(); it != tracks.cend(); ++it) {
+            try {
+                out.insert(it.key(), encodedTrack(it.key(), it.value()));
+            } catch (const json::JsonError &) {
+                // Encoded again at the save, which reports it.
+            }
+        }
+        return out;
+    });
+}
+
+void JellyfinDownloadManager::takeEncodedReadRecords()
+{
+    if (!m_encodingRead.isValid())
+        return;
+    const QHash<QString, QByteArray> encoded = m_encodingRead.result();
+    for (auto it = encoded.cbegin(); it != encoded.cend(); ++it) {
+        if (!m_changedSinceRead.contains(it.key()) && m_index.tracks.contains(it.key()))
+            m_encodedTracks.insert(it.key(), it.value());
+    }
+    m_encodingRead = {};
+    m_changedSinceRead.clear();
 }
 
 JellyfinDownloadManager::~JellyfinDownloadManager()
@@ -297,6 +338,7 @@ bool JellyfinDownloadManager::saveIndex(QString *error)
 // change encodes one record, not the whole index.
 QByteArray JellyfinDownloadManager::encodeIndex()
 {
+    takeEncodedReadRecords();
     QByteArray bytes;
     bytes.reserve(m_lastIndexSize + 4096);
     bytes += "{\"tracks\":{";
@@ -305,8 +347,7 @@ QByteArray JellyfinDownloadManager::encodeIndex()
         auto cached = m_encodedTracks.constFind(it.key());
         if (cached == m_encodedTracks.constEnd()) {
             try {
-                cached = m_encodedTracks.insert(it.key(), json::serialize(QJsonValue(it.key())) + ':'
-                                                              + json::encode(it.value()));
+                cached = m_encodedTracks.insert(it.key(), encodedTrack(it.key(), it.value()));
             } catch (const json::JsonError &e) {
                 throw e.within(QStringLiteral("tracks.") + it.key());
             }
@@ -326,18 +367,24 @@ QByteArray JellyfinDownloadManager::encodeIndex()
 void JellyfinDownloadManager::putTrack(const DownloadedTrack &record)
 {
     m_encodedTracks.remove(record.trackId);
+    if (m_encodingRead.isValid())
+        m_changedSinceRead.insert(record.trackId);
     m_index.tracks.insert(record.trackId, record);
 }
 
 void JellyfinDownloadManager::removeTrack(const QString &trackId)
 {
     m_encodedTracks.remove(trackId);
+    if (m_encodingRead.isValid())
+        m_changedSinceRead.insert(trackId);
     m_index.tracks.remove(trackId);
 }
 
 void JellyfinDownloadManager::resetIndex()
 {
     m_encodedTracks.clear();
+    m_encodingRead = {};
+    m_changedSinceRead.clear();
     m_index = DownloadMetadataIndex{};
 }
 

@@ -30,6 +30,8 @@
 #include "model/SettingsValues.h"
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QSet>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -213,6 +215,8 @@ private:
     QCoro::Task<void> downloadList(QStringList trackIds, DownloadQuality quality, QString listId);
     QCoro::Task<std::optional<QString>> fetchArtwork(QString itemId, QString imageTag, QString fileName);
     void loadIndex();
+    void encodeReadRecords();
+    void takeEncodedReadRecords();
     bool keepValidRecords(const QByteArray &bytes);
     QString setAsidePath() const;
     // Writes the whole index atomically; false (with the reason) when it could not.
@@ -250,6 +254,10 @@ private:
     std::shared_ptr<RequestGroup> m_requests = std::make_shared<RequestGroup>();
     QHash<QString, ListProgress> m_listProgress;
     QHash<QString, QByteArray> m_encodedTracks; // trackId -> "<key>":<record JSON> as last encoded
+    // The records read at start, encoded on another thread meanwhile, so the first save does not
+    // encode the whole index; records changed since then are not taken from it.
+    QFuture<QHash<QString, QByteArray>> m_encodingRead;
+    QSet<QString> m_changedSinceRead;
     qsizetype m_lastIndexSize = 0;
     std::function<void(const QString &)> m_beforeIndexSave;
     int m_artworkTimeoutMs = 60000;

@@ -4,6 +4,8 @@
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
+#include <memory>
+#include <openssl/evp.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -247,14 +249,28 @@ QString digestOf(const Tracks &tracks, IdOf idOf)
     const char *base = bytes.constData();
     auto view = [base](const std::pair<qsizetype, qsizetype> &s) { return std::string_view(base + s.first, size_t(s.second)); };
     std::sort(spans.begin(), spans.end(), [&](const auto &a, const auto &b) { return view(a) < view(b); });
-    QByteArray text;
-    text.reserve(out - base + qsizetype(spans.size()));
+    // The system's SHA-256 (which uses the processor's instructions for it) over the sorted ids
+    // joined by line feeds, fed id by id: several times faster than Qt's own for a long queue.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+        // No usable system digest: Qt's gives the same value.
+        QByteArray text;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            if (i > 0)
+                text.append('\n');
+            text.append(base + spans[i].first, spans[i].second);
+        }
+        return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    }
     for (size_t i = 0; i < spans.size(); ++i) {
         if (i > 0)
-            text.append('\n');
-        text.append(base + spans[i].first, spans[i].second);
+            EVP_DigestUpdate(context.get(), "\n", 1);
+        EVP_DigestUpdate(context.get(), base + spans[i].first, size_t(spans[i].second));
     }
-    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    EVP_DigestFinal_ex(context.get(), digest, &length);
+    return QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char *>(digest), int(length)).toHex());
 }
 
 const TrackMetadata &emptyTrack()

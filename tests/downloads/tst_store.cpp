@@ -5,6 +5,7 @@
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
 
+#include "api/AtomicFile.h"
 #include "api/CustomHeaders.h"
 #include "api/LocalStorage.h"
 #include "platform/audio/CountingSink.h"
@@ -247,6 +248,35 @@ private Q_SLOTS:
         store->fileDownloadManager()->setWriteLimitForTesting(-1);
         await(store->download(id, quality), 60000);
         QCOMPARE(store->downloadStatus(id).kind(), K::completed);
+    }
+
+    // The records read at start are encoded on another thread for the first save; a record
+    // replaced before that save is written as it is now, the others as they were read.
+    void firstSaveWritesRecordsChangedSinceStart()
+    {
+        StoreFixture fx;
+        const QString a = fx.trackIds[0], b = fx.trackIds[1];
+        {
+            auto store = fx.makeStore();
+            await(store->download(a, DownloadQuality::original()));
+            await(store->download(b, DownloadQuality::original()));
+        }
+        // A's record names what the server no longer says, and its audio is gone: downloaded again.
+        const QString indexPath = QDir(fx.storeDir()).filePath("metadata.json");
+        QJsonObject index = QJsonDocument::fromJson(readAll(indexPath)).object();
+        QJsonObject tracks = index.value("tracks").toObject();
+        QJsonObject stale = tracks.value(a).toObject();
+        stale.insert("name", "Stale name");
+        tracks.insert(a, stale);
+        index.insert("tracks", tracks);
+        QVERIFY(writeFileAtomically(indexPath, QJsonDocument(index).toJson()));
+        QVERIFY(QFile::remove(QDir(fx.filesDir()).filePath(a + ".flac")));
+
+        auto store = fx.makeStore();
+        await(store->download(a, DownloadQuality::original()));
+        const QJsonObject onDisk = indexOnDisk(fx).value("tracks").toObject();
+        QCOMPARE(onDisk.value(a).toObject().value("name").toString(), QStringLiteral("Song 1"));
+        QCOMPARE(onDisk.value(b).toObject().value("name").toString(), QStringLiteral("Song 2"));
     }
 
     void secondDownloadWhileRunningFailsAtOnce()
