@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
+import QtQuick.Window
 import Lirra
 
 // The signed-in main page in its sidebar layout: the offline banner with Retry, the sidebar
@@ -297,21 +297,22 @@ FocusScope {
                                         id: avatar
                                         objectName: "avatarImage"
                                         anchors.fill: parent
-                                        visible: vm.avatarURL.toString().length > 0 && status === Image.Ready
+                                        visible: false // drawn round by the shader below
                                         source: vm.avatarURL
                                         sourceSize: Qt.size(64, 64)
                                         fillMode: Image.PreserveAspectCrop
                                         asynchronous: true
-                                        // The mask (an effect of its own) only once there is a
-                                        // picture: the first frame has none yet.
-                                        layer.enabled: status === Image.Ready
-                                        layer.effect: OpacityMask {
-                                            maskSource: Rectangle {
-                                                width: avatar.width
-                                                height: avatar.height
-                                                radius: width / 2
-                                            }
-                                        }
+                                    }
+                                    // The artwork's own rounding shader: no mask layer, and no
+                                    // effects module to load before the first frame.
+                                    ShaderEffect {
+                                        anchors.fill: parent
+                                        visible: vm.avatarURL.toString().length > 0 && avatar.status === Image.Ready
+                                        property variant source: avatar
+                                        property vector2d itemSize: Qt.vector2d(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+                                        property vector2d cropScale: Qt.vector2d(1, 1)
+                                        property real radius: width / 2 * Screen.devicePixelRatio
+                                        fragmentShader: "qrc:/Lirra/components/shaders/roundedimage.frag.qsb"
                                     }
                                     SymbolImage {
                                         objectName: "avatarSymbol"

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
+import QtQuick.Window
 import Lirra
 
 // The sign-in page: server address, sign-in method, Quick Connect or user name and password,
@@ -186,14 +186,16 @@ Item {
                                                     sourceSize: Qt.size(64, 64)
                                                     fillMode: Image.PreserveAspectCrop
                                                     asynchronous: true
-                                                    visible: status === Image.Ready
-                                                    layer.enabled: true
-                                                    layer.effect: OpacityMask {
-                                                        maskSource: Rectangle {
-                                                            width: avatar.width; height: avatar.height
-                                                            radius: width / 2
-                                                        }
-                                                    }
+                                                    visible: false // drawn round by the shader below
+                                                }
+                                                ShaderEffect {
+                                                    anchors.fill: parent
+                                                    visible: avatar.status === Image.Ready
+                                                    property variant source: avatar
+                                                    property vector2d itemSize: Qt.vector2d(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+                                                    property vector2d cropScale: Qt.vector2d(1, 1)
+                                                    property real radius: width / 2 * Screen.devicePixelRatio
+                                                    fragmentShader: "qrc:/Lirra/components/shaders/roundedimage.frag.qsb"
                                                 }
                                             }
                                             ColumnLayout {
