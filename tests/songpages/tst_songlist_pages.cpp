@@ -90,12 +90,16 @@ struct PageScene {
         QQuickItem *item = find(name);
         return item && item->isVisible() && item->opacity() > 0;
     }
+    // The first item of that name that is on screen, once there is one.
     QQuickItem *waitFor(const QString &name)
     {
         QQuickItem *item = nullptr;
         waitUntil([&] {
-            item = find(name);
-            return item && item->isVisible() && item->width() > 0;
+            item = nullptr;
+            for (QQuickItem *candidate : all(name))
+                if (!item && candidate->isVisible() && candidate->width() > 0)
+                    item = candidate;
+            return item != nullptr;
         });
         return item;
     }
@@ -299,6 +303,20 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return s.rows() == 1; }));
         QCOMPARE(s.songRequests().last().query.queryItemValue(QStringLiteral("Filters")), QStringLiteral("IsFavorite"));
         QCOMPARE(s.pageText("subtitle"), QStringLiteral("1 songs"));
+    }
+
+    // A first load that fails says so over the empty list; Try Again loads.
+    void aFailedLoadOffersTryAgain()
+    {
+        PageScene s(3);
+        s.fx.server.injectFault(QStringLiteral("/Items"), standin::Fault::withStatus(500), 1);
+        QVERIFY(s.load("SongsPage"));
+        QVERIFY(s.waitFor(QStringLiteral("songsErrorState")));
+        QVERIFY(!s.shown(QStringLiteral("songsEmptyState")));
+        QCOMPARE(s.pageText("subtitle"), QStringLiteral("-"));
+        QVERIFY(s.click(s.waitFor(QStringLiteral("emptyStateAction"))));
+        QVERIFY(waitUntil([&] { return s.rows() == 7; }));
+        QVERIFY(!s.shown(QStringLiteral("songsErrorState")));
     }
 
     // The stored favourites filter with no favourite songs: "No Favorite Songs" over the list.

@@ -261,15 +261,20 @@ private Q_SLOTS:
         await(vm->loadAndWait());
         QCOMPARE(vm->state(), State::error);
         QVERIFY(!vm->showEmptyState());
+        QVERIFY(vm->showErrorState());
+        QVERIFY(!vm->errorText().isEmpty());
         QCOMPARE(vm->subtitle(), QStringLiteral("-"));
         QCOMPARE(out.lines().size(), 3); // start, the error, end
         await(vm->loadAndWait());
         QCOMPARE(vm->tracks()->count(), 100);
+        QVERIFY(!vm->showErrorState());
+        QVERIFY(vm->errorText().isEmpty());
 
         fx.server.injectFault(QStringLiteral("/Playlists/"), standin::Fault::withStatus(500), 1);
         await(vm->loadAndWait());
         QCOMPARE(vm->state(), State::error);
         QCOMPARE(vm->tracks()->count(), 100);
+        QVERIFY(!vm->showErrorState()); // the rows stay in its place
         await(vm->loadMoreAndWait());
         QCOMPARE(vm->tracks()->count(), 150);
         QCOMPARE(fx.starts(QStringLiteral("/Playlists/%1/Items").arg(id)).last(), QStringLiteral("100"));
@@ -512,6 +517,8 @@ private Q_SLOTS:
         await(fresh->loadAndWait());
         QCOMPARE(fresh->state(), State::error);
         QVERIFY(!fresh->showEmptyState());
+        QVERIFY(fresh->showErrorState());
+        QCOMPARE(fresh->errorText(), out.lines().value(0).mid(1).chopped(1)); // the printed message
         QCOMPARE(fresh->subtitle(), QStringLiteral("-"));
         QCOMPARE(out.lines().size(), 1); // the error alone
     }

@@ -211,11 +211,18 @@ private Q_SLOTS:
         QVERIFY(!f->server.library().item(emptyId));
     }
 
-    // A library without music: the songs page's empty state and a count of 0.
+    // A library without music: the songs page's error state after a failed load, then its
+    // empty state and a count of 0.
     void emptyLibrary()
     {
         QVERIFY(start(f->aliceId, QStringLiteral("alice"), f->musicId));
+        // The first load fails: the page says so and offers Try Again.
+        f->server.injectFault(QStringLiteral("/Items"), standin::Fault::withStatus(500));
         clickItem(QStringLiteral("sidebar_songs"));
+        QVERIFY(waitOnPage(QStringLiteral("songsPage"), QStringLiteral("songsErrorState")));
+        w.shot(QStringLiteral("songs-5-failed"));
+        f->server.clearFaults();
+        w.click(onPage(QStringLiteral("songsErrorState"), QStringLiteral("emptyStateAction")));
         QVERIFY(w.waitFor(QStringLiteral("songsEmptyState")));
         QCOMPARE(text(QStringLiteral("emptyStateTitle")), QStringLiteral("No Songs"));
         QTRY_COMPARE(subtitle(), QStringLiteral("0 songs"));

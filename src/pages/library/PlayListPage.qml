@@ -155,6 +155,17 @@ FocusScope {
                 symbol: vm.emptySymbol
                 description: vm.emptyDescription
             }
+            SongListEmptyState {
+                objectName: "playlistErrorState"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 40, 360)
+                visible: vm.showErrorState
+                title: vm.errorTitle
+                symbol: "exclamationmark.triangle.fill"
+                description: vm.errorText
+                actionText: qsTr("Try Again")
+                onActionTriggered: vm.load()
+            }
         }
     }
 

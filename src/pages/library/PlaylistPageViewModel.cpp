@@ -1,6 +1,7 @@
 #include "PlaylistPageViewModel.h"
 
 #include "components/LibraryActions.h"
+#include "api/LirraError.h"
 #include "components/LibraryMenus.h"
 #include "components/MenuEntry.h"
 #include "model/ModelText.h"
@@ -16,16 +17,27 @@ namespace lirra {
 namespace {
 
 // One page of the list: a mark per entry the server sent for the loader, the entries as tracks
-// in `arrived` (one fetch runs at a time, so the page that lands is the one there).
+// in `arrival` (one fetch runs at a time, so the page that lands is the one there), or the
+// failure's message there.
 QCoro::Task<PagedListLoader<quint8>::Page> fetchPage(PlaylistPageLoader loader, qint64 startIndex,
-                                                    std::shared_ptr<QList<TrackMetadata>> arrived)
+                                                    std::shared_ptr<SongPageArrival> arrival)
 {
-    arrived->clear();
-    const BaseItemDtoQueryResult result = co_await loader(startIndex);
+    arrival->tracks.clear();
+    arrival->failure.clear();
+    BaseItemDtoQueryResult result;
+    try {
+        result = co_await loader(startIndex);
+    } catch (const Error &e) {
+        arrival->failure = e.message();
+        throw;
+    } catch (const std::exception &e) {
+        arrival->failure = QString::fromUtf8(e.what());
+        throw;
+    }
     PagedListLoader<quint8>::Page page;
     page.items.fill(0, result.Items.size());
     page.total = result.TotalRecordCount;
-    *arrived = LibraryActions::tracksOf(result.Items);
+    arrival->tracks = LibraryActions::tracksOf(result.Items);
     co_return page;
 }
 
@@ -116,6 +128,16 @@ QString PlaylistPageViewModel::subtitle() const
     return count ? tr("%1 songs").arg(*count) : QStringLiteral("-");
 }
 
+QString PlaylistPageViewModel::errorTitle() const
+{
+    return m_playlist ? tr("The playlist could not be loaded") : tr("Your favorite songs could not be loaded");
+}
+
+QString PlaylistPageViewModel::errorText() const
+{
+    return state() == State::error ? m_arrival->failure : QString();
+}
+
 QString PlaylistPageViewModel::emptyTitle() const
 {
     return m_playlist ? tr("Empty Playlist") : tr("No Favorite Songs");
@@ -151,7 +173,7 @@ PlaylistPageViewModel::Loader::Fetch PlaylistPageViewModel::fetch() const
     PlaylistPageLoader loader = m_customLoader;
     if (!loader)
         loader = m_playlist ? playlistLoader(m_userCtx, *m_playlist) : favoritesLoader(m_userCtx);
-    return [loader, arrived = m_arrived](qint64 startIndex, qint64) { return fetchPage(loader, startIndex, arrived); };
+    return [loader, arrival = m_arrival](qint64 startIndex, qint64) { return fetchPage(loader, startIndex, arrival); };
 }
 
 void PlaylistPageViewModel::load()
@@ -190,7 +212,7 @@ void PlaylistPageViewModel::rowShown(int row)
 
 void PlaylistPageViewModel::onLanded(int first, int count)
 {
-    const QList<TrackMetadata> items = std::exchange(*m_arrived, {});
+    const QList<TrackMetadata> items = std::exchange(m_arrival->tracks, {});
     if (first == 0)
         m_listed.clear();
     QList<TrackMetadata> fresh;

@@ -15,7 +15,11 @@
 //   instantMix()    the server's mix of the playlist; nothing while the engine has no client.
 //   didEdit(name)   the editor saved: the title becomes the name and the list reloads.
 //
+// A failed load keeps the rows; with none to keep the page says what went wrong.
+//
 // Each page that lands is inserted into `tracks` as rows, so the view keeps its place.
+
+#include "SongPageArrival.h"
 
 #include "components/TrackListModel.h"
 #include "session/PagedListLoader.h"
@@ -55,6 +59,11 @@ class PlaylistPageViewModel : public QObject
     Q_PROPERTY(bool showEmptyState READ showEmptyState NOTIFY stateChanged)
     // The footer under the rows: once the last page is in and there is a song.
     Q_PROPERTY(bool showsFooter READ showsFooter NOTIFY stateChanged)
+    // Nothing to show because the last load failed: the title and the failure's message, with
+    // Try Again on the page.
+    Q_PROPERTY(bool showErrorState READ showErrorState NOTIFY stateChanged)
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY routeChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY routeChanged)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY routeChanged)
     Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY routeChanged)
@@ -92,6 +101,9 @@ public:
     qint64 offset() const { return m_loader.offset(); }
     bool fetchedAllData() const { return m_loader.fetchedAllData(); }
     bool showEmptyState() const { return state() == State::success && m_tracks.count() == 0; }
+    bool showErrorState() const { return state() == State::error && m_tracks.count() == 0; }
+    QString errorTitle() const;
+    QString errorText() const;
     bool showsFooter() const { return fetchedAllData() && m_tracks.count() > 0; }
     QString emptyTitle() const;
     QString emptySymbol() const;
@@ -134,7 +146,7 @@ private:
     std::optional<QString> m_currentTitle;
     PlaylistPageLoader m_customLoader;
     Loader m_loader;
-    std::shared_ptr<QList<TrackMetadata>> m_arrived = std::make_shared<QList<TrackMetadata>>();
+    std::shared_ptr<SongPageArrival> m_arrival = std::make_shared<SongPageArrival>();
     TrackListModel m_tracks;
     QSet<QString> m_listed; // the song ids in m_tracks
 };

@@ -3,15 +3,19 @@ import QtQuick.Layouts
 import Lirra
 
 // The "nothing here" view over an empty song list: a large symbol, a title and a line of
-// description, centred. It takes no clicks, so the list beneath stays usable.
+// description, centred. Without an action it takes no clicks, so the list beneath stays usable;
+// with one (`actionText`) it offers that button ("Try Again" after a failure).
 ColumnLayout {
     id: root
 
     property string title
     property string symbol
     property string description
+    property string actionText
 
-    enabled: false
+    signal actionTriggered()
+
+    enabled: actionText.length > 0
     spacing: 8
 
     SymbolImage {
@@ -40,5 +44,13 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
+    }
+    SheetButton {
+        objectName: "emptyStateAction"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 8
+        visible: root.actionText.length > 0
+        text: root.actionText
+        onClicked: root.actionTriggered()
     }
 }

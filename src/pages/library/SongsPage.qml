@@ -52,6 +52,17 @@ FocusScope {
         symbol: vm.emptySymbol
         description: vm.emptyDescription
     }
+    SongListEmptyState {
+        objectName: "songsErrorState"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 360)
+        visible: vm.showErrorState
+        title: qsTr("The songs could not be loaded")
+        symbol: "exclamationmark.triangle.fill"
+        description: vm.errorText
+        actionText: qsTr("Try Again")
+        onActionTriggered: vm.load()
+    }
 
     Shortcut {
         sequences: [StandardKey.Refresh, "Ctrl+R"]

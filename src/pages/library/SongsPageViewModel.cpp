@@ -1,5 +1,6 @@
 #include "SongsPageViewModel.h"
 
+#include "api/LirraError.h"
 #include "api/LocalStorage.h"
 #include "components/LibraryActions.h"
 #include "session/Router.h"
@@ -22,20 +23,30 @@ QStringList sortKeys(TrackSortBy sortBy)
     return {};
 }
 
-// One page: a mark per song for the loader, the songs in `arrived` (one fetch runs at a time, so
-// the page that lands is the one there).
+// One page: a mark per song for the loader, the songs in `arrival` (one fetch runs at a time, so
+// the page that lands is the one there), or the failure's message there.
 QCoro::Task<PagedListLoader<quint8>::Page> fetchSongs(QPointer<UserContext> userCtx, QueryItems query,
-                                                     std::shared_ptr<QList<TrackMetadata>> arrived)
+                                                     std::shared_ptr<SongPageArrival> arrival)
 {
-    arrived->clear();
-    if (!userCtx)
-        throw SessionEndedError();
-    const JellyfinClient client = userCtx->client();
-    const BaseItemDtoQueryResult result = co_await client.getItems(std::move(query));
+    arrival->tracks.clear();
+    arrival->failure.clear();
+    BaseItemDtoQueryResult result;
+    try {
+        if (!userCtx)
+            throw SessionEndedError();
+        const JellyfinClient client = userCtx->client();
+        result = co_await client.getItems(std::move(query));
+    } catch (const Error &e) {
+        arrival->failure = e.message();
+        throw;
+    } catch (const std::exception &e) {
+        arrival->failure = QString::fromUtf8(e.what());
+        throw;
+    }
     PagedListLoader<quint8>::Page page;
     page.items.fill(0, result.Items.size());
     page.total = result.TotalRecordCount;
-    *arrived = LibraryActions::tracksOf(result.Items);
+    arrival->tracks = LibraryActions::tracksOf(result.Items);
     co_return page;
 }
 
@@ -146,6 +157,11 @@ void SongsPageViewModel::setSelectedSortOrderName(const QString &name)
         setSelectedSortOrder(*value);
 }
 
+QString SongsPageViewModel::errorText() const
+{
+    return state() == State::error ? m_arrival->failure : QString();
+}
+
 QString SongsPageViewModel::emptyTitle() const
 {
     return filterFavorites() ? tr("No Favorite Songs") : tr("No Songs");
@@ -201,10 +217,10 @@ SongsPageViewModel::Loader::Fetch SongsPageViewModel::fetch()
 {
     // The choices are read when the fetch starts, so a reload that waited uses the newest ones.
     QPointer<SongsPageViewModel> self(this);
-    return [self, arrived = m_arrived](qint64 startIndex, qint64) -> QCoro::Task<Loader::Page> {
+    return [self, arrival = m_arrival](qint64 startIndex, qint64) -> QCoro::Task<Loader::Page> {
         if (!self)
-            return fetchSongs(nullptr, {}, arrived);
-        return fetchSongs(self->m_userCtx, self->query(startIndex), arrived);
+            return fetchSongs(nullptr, {}, arrival);
+        return fetchSongs(self->m_userCtx, self->query(startIndex), arrival);
     };
 }
 
@@ -250,7 +266,7 @@ void SongsPageViewModel::rowShown(int row)
 
 void SongsPageViewModel::onLanded(int first, int count)
 {
-    const QList<TrackMetadata> page = std::exchange(*m_arrived, {}).mid(0, count);
+    const QList<TrackMetadata> page = std::exchange(m_arrival->tracks, {}).mid(0, count);
     if (first == 0)
         m_tracks.setTracks(page);
     else

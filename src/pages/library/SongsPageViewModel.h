@@ -14,8 +14,11 @@
 //                   page is being fetched, the reload waits for that fetch and drops its answer,
 //                   so the choice is never lost and the list never mixes two orders.
 //
-// Only failures are printed. Each page that lands is inserted into `tracks` as rows, so the view
+// Only failures are printed; a failed load keeps the rows, and with none to keep the page says
+// what went wrong. Each page that lands is inserted into `tracks` as rows, so the view
 // keeps its place; a song the server sends on two pages (the random order) is listed twice.
+
+#include "SongPageArrival.h"
 
 #include "components/TrackListModel.h"
 #include "model/SortKeys.h"
@@ -50,6 +53,10 @@ class SongsPageViewModel : public QObject
     Q_PROPERTY(QString selectedSortOrder READ selectedSortOrderName WRITE setSelectedSortOrderName NOTIFY settingsChanged)
     Q_PROPERTY(bool filterFavorites READ filterFavorites WRITE setFilterFavorites NOTIFY settingsChanged)
     Q_PROPERTY(bool showEmptyState READ showEmptyState NOTIFY stateChanged)
+    // Nothing to show because the last load failed: the failure's message, with Try Again on the
+    // page.
+    Q_PROPERTY(bool showErrorState READ showErrorState NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY settingsChanged)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY settingsChanged)
     Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY settingsChanged)
@@ -92,6 +99,8 @@ public:
     void setSelectedSortOrderName(const QString &name);
 
     bool showEmptyState() const { return state() == State::success && m_tracks.count() == 0; }
+    bool showErrorState() const { return state() == State::error && m_tracks.count() == 0; }
+    QString errorText() const;
     QString emptyTitle() const;
     QString emptySymbol() const;
     QString emptyDescription() const;
@@ -128,7 +137,7 @@ private:
 
     QPointer<UserContext> m_userCtx;
     Loader m_loader;
-    std::shared_ptr<QList<TrackMetadata>> m_arrived = std::make_shared<QList<TrackMetadata>>();
+    std::shared_ptr<SongPageArrival> m_arrival = std::make_shared<SongPageArrival>();
     TrackListModel m_tracks;
 };
 
