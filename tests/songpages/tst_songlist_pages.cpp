@@ -140,6 +140,19 @@ struct PageScene {
         QTest::mouseClick(&qml.window, Qt::LeftButton, {}, qml.centreOf(item));
         return true;
     }
+    // Clicks a menu's entry and waits until the menu has closed; a click that meets the menu
+    // while it still rebuilds its entries (a menu reopened with new ones) is given again.
+    [[nodiscard]] bool choose(const QString &menu, const QString &entry)
+    {
+        QObject *popup = qml.root->findChild<QObject *>(menu);
+        for (int attempt = 0; attempt < 3 && popup; ++attempt) {
+            if (!click(inPopup(menu, entry)))
+                return false;
+            if (waitUntil([&] { return !popup->property("opened").toBool(); }, 2000))
+                return true;
+        }
+        return false;
+    }
     // Scrolls the list to its end, as a user dragging the scroll bar down would.
     void scrollToEnd(const QString &list)
     {
@@ -243,7 +256,7 @@ private Q_SLOTS:
 
         QVERIFY(s.click(s.waitFor(QStringLiteral("playlistMoreButton"))));
         QVERIFY(s.inPopup(QStringLiteral("playlistMoreMenu"), QStringLiteral("menu_playNext")));
-        QVERIFY(s.click(s.inPopup(QStringLiteral("playlistMoreMenu"), QStringLiteral("menu_editPlaylist"))));
+        QVERIFY(s.choose(QStringLiteral("playlistMoreMenu"), QStringLiteral("menu_editPlaylist")));
         QQuickItem *field = s.waitFor(QStringLiteral("playlistNameField"));
         QVERIFY(field);
         QCOMPARE(field->property("text").toString(), QStringLiteral("Road & Trip"));
@@ -256,14 +269,18 @@ private Q_SLOTS:
             QTest::keyClick(&s.qml.window, c.toLatin1());
         QVERIFY(s.click(save));
         QVERIFY(waitUntil([&] { return s.pageText("title") == QStringLiteral("Night Drive"); }));
-        QVERIFY(waitUntil([&] { return !s.find(QStringLiteral("playlistNameField")) || !s.shown(QStringLiteral("playlistNameField")); }));
+        // Closed and done with its exit transition (its modal overlay no longer takes clicks).
+        QVERIFY(waitUntil([&] {
+            QObject *sheet = s.qml.root->findChild<QObject *>(QStringLiteral("editPlaylistSheet"));
+            return sheet && !sheet->property("visible").toBool();
+        }));
         QCOMPARE(s.fx.server.library().item(s.fx.playlistId)->name, QStringLiteral("Night Drive"));
         QVERIFY(waitUntil([&] {
             return s.fx.requests("GET", QStringLiteral("/Playlists/%1/Items").arg(s.fx.playlistId)).size() > loadsBefore;
         }));
 
         QVERIFY(s.click(s.find(QStringLiteral("playlistMoreButton"))));
-        QVERIFY(s.click(s.inPopup(QStringLiteral("playlistMoreMenu"), QStringLiteral("menu_editPlaylist"))));
+        QVERIFY(s.choose(QStringLiteral("playlistMoreMenu"), QStringLiteral("menu_editPlaylist")));
         field = s.waitFor(QStringLiteral("playlistNameField"));
         QVERIFY(field);
         QCOMPARE(field->property("text").toString(), QStringLiteral("Night Drive"));
