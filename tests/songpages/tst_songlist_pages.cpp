@@ -14,6 +14,7 @@
 
 #include <QQmlContext>
 #include <QQmlProperty>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace lirra;
@@ -140,18 +141,20 @@ struct PageScene {
         QTest::mouseClick(&qml.window, Qt::LeftButton, {}, qml.centreOf(item));
         return true;
     }
-    // Clicks a menu's entry and waits until the menu has closed; a click that meets the menu
-    // while it still rebuilds its entries (a menu reopened with new ones) is given again.
+    // One frame drawn, so a popup that just opened has laid out its entries.
+    void settle()
+    {
+        QSignalSpy drawn(&qml.window, &QQuickWindow::frameSwapped);
+        qml.window.update();
+        drawn.wait(1000);
+    }
+    // Clicks a menu's entry once the menu has drawn it where it stays.
     [[nodiscard]] bool choose(const QString &menu, const QString &entry)
     {
-        QObject *popup = qml.root->findChild<QObject *>(menu);
-        for (int attempt = 0; attempt < 3 && popup; ++attempt) {
-            if (!click(inPopup(menu, entry)))
-                return false;
-            if (waitUntil([&] { return !popup->property("opened").toBool(); }, 2000))
-                return true;
-        }
-        return false;
+        if (!inPopup(menu, entry))
+            return false;
+        settle();
+        return click(inPopup(menu, entry));
     }
     // Scrolls the list to its end, as a user dragging the scroll bar down would.
     void scrollToEnd(const QString &list)
@@ -298,13 +301,13 @@ private Q_SLOTS:
         QCOMPARE(s.songRequests().size(), 1);
 
         QVERIFY(s.click(s.waitFor(QStringLiteral("songsSortButton"))));
-        QVERIFY(s.click(s.inPopup(QStringLiteral("songsSortMenu"), QStringLiteral("sortBy_Name"))));
+        QVERIFY(s.choose(QStringLiteral("songsSortMenu"), QStringLiteral("sortBy_Name")));
         QVERIFY(waitUntil([&] {
             const auto r = s.songRequests();
             return r.size() == 2 && r.last().query.queryItemValue(QStringLiteral("SortBy")) == QStringLiteral("Name");
         }));
         QVERIFY(s.click(s.waitFor(QStringLiteral("songsSortButton"))));
-        QVERIFY(s.click(s.inPopup(QStringLiteral("songsSortMenu"), QStringLiteral("sortOrder_Ascending"))));
+        QVERIFY(s.choose(QStringLiteral("songsSortMenu"), QStringLiteral("sortOrder_Ascending")));
         QVERIFY(waitUntil([&] { return s.songRequests().size() == 3; }));
         QCOMPARE(s.songRequests().last().query.queryItemValue(QStringLiteral("SortOrder")), QStringLiteral("Ascending"));
         QVERIFY(waitUntil([&] { return s.vm()->property("state").toInt() == int(PagedListLoaderBase::State::success); }));
@@ -316,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(s.songRequests().last().query.queryItemValue(QStringLiteral("StartIndex")), QStringLiteral("100"));
 
         QVERIFY(s.click(s.waitFor(QStringLiteral("songsFilterButton"))));
-        QVERIFY(s.click(s.inPopup(QStringLiteral("songsFilterMenu"), QStringLiteral("filterFavoritesItem"))));
+        QVERIFY(s.choose(QStringLiteral("songsFilterMenu"), QStringLiteral("filterFavoritesItem")));
         QVERIFY(waitUntil([&] { return s.rows() == 1; }));
         QCOMPARE(s.songRequests().last().query.queryItemValue(QStringLiteral("Filters")), QStringLiteral("IsFavorite"));
         QCOMPARE(s.pageText("subtitle"), QStringLiteral("1 songs"));
