@@ -29,6 +29,12 @@ void ActionNotices::post(const QString &message)
     Q_EMIT posted(message);
 }
 
+void ActionNotices::postInfo(const QString &message)
+{
+    qCInfo(lcActionNotices).noquote() << message;
+    Q_EMIT informed(message);
+}
+
 void ActionNotices::postFailure(const QString &what, std::exception_ptr error)
 {
     post(QStringLiteral("%1: %2").arg(what, errorText(error)));

@@ -21,6 +21,9 @@ public:
     static ActionNotices *of(UserContext *userCtx);
 
     void post(const QString &message);
+    // A sentence that tells what was done (a removal that went through); shown as news, not as
+    // a failure.
+    void postInfo(const QString &message);
     // post(what + ": " + the error's user-facing text).
     void postFailure(const QString &what, std::exception_ptr error);
     static void postFailure(UserContext *userCtx, const QString &what, std::exception_ptr error);
@@ -30,6 +33,7 @@ public:
 
 Q_SIGNALS:
     void posted(const QString &message);
+    void informed(const QString &message);
 
 private:
     explicit ActionNotices(UserContext *parent);

@@ -22,10 +22,17 @@ void NoticeFeed::setUserContextObject(QObject *object)
     if (m_userCtx == ctx)
         return;
     disconnect(m_connection);
+    disconnect(m_infoConnection);
     m_userCtx = ctx;
     if (ActionNotices *notices = ActionNotices::of(ctx)) {
         m_connection = connect(notices, &ActionNotices::posted, this, [this](const QString &message) {
             m_latest = message;
+            m_latestIsFailure = true;
+            Q_EMIT posted(message);
+        });
+        m_infoConnection = connect(notices, &ActionNotices::informed, this, [this](const QString &message) {
+            m_latest = message;
+            m_latestIsFailure = false;
             Q_EMIT posted(message);
         });
     }

@@ -18,6 +18,8 @@ class NoticeFeed : public QObject
     QML_ELEMENT
     Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(QString latest READ latest NOTIFY posted)
+    // False when the latest notice tells what was done rather than what failed.
+    Q_PROPERTY(bool latestIsFailure READ latestIsFailure NOTIFY posted)
 
 public:
     explicit NoticeFeed(QObject *parent = nullptr);
@@ -25,6 +27,7 @@ public:
     QObject *userContextObject() const;
     void setUserContextObject(QObject *object);
     QString latest() const { return m_latest; }
+    bool latestIsFailure() const { return m_latestIsFailure; }
 
 Q_SIGNALS:
     void userContextChanged();
@@ -33,7 +36,9 @@ Q_SIGNALS:
 private:
     QPointer<UserContext> m_userCtx;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_infoConnection;
     QString m_latest;
+    bool m_latestIsFailure = true;
 };
 
 } // namespace lirra

@@ -1,13 +1,15 @@
 import QtQuick
 import Lirra
 
-// The session's failure notices over the bottom of the content: the latest notice, shown for
-// a few seconds (longer for long texts) or until closed.
+// The session's notices over the bottom of the content: the latest notice, shown for a few
+// seconds (longer for long texts) or until closed; a failure in red, news of what was done
+// (a removal) in the neutral look.
 Item {
     id: root
 
     property alias userContext: feed.userContext
     property string text
+    property bool failure: true
 
     implicitHeight: panel.height
     visible: panel.opacity > 0
@@ -16,6 +18,7 @@ Item {
         id: feed
         onPosted: message => {
             root.text = message
+            root.failure = feed.latestIsFailure
             panel.opacity = 1
             hideTimer.interval = Math.min(12000, 4000 + message.length * 40)
             hideTimer.restart()
@@ -34,9 +37,9 @@ Item {
         width: Math.min(root.width, message.implicitWidth + 64)
         height: message.height + 20
         radius: 10
-        color: "#3a2a2a"
+        color: root.failure ? "#3a2a2a" : "#2c2c2e"
         border.width: 1
-        border.color: Theme.withOpacity(Theme.destructive, 0.5)
+        border.color: root.failure ? Theme.withOpacity(Theme.destructive, 0.5) : Theme.fieldBorder
         opacity: 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
 
@@ -45,9 +48,9 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            name: "exclamationmark.triangle.fill"
+            name: root.failure ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
             size: 13
-            color: Theme.destructive
+            color: root.failure ? Theme.destructive : Theme.accent
         }
         Text {
             id: message

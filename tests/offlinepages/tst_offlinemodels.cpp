@@ -37,7 +37,8 @@ QStringList actionsOf(const QVariantList &menu)
 // The fixture's album and playlist downloaded as original files.
 struct Downloaded : LibraryFixture {
     Router router;
-    QStringList notices;
+    QStringList notices;  // everything told to the user, in order
+    QStringList failures; // of which the failures
 
     Downloaded()
     {
@@ -48,6 +49,8 @@ struct Downloaded : LibraryFixture {
         await(store->downloadPlaylist(playlistId, QStringLiteral("Road & Trip"), std::nullopt, DownloadQuality::original()));
         userCtx->setCurrentRouter(&router);
         QObject::connect(ActionNotices::of(userCtx.get()), &ActionNotices::posted,
+                         [this](const QString &m) { notices << m; failures << m; });
+        QObject::connect(ActionNotices::of(userCtx.get()), &ActionNotices::informed,
                          [this](const QString &m) { notices << m; });
     }
 
@@ -307,6 +310,7 @@ private Q_SLOTS:
 
         QCOMPARE(fx.notices.size(), 1);
         QVERIFY2(fx.notices.first().startsWith(notice), qPrintable(fx.notices.first()));
+        QCOMPARE(fx.failures.size(), fails ? 1 : 0); // a success is news, not a failure
         if (fails) {
             // Every row stays.
             QCOMPARE(vm.albums()->count(), 1);

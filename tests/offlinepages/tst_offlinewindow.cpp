@@ -199,6 +199,27 @@ private Q_SLOTS:
         QTRY_VERIFY(engine->isPlaying());
         QCOMPARE(engine->playlist()->trackIds(), trackIds);
         w.shot(QStringLiteral("offline-5-offline-album-playing"));
+
+        // Removing the album from its tile: its menu, the question, then the notice; the tile goes.
+        engine->stop();
+        clickItem(QStringLiteral("backButton"));
+        QTRY_VERIFY(w.shown(QStringLiteral("downloadedGrid")));
+        QTRY_VERIFY(!w.item(QStringLiteral("routerStack"))->property("busy").toBool());
+        QTRY_VERIFY((tile = qobject_cast<QQuickItem *>(grid->property("currentItem").value<QObject *>())) != nullptr);
+        w.click(tile, Qt::RightButton);
+        clickItem(QStringLiteral("menu_removeDownload"));
+        QVERIFY(w.waitFor(QStringLiteral("confirmYes")));
+        QCOMPARE(text(QStringLiteral("confirmText")),
+                 QStringLiteral("Remove the downloaded album “Midnight Sketches” (3 songs) from this computer?"));
+        w.shot(QStringLiteral("offline-6-remove-question"));
+        QCOMPARE(userCtx()->downloader()->metadataIndex().tracks.size(), 3); // nothing yet
+        clickItem(QStringLiteral("confirmYes"));
+        QTRY_COMPARE(grid->property("count").toInt(), 0);
+        QVERIFY(userCtx()->downloader()->metadataIndex().tracks.isEmpty());
+        QTRY_COMPARE(text(QStringLiteral("noticeText")), QStringLiteral("Removed “Midnight Sketches” (3 songs)."));
+        QCOMPARE(w.item(QStringLiteral("noticeToast"))->property("failure").toBool(), false);
+        QVERIFY(w.waitFor(QStringLiteral("downloadedEmptyState")));
+        w.shot(QStringLiteral("offline-7-removed"));
     }
 };
 

@@ -66,7 +66,7 @@ void OfflineAlbumMetadataItem::removeDownload(UserContext &userCtx) const
     if (!store)
         return;
     try {
-        notices->post(OfflineLibrary::removeAlbum(*store, album.albumId, title()));
+        notices->postInfo(OfflineLibrary::removeAlbum(*store, album.albumId, title()));
     } catch (const Error &e) {
         notices->post(e.message());
     }

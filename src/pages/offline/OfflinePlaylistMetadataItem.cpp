@@ -68,7 +68,7 @@ void OfflinePlaylistMetadataItem::removeDownload(UserContext &userCtx) const
     if (!store)
         return;
     try {
-        notices->post(OfflineLibrary::removePlaylist(*store, playlist.playlistId, title()));
+        notices->postInfo(OfflineLibrary::removePlaylist(*store, playlist.playlistId, title()));
     } catch (const Error &e) {
         notices->post(e.message());
     }

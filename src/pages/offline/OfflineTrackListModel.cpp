@@ -91,7 +91,7 @@ void OfflineTrackListModel::removeConfirmed(const QString &trackId)
         return;
     const QString title = OfflineLibrary::titleOr(trackAt(rows.first())->raw.Name.value_or(QString()));
     try {
-        ActionNotices::of(ctx)->post(OfflineLibrary::removeTrack(*store, trackId, title));
+        ActionNotices::of(ctx)->postInfo(OfflineLibrary::removeTrack(*store, trackId, title));
     } catch (const Error &e) {
         ActionNotices::of(ctx)->post(e.message());
     }
