@@ -52,27 +52,10 @@ QList<CompactNavigationPageViewModel::Tab> CompactNavigationPageViewModel::tabs(
     return out;
 }
 
-CompactNavigationPageViewModel::CompactNavigationPageViewModel(QObject *parent) : QObject(parent)
+CompactNavigationPageViewModel::CompactNavigationPageViewModel(QObject *parent)
+    : NavigationPageBase(lcCompactNavigationPage, parent)
 {
     connect(this, &CompactNavigationPageViewModel::navItemChanged, this, &CompactNavigationPageViewModel::showCurrentRouter);
-}
-
-CompactNavigationPageViewModel::~CompactNavigationPageViewModel()
-{
-    // The routers go with the page; the user context must not keep pointing at one.
-    if (m_userContext && m_routers.values().contains(m_userContext->currentRouter()))
-        m_userContext->setCurrentRouter(nullptr);
-}
-
-QObject *CompactNavigationPageViewModel::routerFor(const QString &navItem)
-{
-    const auto item = navItemFromRawValue(navItem);
-    if (!item)
-        return nullptr;
-    Router *&router = m_routers[int(*item)];
-    if (!router)
-        router = new Router(this);
-    return router;
 }
 
 void CompactNavigationPageViewModel::showCurrentRouter()
@@ -134,15 +117,6 @@ void CompactNavigationPageViewModel::setUserContextObject(QObject *object)
     showCurrentRouter();
 }
 
-void CompactNavigationPageViewModel::setHasDonated(bool value)
-{
-    if (m_hasDonated == value)
-        return;
-    m_hasDonated = value;
-    Q_EMIT hasDonatedChanged();
-    Q_EMIT toolbarChanged();
-}
-
 void CompactNavigationPageViewModel::setIsNarrow(bool value)
 {
     if (m_isNarrow == value)
@@ -192,27 +166,14 @@ void CompactNavigationPageViewModel::setNavItemName(const QString &name)
         m_root->setNavItemName(name);
 }
 
-bool CompactNavigationPageViewModel::isOfflineMode() const
-{
-    return appContext() && appContext()->isOfflineMode();
-}
-
 bool CompactNavigationPageViewModel::showsDonateButton() const
 {
-    return navItemName() == rawValue(NavItem::home) && !m_hasDonated;
+    return navItemName() == rawValue(NavItem::home) && !hasDonated();
 }
 
 bool CompactNavigationPageViewModel::showsSearchButton() const
 {
     return navItemName() != rawValue(NavItem::downloads);
-}
-
-void CompactNavigationPageViewModel::setShowingDonatePage(bool shown)
-{
-    if (m_showingDonatePage == shown)
-        return;
-    m_showingDonatePage = shown;
-    Q_EMIT showingDonatePageChanged();
 }
 
 void CompactNavigationPageViewModel::setShowingMiniPlayer(bool shown)
@@ -232,29 +193,6 @@ void CompactNavigationPageViewModel::openSearch()
 {
     if (m_userContext && showsSearchButton())
         m_userContext->setShowSearch(true);
-}
-
-void CompactNavigationPageViewModel::retry()
-{
-    auto task = retryConnection();
-    Q_UNUSED(task);
-}
-
-QCoro::Task<void> CompactNavigationPageViewModel::retryConnection()
-{
-    QPointer<AppContext> context = appContext();
-    if (m_isRetrying || !context)
-        co_return;
-    QPointer<CompactNavigationPageViewModel> self(this);
-    m_isRetrying = true;
-    Q_EMIT isRetryingChanged();
-    co_await context->reconnect();
-    if (!self)
-        co_return;
-    m_isRetrying = false;
-    Q_EMIT isRetryingChanged();
-    if (isOfflineMode())
-        qCInfo(lcCompactNavigationPage) << "Retry: the server still does not answer";
 }
 
 } // namespace lirra

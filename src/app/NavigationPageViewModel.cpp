@@ -14,14 +14,7 @@ const QList<NavItem> librarySection{NavItem::albums, NavItem::artists, NavItem::
 
 } // namespace
 
-NavigationPageViewModel::NavigationPageViewModel(QObject *parent) : QObject(parent) {}
-
-NavigationPageViewModel::~NavigationPageViewModel()
-{
-    // The routers go with the page; the user context must not keep pointing at one.
-    if (m_userContext && m_routers.values().contains(m_userContext->currentRouter()))
-        m_userContext->setCurrentRouter(nullptr);
-}
+NavigationPageViewModel::NavigationPageViewModel(QObject *parent) : NavigationPageBase(lcNavigationPage, parent) {}
 
 void NavigationPageViewModel::setRoot(MainPageWrapperViewModel *root)
 {
@@ -62,15 +55,6 @@ void NavigationPageViewModel::setUserContext(UserContext *context)
     Q_EMIT userContextChanged();
     Q_EMIT downloadsDisplayModeChanged();
     showCurrentRouter();
-}
-
-void NavigationPageViewModel::setHasDonated(bool value)
-{
-    if (m_hasDonated == value)
-        return;
-    m_hasDonated = value;
-    Q_EMIT hasDonatedChanged();
-    Q_EMIT toolbarChanged();
 }
 
 QList<NavItem> NavigationPageViewModel::sidebarItems() const
@@ -143,23 +127,9 @@ void NavigationPageViewModel::showCurrentRouter()
         m_userContext->setCurrentRouter(currentRouter());
 }
 
-Router *NavigationPageViewModel::routerFor(NavItem item)
-{
-    Router *&router = m_routers[int(item)];
-    if (!router)
-        router = new Router(this);
-    return router;
-}
-
-QObject *NavigationPageViewModel::routerFor(const QString &navItem)
-{
-    const auto item = navItemFromRawValue(navItem);
-    return item ? routerFor(*item) : nullptr;
-}
-
 bool NavigationPageViewModel::showsDonateButton() const
 {
-    return navItem() == NavItem::home && !m_hasDonated;
+    return navItem() == NavItem::home && !hasDonated();
 }
 
 bool NavigationPageViewModel::showsSearchButton() const
@@ -179,35 +149,6 @@ bool NavigationPageViewModel::openSearch()
         return false;
     m_userContext->setShowSearch(true);
     return true;
-}
-
-bool NavigationPageViewModel::isOfflineMode() const
-{
-    return appContext() && appContext()->isOfflineMode();
-}
-
-void NavigationPageViewModel::retry()
-{
-    auto task = retryConnection();
-    Q_UNUSED(task);
-}
-
-QCoro::Task<void> NavigationPageViewModel::retryConnection()
-{
-    QPointer<AppContext> context = appContext();
-    if (m_isRetrying || !context)
-        co_return;
-    QPointer<NavigationPageViewModel> self(this);
-    m_isRetrying = true;
-    Q_EMIT isRetryingChanged();
-    co_await context->reconnect();
-    // A server that answered replaced this page (and with it this object).
-    if (!self)
-        co_return;
-    m_isRetrying = false;
-    Q_EMIT isRetryingChanged();
-    if (isOfflineMode())
-        qCInfo(lcNavigationPage) << "Retry: the server still does not answer";
 }
 
 QString NavigationPageViewModel::downloadsDisplayMode() const
@@ -240,14 +181,6 @@ QString NavigationPageViewModel::userName() const
     if (!m_userContext)
         return QString();
     return m_userContext->client().user().Name.value_or(QString());
-}
-
-void NavigationPageViewModel::setShowingDonatePage(bool shown)
-{
-    if (m_showingDonatePage == shown)
-        return;
-    m_showingDonatePage = shown;
-    Q_EMIT showingDonatePageChanged();
 }
 
 } // namespace lirra
