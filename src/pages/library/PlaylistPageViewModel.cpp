@@ -1,4 +1,5 @@
 #include "PlaylistPageViewModel.h"
+#include "SongsPageViewModel.h"
 
 #include "components/LibraryActions.h"
 #include "api/LirraError.h"
@@ -13,35 +14,6 @@
 #include <algorithm>
 
 namespace lirra {
-
-namespace {
-
-// One page of the list: a mark per entry the server sent for the loader, the entries as tracks
-// in `arrival` (one fetch runs at a time, so the page that lands is the one there), or the
-// failure's message there.
-QCoro::Task<PagedListLoader<quint8>::Page> fetchPage(PlaylistPageLoader loader, qint64 startIndex,
-                                                    std::shared_ptr<SongPageArrival> arrival)
-{
-    arrival->tracks.clear();
-    arrival->failure.clear();
-    BaseItemDtoQueryResult result;
-    try {
-        result = co_await loader(startIndex);
-    } catch (const Error &e) {
-        arrival->failure = e.message();
-        throw;
-    } catch (const std::exception &e) {
-        arrival->failure = QString::fromUtf8(e.what());
-        throw;
-    }
-    PagedListLoader<quint8>::Page page;
-    page.items.fill(0, result.Items.size());
-    page.total = result.TotalRecordCount;
-    arrival->tracks = LibraryActions::tracksOf(result.Items);
-    co_return page;
-}
-
-} // namespace
 
 PlaylistPageViewModel::PlaylistPageViewModel(QObject *parent)
     : QObject(parent), m_loader(QStringLiteral("PlaylistPageViewModel"), pageSize, pageSize)
@@ -173,7 +145,9 @@ PlaylistPageViewModel::Loader::Fetch PlaylistPageViewModel::fetch() const
     PlaylistPageLoader loader = m_customLoader;
     if (!loader)
         loader = m_playlist ? playlistLoader(m_userCtx, *m_playlist) : favoritesLoader(m_userCtx);
-    return [loader, arrival = m_arrival](qint64 startIndex, qint64) { return fetchPage(loader, startIndex, arrival); };
+    return [loader, arrival = m_arrival](qint64 startIndex, qint64) {
+        return fetchSongPage([loader, startIndex] { return loader(startIndex); }, arrival);
+    };
 }
 
 void PlaylistPageViewModel::load()

@@ -23,19 +23,24 @@ QStringList sortKeys(TrackSortBy sortBy)
     return {};
 }
 
-// One page: a mark per song for the loader, the songs in `arrival` (one fetch runs at a time, so
-// the page that lands is the one there), or the failure's message there.
-QCoro::Task<PagedListLoader<quint8>::Page> fetchSongs(QPointer<UserContext> userCtx, QueryItems query,
-                                                     std::shared_ptr<SongPageArrival> arrival)
+QCoro::Task<BaseItemDtoQueryResult> getSongs(QPointer<UserContext> userCtx, QueryItems query)
+{
+    if (!userCtx)
+        throw SessionEndedError();
+    const JellyfinClient client = userCtx->client();
+    co_return co_await client.getItems(std::move(query));
+}
+
+} // namespace
+
+QCoro::Task<PagedListLoader<quint8>::Page> fetchSongPage(std::function<QCoro::Task<BaseItemDtoQueryResult>()> request,
+                                                         std::shared_ptr<SongPageArrival> arrival)
 {
     arrival->tracks.clear();
     arrival->failure.clear();
     BaseItemDtoQueryResult result;
     try {
-        if (!userCtx)
-            throw SessionEndedError();
-        const JellyfinClient client = userCtx->client();
-        result = co_await client.getItems(std::move(query));
+        result = co_await request();
     } catch (const Error &e) {
         arrival->failure = e.message();
         throw;
@@ -49,8 +54,6 @@ QCoro::Task<PagedListLoader<quint8>::Page> fetchSongs(QPointer<UserContext> user
     arrival->tracks = LibraryActions::tracksOf(result.Items);
     co_return page;
 }
-
-} // namespace
 
 SongsPageViewModel::SongsPageViewModel(QObject *parent)
     : QObject(parent), m_loader(QStringLiteral("SongsPageViewModel"), limit, limit)
@@ -218,9 +221,9 @@ SongsPageViewModel::Loader::Fetch SongsPageViewModel::fetch()
     // The choices are read when the fetch starts, so a reload that waited uses the newest ones.
     QPointer<SongsPageViewModel> self(this);
     return [self, arrival = m_arrival](qint64 startIndex, qint64) -> QCoro::Task<Loader::Page> {
-        if (!self)
-            return fetchSongs(nullptr, {}, arrival);
-        return fetchSongs(self->m_userCtx, self->query(startIndex), arrival);
+        QPointer<UserContext> userCtx = self ? self->m_userCtx : nullptr;
+        QueryItems query = self ? self->query(startIndex) : QueryItems{};
+        return fetchSongPage([userCtx, query] { return getSongs(userCtx, query); }, arrival);
     };
 }
 

@@ -32,12 +32,19 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace lirra {
 
 class LocalStorage;
 class UserContext;
+
+// One page of songs for the paged loader (the songs and playlist pages): a mark per song the
+// server sent, the songs in `arrival` (one fetch runs at a time, so the page that lands is the
+// one there), or the failure's message there.
+QCoro::Task<PagedListLoader<quint8>::Page> fetchSongPage(std::function<QCoro::Task<BaseItemDtoQueryResult>()> request,
+                                                         std::shared_ptr<SongPageArrival> arrival);
 
 class SongsPageViewModel : public QObject
 {
