@@ -11,6 +11,7 @@
 // Usage: bench_detail_pages [runs]   (default 7)
 
 #include "common/BenchSupport.h"
+#include "common/BenchSession.h"
 #include "common/ChildStandin.h"
 
 #include "DemoLibrary.h"
@@ -190,20 +191,10 @@ int main(int argc, char **argv)
     installFonts();
     const int runs = std::max(2, argc > 1 ? QByteArray(argv[1]).toInt() : 7);
 
-    QTemporaryDir home;
-    const QString settings = home.filePath(QStringLiteral("settings.conf"));
     const JellyfinClient client = standin.client();
-    PlaybackEngine::Options engineOptions;
-    platform::audio::GstQueuePlayerOptions playerOptions;
-    playerOptions.monitorDevices = false;
-    engineOptions.player = std::make_unique<platform::audio::GstQueuePlayer>(playerOptions);
-    engineOptions.settingsFile = settings;
-    PlaybackEngine engine(std::move(engineOptions));
-    auto store = std::make_shared<JellyfinDownloadManager>(
-        client, std::make_unique<HLSDownloadManager>(home.filePath(QStringLiteral("HLSDownloads"))),
-        std::make_unique<FileDownloadManager>(home.filePath(QStringLiteral("FileDownloads"))),
-        home.filePath(QStringLiteral("JellyfinDownloads")));
-    UserContext session(standin.viewId(), client, store, UserContext::Options{&engine, settings});
+    bench::BenchSession benchSession(standin.viewId(), client);
+    QTemporaryDir &home = benchSession.home;
+    UserContext &session = benchSession.session;
     Router router;
     session.setCurrentRouter(&router);
 

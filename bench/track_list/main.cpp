@@ -9,6 +9,7 @@
 // Usage: bench_track_list [pixels per frame]   (default 330, about five rows)
 
 #include "common/BenchSupport.h"
+#include "common/BenchSession.h"
 #include "common/ChildStandin.h"
 
 #include "components/AlbumMetadataItem.h"
@@ -198,21 +199,10 @@ int main(int argc, char **argv)
     installFonts();
     const double step = argc > 1 ? QByteArray(argv[1]).toDouble() : 330.0;
 
-    QTemporaryDir home;
-    const QString settings = home.filePath(QStringLiteral("settings.conf"));
     const JellyfinClient client = standin.client();
-
-    PlaybackEngine::Options engineOptions;
-    platform::audio::GstQueuePlayerOptions playerOptions;
-    playerOptions.monitorDevices = false;
-    engineOptions.player = std::make_unique<platform::audio::GstQueuePlayer>(playerOptions);
-    engineOptions.settingsFile = settings;
-    PlaybackEngine engine(std::move(engineOptions));
-    auto store = std::make_shared<JellyfinDownloadManager>(
-        client, std::make_unique<HLSDownloadManager>(home.filePath(QStringLiteral("HLSDownloads"))),
-        std::make_unique<FileDownloadManager>(home.filePath(QStringLiteral("FileDownloads"))),
-        home.filePath(QStringLiteral("JellyfinDownloads")));
-    UserContext session(standin.viewId(), client, store, UserContext::Options{&engine, settings});
+    bench::BenchSession benchSession(standin.viewId(), client);
+    QTemporaryDir &home = benchSession.home;
+    UserContext &session = benchSession.session;
 
     TrackListModel tracks;
     TileListModel tiles;
