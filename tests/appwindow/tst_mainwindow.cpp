@@ -4,6 +4,7 @@
 // page. Pictures of the panel, the help and the donation page go to LIRRA_SHOTS_DIR.
 
 #include "window/WindowDriver.h"
+#include "window/ToneAlbum.h"
 #include "window/WindowFixture.h"
 
 #include "common/GeneratedMedia.h"
@@ -79,22 +80,8 @@ class MainWindowTest : public QObject
 
     bool start(bool play = true)
     {
-        auto &lib = f->server.library();
-        const QString artist = lib.addArtist(QStringLiteral("Ada Lovelace"));
-        const QString albumId = lib.addAlbum(f->musicId, QStringLiteral("Analytical Engines"), {artist});
-        for (int i = 0; i < 2; ++i) {
-            const QString id = lib.addTrack(albumId, QStringLiteral("Note G, Part %1").arg(i + 1), i + 1, 60, {artist});
-            f->server.addMediaFile(id, lirra::test::generatedTone(QStringLiteral("appwindow"), standin::AudioFormat::Flac, 60, 330 + 55 * i),
-                                   "audio/flac");
-            TrackMetadata t;
-            t.raw.Id = id;
-            t.raw.Name = QStringLiteral("Note G, Part %1").arg(i + 1);
-            t.raw.AlbumId = albumId;
-            t.raw.Album = QStringLiteral("Analytical Engines");
-            t.raw.ArtistItems = QList<NameGuidPair>{{artist, QStringLiteral("Ada Lovelace")}};
-            t.raw.RunTimeTicks = qint64(60) * 10'000'000;
-            album.append(t);
-        }
+        album += addToneAlbum(*f, {QStringLiteral("Ada Lovelace"), QStringLiteral("Analytical Engines"), QStringLiteral("Note G, Part %1"), 2,
+                                    QStringLiteral("appwindow"), 330, 55});
         f->saveAlice(true);
         shell = f->makeShell(engine);
         AppShell::setInstance(shell.get());

@@ -3,6 +3,7 @@
 // player taking it away and giving it back.
 
 #include "window/WindowDriver.h"
+#include "window/ToneAlbum.h"
 #include "window/WindowFixture.h"
 
 #include "common/GeneratedMedia.h"
@@ -31,22 +32,8 @@ class BarInWindowTest : public QObject
 
     bool start()
     {
-        auto &lib = f->server.library();
-        const QString artist = lib.addArtist(QStringLiteral("Ada"));
-        const QString albumId = lib.addAlbum(f->musicId, QStringLiteral("Sines"), {artist});
-        for (int i = 0; i < 3; ++i) {
-            const QString id = lib.addTrack(albumId, QStringLiteral("Tone %1").arg(i + 1), i + 1, 60, {artist});
-            f->server.addMediaFile(id, lirra::test::generatedTone(QStringLiteral("nowplaying"), standin::AudioFormat::Flac, 60, 330 + 55 * i),
-                                   "audio/flac");
-            TrackMetadata t;
-            t.raw.Id = id;
-            t.raw.Name = QStringLiteral("Tone %1").arg(i + 1);
-            t.raw.AlbumId = albumId;
-            t.raw.Album = QStringLiteral("Sines");
-            t.raw.ArtistItems = QList<NameGuidPair>{{artist, QStringLiteral("Ada")}};
-            t.raw.RunTimeTicks = qint64(60) * 10'000'000;
-            album.append(t);
-        }
+        album += addToneAlbum(*f, {QStringLiteral("Ada"), QStringLiteral("Sines"), QStringLiteral("Tone %1"), 3,
+                                    QStringLiteral("nowplaying"), 330, 55});
         f->saveAlice(true);
         shell = f->makeShell(engine);
         AppShell::setInstance(shell.get());

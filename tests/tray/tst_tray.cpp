@@ -6,6 +6,7 @@
 #include "StatusNotifierWatcher.h"
 
 #include "window/WindowDriver.h"
+#include "window/ToneAlbum.h"
 #include "window/WindowFixture.h"
 
 #include "common/GeneratedMedia.h"
@@ -168,22 +169,8 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<Fixture>();
-        auto &lib = f->server.library();
-        const QString artist = lib.addArtist(QStringLiteral("Simon & Garfunkel"));
-        const QString albumId = lib.addAlbum(f->musicId, QStringLiteral("Bookends"), {artist});
-        for (int i = 0; i < 2; ++i) {
-            const QString id = lib.addTrack(albumId, QStringLiteral("Track %1").arg(i + 1), i + 1, 60, {artist});
-            f->server.addMediaFile(id, lirra::test::generatedTone(QStringLiteral("tray"), standin::AudioFormat::Flac, 60, 440 + 40 * i),
-                                   "audio/flac");
-            TrackMetadata t;
-            t.raw.Id = id;
-            t.raw.Name = QStringLiteral("Track %1").arg(i + 1);
-            t.raw.AlbumId = albumId;
-            t.raw.Album = QStringLiteral("Bookends");
-            t.raw.ArtistItems = QList<NameGuidPair>{{artist, QStringLiteral("Simon & Garfunkel")}};
-            t.raw.RunTimeTicks = qint64(60) * 10'000'000;
-            album.append(t);
-        }
+        album += addToneAlbum(*f, {QStringLiteral("Simon & Garfunkel"), QStringLiteral("Bookends"), QStringLiteral("Track %1"), 2,
+                                    QStringLiteral("tray"), 440, 40});
         f->saveAlice(true);
         shell = f->makeShell(engine);
         AppShell::setInstance(shell.get());
