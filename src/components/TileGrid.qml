@@ -6,7 +6,8 @@ import Lirra
 // A grid of library tiles over a TileListModel: adaptive columns of at least 180 points with
 // 24 points between them, one context menu, the add-to-playlist sheet and the delete
 // confirmation for the whole grid. `tileClicked(row, itemId)` is the page's (it opens the
-// item). `header` and `footer` are the grid's.
+// item); `tileShown(row)` tells it a tile came into view, also a recycled one (the next-page
+// trigger). `header` and `footer` are the grid's.
 GridView {
     id: grid
 
@@ -18,6 +19,7 @@ GridView {
     readonly property real textHeight: 36
 
     signal tileClicked(int row, string itemId)
+    signal tileShown(int row)
 
     model: tiles
     clip: true
@@ -35,6 +37,8 @@ GridView {
         id: tile
         width: grid.metrics.itemWidth
         focus: GridView.isCurrentItem
+        Component.onCompleted: grid.tileShown(index)
+        GridView.onReused: grid.tileShown(index)
         onAction: name => {
             grid.currentIndex = index
             grid.tiles.trigger(index, name)

@@ -101,13 +101,34 @@ QHash<int, QByteArray> TileListModel::roleNames() const
 
 void TileListModel::setTiles(QList<Tile> tiles)
 {
-    if (!m_tiles.isEmpty()) {
-        beginRemoveRows({}, lead(), lead() + int(m_tiles.size()) - 1);
-        m_tiles.clear();
+    tiles.removeIf([](const Tile &t) { return !t.data; });
+    // The leading tiles that stay are updated in place, so a reload keeps the grid where it is.
+    qsizetype keep = 0;
+    const qsizetype common = std::min(tiles.size(), m_tiles.size());
+    while (keep < common && m_tiles.at(keep).data->id() == tiles.at(keep).data->id())
+        ++keep;
+    for (qsizetype i = 0; i < keep; ++i)
+        m_tiles[i] = tiles.at(i);
+    if (keep > 0)
+        Q_EMIT dataChanged(index(lead()), index(lead() + int(keep) - 1));
+    if (m_tiles.size() > keep) {
+        beginRemoveRows({}, lead() + int(keep), lead() + int(m_tiles.size()) - 1);
+        m_tiles.resize(keep);
         rebuildIndex();
         endRemoveRows();
     }
-    appendTiles(std::move(tiles));
+    appendTiles(tiles.mid(keep));
+}
+
+void TileListModel::removeTile(int itemIndex)
+{
+    if (itemIndex < 0 || itemIndex >= m_tiles.size())
+        return;
+    const int row = lead() + itemIndex;
+    beginRemoveRows({}, row, row);
+    m_tiles.removeAt(itemIndex);
+    rebuildIndex();
+    endRemoveRows();
 }
 
 void TileListModel::appendTiles(QList<Tile> tiles)

@@ -60,8 +60,11 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Replaces the tiles (the first page: announced as one insertion into an empty list).
+    // Replaces the tiles: the leading tiles with the same ids stay (updated in place), the rest
+    // are replaced (into an empty list: one insertion).
     void setTiles(QList<Tile> tiles);
+    // Takes out the tile of the `itemIndex`th item (the favourites row not counted).
+    void removeTile(int itemIndex);
     void appendTiles(QList<Tile> tiles);
     Q_INVOKABLE void clear();
     const ItemViewData *tileAt(int row) const;

@@ -31,6 +31,16 @@ void PagedListLoaderBase::setTotal(qint64 total)
     Q_EMIT totalChanged();
 }
 
+void PagedListLoaderBase::noteRemoved()
+{
+    if (m_offset > 0)
+        --m_offset;
+    if (m_total && *m_total > 0) {
+        m_total = *m_total - 1;
+        Q_EMIT totalChanged();
+    }
+}
+
 void PagedListLoaderBase::printLine(const QString &text)
 {
     DesktopNotifications::printLine(text);

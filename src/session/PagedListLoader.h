@@ -68,12 +68,16 @@ Q_SIGNALS:
     // A page landed as items [first, first + count); first 0: the page replaced the whole list.
     // Sent before itemsChanged.
     void itemsLanded(int first, int count);
+    // The item at `row` was taken out (removeAt).
+    void itemRemoved(int row);
     // A fetch ended (either way); a waiting load may start.
     void fetchEnded();
 
 protected:
     void setState(State state);
     void setTotal(qint64 total);
+    // One item fewer on the server: the next page starts one earlier and the total drops.
+    void noteRemoved();
     void printEvent(const char *event) const;
     void printError(std::exception_ptr error) const;
     // Suspends until no fetch runs.
@@ -200,6 +204,18 @@ public:
         Q_EMIT itemsChanged();
         setState(State::success);
         printEvent("Load More End");
+    }
+
+    // Takes out the item at `row` after the server removed it: the offset of the next page and
+    // the total go down by one. Nothing for a row outside the list.
+    void removeAt(int row)
+    {
+        if (row < 0 || row >= m_items.size())
+            return;
+        m_items.removeAt(row);
+        noteRemoved();
+        Q_EMIT itemRemoved(row);
+        Q_EMIT itemsChanged();
     }
 
     // Room for at most this many items is reserved ahead from the server's total; a bigger list

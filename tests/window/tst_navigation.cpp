@@ -125,6 +125,9 @@ private Q_SLOTS:
         QTRY_COMPARE(title(), QStringLiteral("Albums"));
         w.key(Qt::Key_Right, Qt::AltModifier);
         QTRY_COMPARE(title(), QStringLiteral("Blue Train"));
+        // A stack in its transition takes no clicks on its pages (the albums grid is one).
+        QQuickItem *albumsStack = w.item(QStringLiteral("routerView_albums"))->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+        QTRY_VERIFY(!albumsStack->property("busy").toBool());
         w.click(w.item(QStringLiteral("sections")), Qt::BackButton);
         QTRY_COMPARE(title(), QStringLiteral("Albums"));
 

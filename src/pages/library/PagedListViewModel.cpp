@@ -1,0 +1,135 @@
+#include "PagedListViewModel.h"
+
+#include "components/ActionNotices.h"
+#include "session/UserContext.h"
+
+namespace lirra {
+
+PagedListViewModel::PagedListViewModel(QString subtitleFormat, bool reloadsOnAppear, QObject *parent)
+    : QObject(parent), m_subtitleFormat(std::move(subtitleFormat)), m_reloadsOnAppear(reloadsOnAppear)
+{
+}
+
+PagedListViewModel::~PagedListViewModel() = default;
+
+void PagedListViewModel::attach(PagedListLoaderBase *loader)
+{
+    m_loader = loader;
+    connect(loader, &PagedListLoaderBase::stateChanged, this, &PagedListViewModel::loaderStateChanged);
+    connect(loader, &PagedListLoaderBase::totalChanged, this, &PagedListViewModel::totalChanged);
+    connect(loader, &PagedListLoaderBase::itemsLanded, this, [this](int first, int count) { showPage(first, count); });
+    connect(loader, &PagedListLoaderBase::itemRemoved, this, [this](int row) { removeRow(row); });
+    connect(loader, &PagedListLoaderBase::itemsChanged, this, [this] {
+        Q_EMIT countChanged();
+        loaderStateChanged();
+    });
+}
+
+UserContext *PagedListViewModel::userContext() const
+{
+    return m_userCtx;
+}
+
+void PagedListViewModel::setUserContext(UserContext *userCtx)
+{
+    if (m_userCtx == userCtx)
+        return;
+    m_userCtx = userCtx;
+    sessionChanged();
+    Q_EMIT userContextChanged();
+    Q_EMIT emptyTextChanged();
+}
+
+QObject *PagedListViewModel::userContextObject() const
+{
+    return m_userCtx;
+}
+
+void PagedListViewModel::setUserContextObject(QObject *object)
+{
+    setUserContext(qobject_cast<UserContext *>(object));
+}
+
+PagedListViewModel::State PagedListViewModel::state() const
+{
+    return State(int(m_loader->state()));
+}
+
+qint64 PagedListViewModel::total() const
+{
+    return m_loader->totalOrMinusOne();
+}
+
+int PagedListViewModel::count() const
+{
+    return m_loader->count();
+}
+
+QString PagedListViewModel::subtitle() const
+{
+    const auto total = m_loader->total();
+    return total ? m_subtitleFormat.arg(*total) : QStringLiteral("-");
+}
+
+void PagedListViewModel::loaderStateChanged()
+{
+    if (sender() == m_loader && m_loader->state() == PagedListLoaderBase::State::error && *m_lastFailure) {
+        ActionNotices::postFailure(m_userCtx, tr("%1 could not be loaded").arg(listName()), *m_lastFailure);
+        *m_lastFailure = nullptr;
+    }
+    if (sender() == m_loader)
+        Q_EMIT stateChanged();
+    const bool empty = isEmpty();
+    if (empty != m_wasEmpty) {
+        m_wasEmpty = empty;
+        Q_EMIT isEmptyChanged();
+    }
+}
+
+void PagedListViewModel::appeared()
+{
+    if (m_reloadsOnAppear)
+        load();
+    else
+        loadIfIdle();
+}
+
+void PagedListViewModel::load()
+{
+    loadNow();
+}
+
+void PagedListViewModel::loadIfIdle()
+{
+    if (m_loader->state() == PagedListLoaderBase::State::idle && !m_loader->isFetching())
+        load();
+}
+
+void PagedListViewModel::loadMore()
+{
+    loadMoreNow();
+}
+
+QCoro::Task<void> PagedListViewModel::loadNow()
+{
+    if (!m_userCtx)
+        co_return;
+    co_await runLoad(*m_userCtx);
+}
+
+QCoro::Task<void> PagedListViewModel::loadMoreNow()
+{
+    if (!m_userCtx)
+        co_return;
+    co_await runLoadMore(*m_userCtx);
+}
+
+void PagedListViewModel::rowAppeared(int row)
+{
+    const int items = m_loader->count();
+    if (items == 0 || row != viewRowOfItem(items - 1))
+        return;
+    loadMore();
+}
+
+} // namespace lirra
