@@ -298,6 +298,23 @@ private Q_SLOTS:
         QCOMPARE(vm.tiles()->titleAt(vm.tiles()->rowCount() - 1), QStringLiteral("Album 001"));
     }
 
+    // The last row shown while a reload's page is being applied asks for the next page once the
+    // reload is done (the view sat at the end of the list as the page landed).
+    void lastRowShownDuringAReloadAsksAfterIt()
+    {
+        PagesFixture fx;
+        fx.addAlbums(148);
+        AlbumGridViewModel vm;
+        vm.setUserContext(fx.userCtx.get());
+        QVERIFY(loadAndSettle(vm));
+        fx.server.injectFault(QStringLiteral("/Items"), standin::Fault::delay(200), 1);
+        vm.load();
+        vm.rowAppeared(99);
+        QVERIFY(waitUntil([&] { return fx.queries(QStringLiteral("/Items")).size() == 3 && settled(vm) && !vm.loaderBase().isFetching(); }));
+        QCOMPARE(startIndexes(fx.queries(QStringLiteral("/Items"))), (QStringList{"0", "0", "100"}));
+        QCOMPARE(vm.count(), 150);
+    }
+
     void emptyStates_data()
     {
         QTest::addColumn<QString>("page");

@@ -11,6 +11,8 @@ TileGrid {
     required property QtObject viewModel
 
     tiles: viewModel.tiles
+    leftMargin: 4
+    rightMargin: 4
     topMargin: header ? 0 : Theme.padding
     bottomMargin: Theme.padding + LayoutEnvironment.nowPlayingBarInset
     onTileShown: row => grid.viewModel.rowAppeared(row)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as C
 import Lirra
 
 // Every album of the library as a grid of tiles, in the stored sort and filter (toolbar menus
@@ -25,8 +26,8 @@ FocusScope {
 
     AlbumTileGrid {
         anchors.fill: parent
-        anchors.leftMargin: Theme.padding + 4
-        anchors.rightMargin: 4
+        anchors.leftMargin: Theme.padding
+        anchors.rightMargin: 0
         viewModel: vm
         narrow: page.isNarrow
         focus: true
@@ -41,10 +42,12 @@ FocusScope {
 
     Shortcut {
         sequence: "F5"
-        enabled: page.visible
+        enabled: page.onScreen
         onActivated: vm.refresh()
     }
 
-    onVisibleChanged: if (visible) vm.appeared()
-    Component.onCompleted: if (visible) vm.appeared()
+    // On screen: shown and not on its way in or out of the stack.
+    readonly property bool onScreen: visible && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
+    onOnScreenChanged: if (onScreen) vm.appeared()
+    Component.onCompleted: if (onScreen) vm.appeared()
 }

@@ -38,6 +38,11 @@ void PagedListViewModel::setUserContext(UserContext *userCtx)
     sessionChanged();
     Q_EMIT userContextChanged();
     Q_EMIT emptyTextChanged();
+    // The page came on screen before its session was there.
+    if (m_userCtx && m_appearedWithoutSession) {
+        m_appearedWithoutSession = false;
+        appeared();
+    }
 }
 
 QObject *PagedListViewModel::userContextObject() const
@@ -79,6 +84,12 @@ void PagedListViewModel::loaderStateChanged()
     }
     if (sender() == m_loader)
         Q_EMIT stateChanged();
+    if (sender() == m_loader && m_lastRowShownWhileBusy && m_loader->state() == PagedListLoaderBase::State::success) {
+        m_lastRowShownWhileBusy = false;
+        QMetaObject::invokeMethod(this, &PagedListViewModel::loadMore, Qt::QueuedConnection);
+    } else if (sender() == m_loader && m_loader->state() == PagedListLoaderBase::State::error) {
+        m_lastRowShownWhileBusy = false;
+    }
     const bool empty = isEmpty();
     if (empty != m_wasEmpty) {
         m_wasEmpty = empty;
@@ -88,6 +99,10 @@ void PagedListViewModel::loaderStateChanged()
 
 void PagedListViewModel::appeared()
 {
+    if (!m_userCtx) {
+        m_appearedWithoutSession = true;
+        return;
+    }
     if (m_reloadsOnAppear)
         load();
     else
@@ -129,6 +144,14 @@ void PagedListViewModel::rowAppeared(int row)
     const int items = m_loader->count();
     if (items == 0 || row != viewRowOfItem(items - 1))
         return;
+    // The last row came into view while a page was still being applied (the first page of a
+    // reload lands with the view at its end): ask once that fetch is done.
+    const auto state = m_loader->state();
+    if (state == PagedListLoaderBase::State::loading || state == PagedListLoaderBase::State::loadingMore
+        || m_loader->isFetching()) {
+        m_lastRowShownWhileBusy = true;
+        return;
+    }
     loadMore();
 }
 

@@ -144,6 +144,8 @@ private:
     QString m_subtitleFormat;
     bool m_reloadsOnAppear;
     bool m_wasEmpty = false;
+    bool m_appearedWithoutSession = false;
+    bool m_lastRowShownWhileBusy = false;
 };
 
 } // namespace lirra

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls as C
+import Lirra
+
+// The album artists of the library as a list on the left (round artwork, the name), the artist
+// clicked last on the right ("No results" before the first click), the toolbar's "Filter"
+// (Favorites, Load Full List) and "Sort"; with the full list loaded and sorted by name an A-Z
+// strip over the list jumps to a letter. The subtitle counts the artists. The list is kept
+// between appearances; F5 reloads it.
+FocusScope {
+    id: page
+    objectName: "albumArtistsPage"
+
+    property var destination: ({})
+    property var userContext: AppShell.userContext
+    readonly property alias viewModel: vm
+    readonly property string subtitle: vm.subtitle
+
+    property Component toolbarContent: Component {
+        ListToolbarMenus {
+            vm: page.viewModel
+            showsEagerLoad: true
+        }
+    }
+
+    AlbumArtistsPageViewModel {
+        id: vm
+        userContext: page.userContext
+    }
+
+    Item {
+        id: listSide
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        width: Math.max(200, Math.min(300, page.width * 0.3))
+
+        LibraryRowList {
+            id: artistList
+            anchors.fill: parent
+            viewModel: vm
+            symbol: "music.microphone"
+            round: true
+            selectedId: vm.selectedArtistId
+            focus: true
+            C.ScrollBar.vertical: C.ScrollBar { visible: !vm.showsIndex }
+        }
+
+        AlphabetIndexView {
+            objectName: "alphabetIndex"
+            visible: vm.showsIndex
+            anchors.right: parent.right
+            anchors.rightMargin: 2
+            anchors.verticalCenter: parent.verticalCenter
+            height: Math.min(implicitHeight, parent.height - 16)
+            letters: vm.indexLetters
+            available: Object.keys(vm.indexBuckets)
+            onSelected: letter => {
+                const row = vm.rowForLetter(letter)
+                if (row >= 0)
+                    artistList.positionViewAtIndex(row, ListView.Beginning)
+            }
+        }
+
+        EmptyState {
+            shown: vm.isEmpty
+            title: vm.emptyTitle
+            symbol: vm.emptySymbol
+            description: vm.emptyDescription
+        }
+    }
+
+    Rectangle {
+        id: divider
+        anchors.left: listSide.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 1
+        color: Theme.separator
+    }
+
+    Item {
+        id: detailPane
+        objectName: "artistDetailPane"
+        anchors.left: divider.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        clip: true
+
+        PageLoader {
+            id: artistLoader
+            objectName: "embeddedArtistPage"
+            anchors.fill: parent
+            // A fresh page for every artist chosen.
+            component: vm.selectedArtistId.length > 0 ? "ArtistPage" : ""
+            placeholderTitle: vm.selectedArtistName
+            properties: ({
+                destination: {
+                    component: "ArtistPage",
+                    title: vm.selectedArtistName,
+                    arguments: { isEmbedded: true },
+                    route: vm.selectedArtistRoute
+                }
+            })
+            Connections {
+                target: vm
+                function onSelectedArtistChanged() { artistLoader.reload() }
+            }
+        }
+
+        Text {
+            objectName: "noResults"
+            anchors.centerIn: parent
+            visible: vm.showsNoResults
+            text: qsTr("No results")
+            color: Theme.secondary
+            font.pixelSize: Theme.title3Size
+            textFormat: Text.PlainText
+        }
+    }
+
+    Shortcut {
+        sequence: "F5"
+        enabled: page.onScreen
+        onActivated: vm.refresh()
+    }
+
+    // On screen: shown and not on its way in or out of the stack.
+    readonly property bool onScreen: visible && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
+    onOnScreenChanged: if (onScreen) vm.appeared()
+    Component.onCompleted: if (onScreen) vm.appeared()
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls as C
+import Lirra
+
+// The shared body of the collection and genre pages: the "Shuffle all" and "Shuffle favorites"
+// buttons above the album grid (both gone, with the grid, while the page is in its empty
+// state), the empty state, reload on every appearance and on F5.
+FocusScope {
+    id: page
+
+    required property QtObject viewModel
+    property bool isNarrow: false
+    property string emptyObjectName
+
+    signal shuffleRequested(bool favoritesOnly)
+
+    AlbumTileGrid {
+        id: grid
+        anchors.fill: parent
+        anchors.leftMargin: Theme.padding
+        anchors.rightMargin: 0
+        visible: !page.viewModel.isEmpty
+        viewModel: page.viewModel
+        narrow: page.isNarrow
+        focus: true
+        header: Item {
+            width: grid.width
+            height: buttons.height + 16 + 8 + Theme.padding
+            Row {
+                id: buttons
+                y: 16
+                spacing: Theme.spacing
+                ShuffleButton {
+                    objectName: "shuffleAllButton"
+                    iconName: "infinity"
+                    text: qsTr("Shuffle all")
+                    onClicked: page.shuffleRequested(false)
+                }
+                ShuffleButton {
+                    objectName: "shuffleFavoritesButton"
+                    iconName: "heart"
+                    text: qsTr("Shuffle favorites")
+                    onClicked: page.shuffleRequested(true)
+                }
+            }
+        }
+    }
+
+    EmptyState {
+        shown: page.viewModel.isEmpty
+        title: page.viewModel.emptyTitle
+        symbol: page.viewModel.emptySymbol
+        description: page.viewModel.emptyDescription
+    }
+
+    Shortcut {
+        sequence: "F5"
+        enabled: page.onScreen
+        onActivated: page.viewModel.refresh()
+    }
+
+    // On screen: shown and not on its way in or out of the stack.
+    readonly property bool onScreen: visible && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
+    onOnScreenChanged: if (onScreen) page.viewModel.appeared()
+    Component.onCompleted: if (onScreen) page.viewModel.appeared()
+}
