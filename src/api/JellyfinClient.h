@@ -148,7 +148,8 @@ public:
     QCoro::Task<QList<AlbumMetadata>> getAppearsOnAlbums(QString artistId) const;
     // The tracks in the server's order, without album values.
     QCoro::Task<QList<TrackMetadata>> getArtistTopTracks(QString artistId, int limit) const;
-    // The genre named exactly so, else the first result; none throws JellyfinClientErrors::notFound.
+    // The genre named exactly so, else one whose name differs only in letter case, else the first
+    // result; none throws JellyfinClientErrors::notFound.
     QCoro::Task<BaseItemDto> findGenre(QString libraryId, QString genreName) const;
     QCoro::Task<BaseItemDtoQueryResult> getGenres(QString parentId, int startIndex, int limit) const;
     QCoro::Task<BaseItemDtoQueryResult> getGenreTracks(QString parentId, QString genreId, bool favoritesOnly,

@@ -239,6 +239,11 @@ QCoro::Task<BaseItemDto> JellyfinClient::findGenre(QString libraryId, QString ge
         if (genre.Name && genre.Name->normalized(QString::NormalizationForm_C) == wanted)
             co_return genre;
     }
+    // Then a name that differs only in letter case ("hip-hop" for "Hip-Hop"), else the first hit.
+    for (const BaseItemDto &genre : page.Items) {
+        if (genre.Name && genre.Name->normalized(QString::NormalizationForm_C).compare(wanted, Qt::CaseInsensitive) == 0)
+            co_return genre;
+    }
     co_return page.Items.first();
 }
 

@@ -67,6 +67,7 @@ C.Menu {
         id: entryRow
         property string symbol
         property string label
+        property string subtitle
         property color tint: Theme.primary
         property bool chevron: false
         spacing: 8
@@ -78,12 +79,23 @@ C.Menu {
             size: 13
             color: entryRow.tint
         }
-        Text {
+        Column {
             anchors.verticalCenter: parent.verticalCenter
-            text: entryRow.label
-            color: entryRow.tint
-            font.pixelSize: 13
-            textFormat: Text.PlainText
+            Text {
+                text: entryRow.label
+                color: entryRow.tint
+                font.pixelSize: 13
+                textFormat: Text.PlainText
+            }
+            Text {
+                objectName: "menuEntrySubtitle"
+                visible: entryRow.subtitle.length > 0
+                text: entryRow.subtitle
+                color: entryRow.tint
+                opacity: 0.7
+                font.pixelSize: Theme.captionSize
+                textFormat: Text.PlainText
+            }
         }
     }
 
@@ -95,7 +107,7 @@ C.Menu {
             objectName: "menu_" + entry.action + (entry.argument ? "_" + entry.argument : "")
             text: entry.text || ""
             implicitWidth: Math.max(210, row.implicitWidth + leftPadding + rightPadding)
-            implicitHeight: 26
+            implicitHeight: item.entry.subtitle ? 38 : 26
             leftPadding: 8
             rightPadding: 12
             onTriggered: menu.chosen(entry.action, entry.argument || "")
@@ -103,6 +115,7 @@ C.Menu {
                 id: row
                 symbol: item.entry.symbol || ""
                 label: item.entry.title || ""
+                subtitle: item.entry.subtitle || ""
                 tint: item.highlighted ? "white" : (item.entry.destructive ? Theme.destructive : Theme.primary)
             }
             background: Rectangle {

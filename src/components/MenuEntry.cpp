@@ -39,6 +39,7 @@ QVariantMap MenuEntry::toVariant() const
             {QStringLiteral("argument"), argument},
             {QStringLiteral("title"), title},
             {QStringLiteral("text"), menuText(title)},
+            {QStringLiteral("subtitle"), subtitle},
             {QStringLiteral("symbol"), symbol},
             {QStringLiteral("destructive"), destructive},
             {QStringLiteral("children"), toVariantList(children)}};

@@ -20,6 +20,7 @@ struct MenuEntry {
     QString argument; // the artist id of an artist entry
     QString title;    // as shown
     QString symbol;   // the design's symbol name
+    QString subtitle; // a second, smaller line under the title (may be empty)
     bool destructive = false;
     QList<MenuEntry> children; // submenu entries
 
@@ -27,7 +28,7 @@ struct MenuEntry {
     static MenuEntry divider();
     static MenuEntry submenu(QString title, QString symbol, QList<MenuEntry> children);
 
-    // {kind, action, argument, title, text, symbol, destructive, children}; `text` is the title
+    // {kind, action, argument, title, text, subtitle, symbol, destructive, children}; `text` is the title
     // with "&" doubled, as menu texts take it (a single "&" marks a mnemonic).
     QVariantMap toVariant() const;
 };

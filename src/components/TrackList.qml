@@ -13,6 +13,8 @@ ListView {
     required property TrackListModel tracks
     property int variant: TrackRow.One
     property bool showsFooter: true
+    // The row of this track is drawn highlighted (the album page's focused track).
+    property string highlightedTrackId
 
     signal rowShown(int row)
 
@@ -30,6 +32,7 @@ ListView {
         width: list.width
         variant: list.variant
         focus: ListView.isCurrentItem
+        highlighted: list.highlightedTrackId.length > 0 && list.tracks.trackIdAt(index) === list.highlightedTrackId
         onTapped: {
             list.currentIndex = index
             list.tracks.handleTap(index)

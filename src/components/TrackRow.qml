@@ -25,6 +25,8 @@ FocusScope {
     required property bool isPlaying
 
     property int variant: TrackRow.One
+    // Drawn on the accent colour at 0.2 (fading in quickly, out slowly).
+    property bool highlighted: false
     readonly property bool hovered: hover.hovered
     readonly property bool showsHeart: variant !== TrackRow.Two && (hovered || isFavorite)
 
@@ -38,6 +40,20 @@ FocusScope {
     Keys.onEnterPressed: root.tapped()
     Keys.onMenuPressed: root.menuRequested(40, root.height / 2)
 
+    Rectangle {
+        objectName: "rowHighlight"
+        anchors.fill: parent
+        radius: 4
+        color: Theme.withOpacity(Theme.accent, 0.2)
+        opacity: root.highlighted ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            NumberAnimation {
+                duration: root.highlighted ? 200 : 800
+                easing.type: root.highlighted ? Easing.InQuad : Easing.OutQuad
+            }
+        }
+    }
     Rectangle {
         anchors.fill: parent
         radius: 4

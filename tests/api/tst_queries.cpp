@@ -431,7 +431,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("asked");
         QTest::addColumn<QString>("found"); // empty: notFound
         QTest::newRow("exact match wins") << QStringList{"Rock", "Rock & Roll"} << "Rock & Roll" << "Rock & Roll";
-        QTest::newRow("no exact match: first") << QStringList{"Rock"} << "rock" << "Rock";
+        QTest::newRow("no match: first") << QStringList{"Hard Rock", "Rock Opera"} << "Rock" << "Hard Rock";
+        QTest::newRow("letter case only: preferred to the first") << QStringList{"Hard Rock", "ROCK"} << "rock" << "ROCK";
+        QTest::newRow("exact beats letter case") << QStringList{"ROCK", "Rock"} << "Rock" << "Rock";
         QTest::newRow("canonically equal") << QStringList{"Pop", QString::fromUtf8("Me\xcc\x81tal")}
                                            << QString::fromUtf8("M\xc3\xa9tal") << QString::fromUtf8("Me\xcc\x81tal");
         QTest::newRow("none") << QStringList{} << "Rock" << "";

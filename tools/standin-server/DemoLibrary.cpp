@@ -113,6 +113,51 @@ bool buildDemoLibrary(StandinServer &server, const DemoOptions &options, QString
         }
     }
 
+    // An album on two discs and a long album of 100 tracks (the album page's sections and its
+    // timing).
+    {
+        struct Extra {
+            const char *artist, *name, *genre;
+            int year, discs, perDisc;
+        };
+        const Extra extras[] = {{"The Tin Radios", "Live at the Depot", "Rock", 2020, 2, 4},
+                                {"Mira Vale", "One Hundred Nights", "Jazz", 2024, 1, 100}};
+        for (const Extra &e : extras) {
+            AlbumSpec spec;
+            spec.viewId = music;
+            spec.name = QString::fromUtf8(e.name);
+            spec.albumArtistIds = {lib.addArtist(QString::fromUtf8(e.artist))};
+            spec.productionYear = e.year;
+            spec.genres = {QString::fromUtf8(e.genre)};
+            const QString albumId = lib.addAlbum(spec);
+            for (int disc = 1; disc <= e.discs; ++disc) {
+                for (int index = 1; index <= e.perDisc; ++index) {
+                    ++n;
+                    const double seconds = 4.0 + (n % 3) * 2.0;
+                    QString why;
+                    const QString path = cachedAudioFile(mediaDir, AudioFormat::Flac, seconds,
+                                                         220.0 * std::pow(2.0, (n % 24) / 12.0), &why);
+                    if (path.isEmpty()) {
+                        if (error)
+                            *error = QStringLiteral("cannot make the demo audio: ") + why;
+                        return false;
+                    }
+                    TrackSpec t;
+                    t.albumId = albumId;
+                    t.name = e.discs > 1 ? QStringLiteral("Set %1, Song %2").arg(disc).arg(index)
+                                         : QStringLiteral("Night %1").arg(index);
+                    t.discNumber = disc;
+                    t.indexNumber = index;
+                    t.seconds = seconds;
+                    t.sampleRate = kToneSampleRate;
+                    t.channels = kToneChannels;
+                    t.bitRate = int(double(QFileInfo(path).size()) * 8.0 / seconds);
+                    server.addMediaFile(lib.addTrack(t), path, audioFormatContentType(AudioFormat::Flac));
+                }
+            }
+        }
+    }
+
     lib.addPlaylist(QStringLiteral("Road Trip"), userId,
                     {trackIds.value(QStringLiteral("Polar Dawn")), trackIds.value(QStringLiteral("Static")),
                      trackIds.value(QStringLiteral("Low Tide")), trackIds.value(QStringLiteral("Night Bus")),

@@ -1,8 +1,9 @@
 #pragma once
 
 // The demo library of `lirra-standin-server --demo`: a user, two music libraries, a few albums
-// by a few artists with short real audio files, a playlist, two collections, genres with and
-// without artwork, favourites and timed lyrics; a second user ("guest") who owns no playlists;
+// by a few artists with short real audio files (one album on two discs, one of 100 tracks), a
+// playlist, two collections, genres with and without artwork, favourites and timed lyrics; a
+// second user ("guest") who owns no playlists;
 // on request a third, generated library large enough for the benchmarks. Item ids come from
 // the names, so they are the same at every start.
 
