@@ -250,7 +250,10 @@ private Q_SLOTS:
         f->server.script("GET", QStringLiteral("/Items"), standin::Response::empty(500), 1);
         router()->push(Route(sines));
         QVERIFY(w.waitFor(QStringLiteral("albumError")));
+        QVERIFY(settled());
+        w.settle();
         QVERIFY(!w.shown(QStringLiteral("albumTrackList")));
+        QCOMPARE(f->server.requestsTo(QStringLiteral("/Items")).size(), 1); // no retry of its own
         w.shot(QStringLiteral("album-error"));
         // Away and back: a new load.
         router()->push(Route(album(twoSidesId)));

@@ -338,12 +338,13 @@ private Q_SLOTS:
         QVERIFY(!f->storage().data(QStringLiteral("downloads.displayMode")));
     }
 
-    // Pages not built yet fall back to the placeholder; every root page is in the table.
+    // A built page is found at its path; others fall back to the placeholder; every root page
+    // is in the table.
     void pageTable()
     {
         PageTable pages;
-        QVERIFY(!pages.isBuilt(QStringLiteral("AlbumDetailPage")));
-        QCOMPARE(pages.pageSource(QStringLiteral("AlbumDetailPage")), PageTable::placeholder());
+        QVERIFY(pages.isBuilt(QStringLiteral("AlbumDetailPage")));
+        QCOMPARE(pages.pageSource(QStringLiteral("AlbumDetailPage")), QUrl(QStringLiteral("qrc:/Lirra/pages/detail/AlbumDetailPage.qml")));
         QCOMPARE(pages.pageSource(QStringLiteral("NoSuchPage")), PageTable::placeholder());
         QVERIFY(pages.sourceOf(QStringLiteral("NoSuchPage")).isEmpty());
         for (NavItem item : allCases<NavItem>())

@@ -50,11 +50,15 @@ FocusScope {
     readonly property bool loaded: vm.isLoaded
     onLoadedChanged: if (loaded) refreshLater()
 
+    // On screen: shown, and on its navigation stack the page on top (or coming to the top).
+    readonly property bool onScreen: visible && (C.StackView.view === null
+                                                 || C.StackView.status === C.StackView.Activating
+                                                 || C.StackView.status === C.StackView.Active)
     // Each time the page comes on screen: a load while the tracks are missing, else the focus of
     // the track it was opened for.
     function refreshLater() { Qt.callLater(page.refresh) }
     function refresh() {
-        if (!page.visible)
+        if (!page.onScreen)
             return
         if (!vm.isLoaded) {
             if (!vm.isLoading)
@@ -63,8 +67,8 @@ FocusScope {
             focusTimer.restart()
         }
     }
-    onVisibleChanged: {
-        if (!visible) {
+    onOnScreenChanged: {
+        if (!onScreen) {
             focusTimer.stop()
             clearTimer.stop()
             vm.highlightedTrackId = ""
@@ -72,8 +76,6 @@ FocusScope {
         refreshLater()
     }
     Component.onCompleted: refreshLater()
-    // Shown again on its navigation stack (the page above it was closed).
-    C.StackView.onActivated: refreshLater()
 
     Timer {
         id: focusTimer
@@ -133,6 +135,8 @@ FocusScope {
             anchors.rightMargin: Theme.padding
             topMargin: Theme.padding
             bottomMargin: LayoutEnvironment.nowPlayingBarInset + Theme.padding
+            // The keyboard reaches the rows by Tab; a page just opened marks none of them.
+            focus: false
             tracks: vm.tracks
             variant: TrackRow.One
             highlightedTrackId: vm.highlightedTrackId

@@ -42,16 +42,18 @@ FocusScope {
         when: page.artistId.length > 0
     }
 
+    // On screen: shown, and on its navigation stack the page on top (or coming to the top).
+    readonly property bool onScreen: visible && (C.StackView.view === null
+                                                 || C.StackView.status === C.StackView.Activating
+                                                 || C.StackView.status === C.StackView.Active)
     // A load each time the page comes on screen while the lists are still missing.
     function loadLater() { Qt.callLater(page.maybeLoad) }
     function maybeLoad() {
-        if (page.visible && !vm.isLoaded && !vm.isLoading)
+        if (page.onScreen && !vm.isLoaded && !vm.isLoading)
             vm.load()
     }
-    onVisibleChanged: loadLater()
+    onOnScreenChanged: loadLater()
     Component.onCompleted: loadLater()
-    // Shown again on its navigation stack (the page above it was closed).
-    C.StackView.onActivated: loadLater()
 
     Column {
         objectName: "artistLoading"
