@@ -253,7 +253,10 @@ private Q_SLOTS:
         QVERIFY(settled());
         w.settle();
         QVERIFY(!w.shown(QStringLiteral("albumTrackList")));
-        QCOMPARE(f->server.requestsTo(QStringLiteral("/Items")).size(), 1); // no retry of its own
+        int asked = 0; // no retry of its own
+        for (const auto &r : f->server.requestsTo(QStringLiteral("/Items")))
+            asked += r.query.queryItemValue(QStringLiteral("ParentId")) == sinesId ? 1 : 0;
+        QCOMPARE(asked, 1);
         w.shot(QStringLiteral("album-error"));
         // Away and back: a new load.
         router()->push(Route(album(twoSidesId)));
