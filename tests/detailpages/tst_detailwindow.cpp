@@ -9,6 +9,10 @@
 #include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
 
+#include "DemoLibrary.h"
+
+#include "api/AccessTokenStore.h"
+#include "api/LoginManager.h"
 #include "app/AppShell.h"
 #include "session/Router.h"
 
@@ -241,6 +245,50 @@ private Q_SLOTS:
         QCOMPARE(findItem(row, QStringLiteral("trackTitle"))->property("text").toString(), QStringLiteral("Midnight"));
         w.shot(QStringLiteral("album-focused-track"));
         QTRY_VERIFY_WITH_TIMEOUT(all(QStringLiteral("rowHighlight")).isEmpty(), 5000);
+    }
+
+    // The demo library's album on two discs and its album of 100 tracks.
+    void demoAlbums()
+    {
+        standin::DemoOptions options;
+        options.dataDir = f->dir.filePath(QStringLiteral("demo"));
+        QString error;
+        QVERIFY2(standin::buildDemoLibrary(f->server, options, &error), qPrintable(error));
+        const auto &lib = f->server.library();
+        const QString demoId = lib.userByName(QStringLiteral("demo"))->id;
+        QString music, depot, nights;
+        for (const auto &item : lib.items()) {
+            if (item.kind == standin::ItemKind::View && item.name == QLatin1String("Music") && item.id != f->musicId)
+                music = item.id;
+            if (item.name == QLatin1String("Live at the Depot"))
+                depot = item.id;
+            if (item.name == QLatin1String("One Hundred Nights"))
+                nights = item.id;
+        }
+        LocalStorage::LoginConfig config = f->login(demoId, QStringLiteral("demo"));
+        config.libraryId = music;
+        LoginManager(f->storage()).saveLogin(config);
+        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, demoId, f->server.issueToken(demoId)));
+        f->storage().setActiveLogin({config.serverURL, demoId});
+        shell = f->makeShell(engine);
+        AppShell::setInstance(shell.get());
+        QVERIFY(w.load() && w.waitFor(QStringLiteral("navigationPage")));
+        w.window->resize(1200, 760);
+        QVERIFY(lirra::test::processEventsUntil([&] { return shell->userContext() && router(); }, 10000));
+
+        router()->push(Route(album(depot)));
+        QTRY_COMPARE(all(QStringLiteral("discHeader")).size(), 2);
+        QVERIFY(rowTitled(QStringLiteral("Set 2, Song 4")));
+        QVERIFY(settled());
+        w.shot(QStringLiteral("demo-two-discs"));
+
+        router()->push(Route(album(nights)));
+        QTRY_VERIFY(rowTitled(QStringLiteral("Night 1")));
+        QVERIFY(all(QStringLiteral("discHeader")).isEmpty());
+        QTRY_VERIFY(!all(QStringLiteral("footerText")).isEmpty());
+        QTRY_COMPARE(all(QStringLiteral("footerText")).first()->property("text").toString().left(10), QStringLiteral("100 songs,"));
+        QVERIFY(settled());
+        w.shot(QStringLiteral("demo-100-tracks"));
     }
 
     void aFailedLoadSaysSoAndTriesAgainWhenShownAgain()
