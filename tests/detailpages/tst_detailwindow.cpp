@@ -284,10 +284,10 @@ private Q_SLOTS:
 
         router()->push(Route(album(nights)));
         QTRY_VERIFY(rowTitled(QStringLiteral("Night 1")));
-        QVERIFY(all(QStringLiteral("discHeader")).isEmpty());
+        QVERIFY(settled()); // the page below is hidden once the push is done
+        QTRY_VERIFY(all(QStringLiteral("discHeader")).isEmpty());
         QTRY_VERIFY(!all(QStringLiteral("footerText")).isEmpty());
         QTRY_COMPARE(all(QStringLiteral("footerText")).first()->property("text").toString().left(10), QStringLiteral("100 songs,"));
-        QVERIFY(settled());
         w.shot(QStringLiteral("demo-100-tracks"));
     }
 
