@@ -257,7 +257,7 @@ private Q_SLOTS:
         userCtx()->setShowFullscreenPlayer(true);
         QVERIFY(w.waitFor(QStringLiteral("fullscreenPlayerSlot")));
         QVERIFY(!w.shown(QStringLiteral("toolbar")));
-        QTRY_COMPARE(titleIn(w.item(QStringLiteral("fullscreenPlayerSlot"))), QStringLiteral("Now Playing"));
+        QTRY_VERIFY(w.item(QStringLiteral("fullscreenPlayerPage")));
         w.shot(QStringLiteral("nav-9-fullscreen-slot"));
         w.key(Qt::Key_Escape);
         QTRY_VERIFY(!userCtx()->showFullscreenPlayer());

@@ -194,6 +194,12 @@ bool buildDemoLibrary(StandinServer &server, const DemoOptions &options, QString
                         {1500, QStringLiteral("the street below has gone to sleep")},
                         {3000, QStringLiteral("we count the small hours one by one")},
                         {4500, QStringLiteral("until the morning comes")}});
+    // Timed lyrics in Spanish, for the translation into English and the other pairs.
+    lib.setTimedLyrics(trackIds.value(QStringLiteral("Night Bus")),
+                       {{0, QStringLiteral("El autobús de la noche")},
+                        {1500, QStringLiteral("cruza la ciudad dormida")},
+                        {3000, QStringLiteral("las luces de la calle")},
+                        {4500, QStringLiteral("me llevan a casa")}});
     lib.setLyrics(trackIds.value(QStringLiteral("Lantern")),
                   QJsonArray{QJsonObject{{QStringLiteral("Text"), QStringLiteral("Hold the lantern high")}},
                              QJsonObject{{QStringLiteral("Text"), QStringLiteral("the harbour knows the way")}}});
