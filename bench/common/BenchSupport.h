@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
@@ -36,13 +37,24 @@ inline qint64 currentRssKb()
     return statusKb("VmRSS:");
 }
 
+// Blocks until an event arrives or `ms` pass. The timed processEvents() overload drops
+// WaitForMoreEvents and returns at once when nothing is pending: a loop around it would spin a
+// core against the threads being measured.
+inline void waitForEvents(int ms)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(ms, 0));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 // Runs the event loop until done() holds or ms pass; sliceMs bounds each wait so done() is
 // looked at often enough for the figure being taken.
 inline bool waitUntil(const std::function<bool()> &done, int ms, int sliceMs = 1)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, sliceMs);
+        waitForEvents(sliceMs);
     return done();
 }
 
@@ -50,7 +62,7 @@ inline bool waitUntil(const std::function<bool()> &done, int ms, int sliceMs = 1
 inline void runUntil(const bool &done)
 {
     while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        waitForEvents(50);
 }
 
 // The stand-in's direct file address of a media item, with a token it accepts.

@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
         bool done = false;
         auto task = run(manager, id, url, timer, ourSecs, error, done);
         while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            lirra::bench::waitForEvents(50);
         if (curlSecs <= 0 || ourSecs <= 0)
             break;
         ours << ourSecs;

@@ -57,7 +57,7 @@ template <typename F>
 void spin(const F &finished)
 {
     while (!finished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        lirra::bench::waitForEvents(50);
 }
 
 } // namespace
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         QElapsedTimer idle;
         idle.start();
         while (idle.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            lirra::bench::waitForEvents(50);
         QList<double> each;
         QElapsedTimer t;
         t.start();

@@ -118,8 +118,8 @@ AppShell *AppShell::create(QQmlEngine *, QJSEngine *)
 {
     if (!g_instance) {
         // A window loaded without an application around it (component tests): no context,
-        // the stage stays pending.
-        g_instance = new AppShell(nullptr, {});
+        // the stage stays pending. The application object owns it.
+        g_instance = new AppShell(nullptr, {}, QCoreApplication::instance());
     }
     QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
     return g_instance;

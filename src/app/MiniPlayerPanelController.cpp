@@ -213,8 +213,9 @@ void MiniPlayerPanelController::panelVisibilityChanged()
 {
     if (m_panel && !m_panel->isVisible()) {
         savePosition();
-        // However the panel closed, the main window comes back.
-        if (!m_closingByReturn)
+        // However the panel closed, the main window comes back; not when the panel goes away
+        // with the engine (QWindow's destructor hides it last).
+        if (!m_closingByReturn && panel())
             bringForward(mainWindow());
     }
     Q_EMIT panelChanged();

@@ -61,7 +61,8 @@ public:
 
     bool panelExists() const { return m_panel != nullptr; }
     bool panelVisible() const;
-    QQuickWindow *panel() const { return m_panel; }
+    // Null while the panel is torn down (its QWindow part still reports to us then).
+    QQuickWindow *panel() const { return qobject_cast<QQuickWindow *>(m_panel.data()); }
 
     Q_INVOKABLE void show();
     Q_INVOKABLE void toggle();
@@ -81,7 +82,7 @@ private:
 
     QPointer<QQmlEngine> m_engine;
     LocalStorage *m_storage = nullptr;
-    QPointer<QQuickWindow> m_panel;
+    QPointer<QWindow> m_panel;
     bool m_closingByReturn = false;
     QTimer m_saveTimer;
 };

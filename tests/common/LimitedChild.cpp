@@ -1,4 +1,5 @@
 #include "LimitedChild.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -61,7 +62,7 @@ ChildOutcome runLimitedChild(const QString &name, qint64 fileSizeLimit, const QH
     // The event loop runs meanwhile: the child may talk to a server of this process.
     QDeadlineTimer deadline(timeoutMs);
     while (child.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        lirra::test::waitForEvents(20);
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished();

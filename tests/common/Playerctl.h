@@ -3,6 +3,8 @@
 // Runs playerctl against the player's MPRIS name. playerctl calls back into this process, so
 // the event loop keeps serving while it works.
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -28,7 +30,7 @@ inline PlayerctlRun playerctl(const QStringList &args)
         return r;
     QDeadlineTimer deadline(15000);
     while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        lirra::test::waitForEvents(20);
     r.exitCode = p.state() == QProcess::NotRunning ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();

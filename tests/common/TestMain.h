@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include <QObject>
 #include <functional>
 #include <vector>

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -18,12 +19,31 @@
 
 namespace lirra::test {
 
+// How much longer than written every wait may take: a build with the sanitizers runs several
+// times slower (LIRRA_TEST_TIMEOUT_SCALE, set by scripts/test --sanitize).
+inline int scaledTimeout(int ms)
+{
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("LIRRA_TEST_TIMEOUT_SCALE"));
+    return ms * scale;
+}
+
+// Blocks until an event arrives or `ms` pass. The timed processEvents() overload drops
+// WaitForMoreEvents and returns at once when nothing is pending, so a loop around it would spin
+// a core against the threads the test waits for.
+inline void waitForEvents(int ms)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(ms, 0));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 namespace detail {
 inline void spinUntil(const bool &done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledTimeout(timeoutMs));
     while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        waitForEvents(20);
     if (!done)
         throw std::runtime_error("timed out waiting for a task");
 }
@@ -32,11 +52,11 @@ inline void spinUntil(const bool &done, int timeoutMs)
 // Runs the event loop until `done` holds or the time runs out; returns whether it held.
 inline bool processEventsUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledTimeout(timeoutMs));
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        waitForEvents(10);
     }
     return true;
 }
@@ -46,7 +66,7 @@ inline void spin(int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents(int(std::min<qint64>(deadline.remainingTime(), 5)));
 }
 
 // Runs the event loop until the task ends; returns its value or rethrows its exception.
@@ -110,3 +130,23 @@ std::optional<E> awaitError(QCoro::Task<T> task, int timeoutMs = 15000)
 }
 
 } // namespace lirra::test
+
+// Qt Test's QTRY_ waits (5 s unless given) take the same scale as the waits above.
+#undef QTRY_VERIFY_WITH_TIMEOUT
+#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout) \
+    do { \
+        QTRY_IMPL(expr, ::lirra::test::scaledTimeout(timeout)) \
+        QVERIFY(expr); \
+    } while (false)
+#undef QTRY_VERIFY2_WITH_TIMEOUT
+#define QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, timeout) \
+    do { \
+        QTRY_IMPL(expr, ::lirra::test::scaledTimeout(timeout)) \
+        QVERIFY2(expr, messageExpression); \
+    } while (false)
+#undef QTRY_COMPARE_WITH_TIMEOUT
+#define QTRY_COMPARE_WITH_TIMEOUT(expr, expected, timeout) \
+    do { \
+        QTRY_IMPL((expr) == (expected), ::lirra::test::scaledTimeout(timeout)) \
+        QCOMPARE(expr, expected); \
+    } while (false)

@@ -138,8 +138,11 @@ struct Session {
     ~Session()
     {
         context.reset();
-        if (engine)
+        if (engine) {
             engine->stop();
+            // A load still waiting on its start seek ends here, not after the process is gone.
+            waitUntil([&] { return engine->pendingWork() == 0; }, 5000);
+        }
         if (history)
             history->waitForFileWork();
     }

@@ -1,4 +1,5 @@
 #include "common/Playerctl.h"
+#include "common/TestSupport.h"
 #include "common/TestMain.h"
 #include "platform/mpris/MprisService.h"
 
@@ -35,7 +36,7 @@ QDBusMessage call(const QDBusConnection &c, const QString &service, const QStrin
     QDBusPendingCall pending = c.asyncCall(m, 5000);
     QDeadlineTimer deadline(6000);
     while (!pending.isFinished() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        lirra::test::waitForEvents(20);
     return pending.reply();
 }
 
@@ -375,7 +376,7 @@ private Q_SLOTS:
                 p.waitForStarted();
                 QDeadlineTimer d(10000);
                 while (p.state() != QProcess::NotRunning && !d.hasExpired())
-                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+                    lirra::test::waitForEvents(20);
                 out.out = QString::fromUtf8(p.readAllStandardOutput());
                 return out;
             }();

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace lirra::standin {
@@ -221,9 +223,40 @@ StandinServer::StandinServer(QObject *parent) : QAbstractHttpServer(parent)
 
 StandinServer::~StandinServer() = default;
 
+namespace {
+
+// Answers go out as a header write and a body write; with Nagle's algorithm the second waits
+// for the client's delayed ACK (40 ms on loopback) on every request.
+class LowDelayTcpServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        addPendingConnection(socket);
+    }
+};
+
+} // namespace
+
 quint16 StandinServer::start(quint16 port)
 {
-    m_port = listen(QHostAddress::LocalHost, port);
+    auto *server = new LowDelayTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        delete server;
+        m_port = 0;
+        return 0;
+    }
+    bind(server);
+    m_port = server->serverPort();
     return m_port;
 }
 
