@@ -2,6 +2,7 @@
 // FLAC and an HLS stream from the loopback stand-in: the queue player beside a bare playbin in
 // the same run, median of 20 each (target: within 1.2x of bare playbin).
 
+#include "platform/audio/GstInit.h"
 #include "MediaGenerator.h"
 #include "StandinServer.h"
 #include "common/BenchSupport.h"
@@ -28,7 +29,7 @@ static double median(const QList<double> &v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    gst_init(nullptr, nullptr);
+    lirra::platform::audio::initGStreamer();
     QTemporaryDir dir;
     lirra::standin::StandinServer server;
     server.start();

@@ -8,6 +8,7 @@
 // Prints one line per format and transport, last: "<format> <local|http>: <n> samples". Format
 // names given as arguments limit the run to those formats.
 
+#include "platform/audio/GstInit.h"
 #include "MediaGenerator.h"
 #include "MediaRoutes.h"
 #include "StandinServer.h"
@@ -275,7 +276,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("lirra.*.debug=false\nlirra.*.info=false"));
-    gst_init(nullptr, nullptr);
+    lirra::platform::audio::initGStreamer();
     SoundServer sound;
     if (!sound.ensure()) {
         std::printf("no PulseAudio with a null sink could be started; nothing measured\n");

@@ -4,6 +4,7 @@
 // engine's seek target clears) and the queue player's own seek time in the same set-up (the
 // seek call until the player reports it done, as bench/seek measures it).
 
+#include "platform/audio/GstInit.h"
 #include "MediaGenerator.h"
 #include "StandinServer.h"
 #include "common/BenchSupport.h"
@@ -96,7 +97,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("lirra.*=false"));
-    gst_init(nullptr, nullptr);
+    lirra::platform::audio::initGStreamer();
     QTemporaryDir dir;
     standin::StandinServer server;
     server.start();

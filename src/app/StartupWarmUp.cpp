@@ -1,4 +1,5 @@
 #include "StartupWarmUp.h"
+#include "platform/audio/GstInit.h"
 #include "StartupTrace.h"
 
 #include <gst/gst.h>
@@ -98,8 +99,7 @@ void warmUpGraphics()
 void warmUpAudio()
 {
     // gst_init is serialised internally: a main-thread call meanwhile waits for this one.
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
+    platform::audio::initGStreamer();
     // Making (and dropping) the elements the player uses loads their plugins and libraries.
     for (const char *name : {"playbin", "identity", "pulsesink"}) {
         if (GstElement *element = gst_element_factory_make(name, nullptr)) {

@@ -34,6 +34,12 @@ int main(int argc, char *argv[])
         args.remove(at, 2);
     }
 
+    // Qt Test's crash handler keeps catching the same fault of a thread that is not the test's
+    // (it returns into the faulting code): a crash would spin until ctest's time-out instead of
+    // ending the run at once. The default action ends it; the sanitizers print their own report.
+    if (!args.contains(QStringLiteral("-nocrashhandler")))
+        args.insert(1, QStringLiteral("-nocrashhandler"));
+
     int failures = 0;
     int ran = 0;
     for (const auto &reg : lirra::test::registry()) {

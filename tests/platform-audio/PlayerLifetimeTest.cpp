@@ -1,4 +1,5 @@
 #include "AudioFixture.h"
+#include "platform/audio/GstInit.h"
 #include "common/TestMain.h"
 #include "platform/audio/CountingSink.h"
 
@@ -56,8 +57,7 @@ class PlayerLifetimeTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!gst_is_initialized())
-            gst_init(nullptr, nullptr);
+        lirra::platform::audio::initGStreamer();
         // The hooks hold the tracer for the rest of the process.
         g_object_new(message_counter_get_type(), nullptr);
     }

@@ -1,4 +1,5 @@
 #include "AudioDeviceMonitor.h"
+#include "GstInit.h"
 
 #include "BusMessage.h"
 
@@ -13,8 +14,7 @@ Q_LOGGING_CATEGORY(lcDevices, "lirra.audio.devices")
 
 AudioDeviceMonitor::AudioDeviceMonitor(QObject *parent) : QObject(parent)
 {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
+    initGStreamer();
     m_monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(m_monitor, "Audio/Sink", nullptr);
     GstBus *bus = gst_device_monitor_get_bus(m_monitor);

@@ -1,4 +1,5 @@
 #include "CountingSink.h"
+#include "GstInit.h"
 
 #include <gst/gst.h>
 
@@ -11,8 +12,7 @@ std::function<GstElement *()> CountingSink::factory() const
     auto state = m_state;
     const bool sync = m_sync;
     return [state, sync]() -> GstElement * {
-        if (!gst_is_initialized())
-            gst_init(nullptr, nullptr);
+        initGStreamer();
         GError *error = nullptr;
         GstElement *bin = gst_parse_bin_from_description(
             "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! fakesink name=counter",

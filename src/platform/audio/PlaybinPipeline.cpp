@@ -1,4 +1,5 @@
 #include "PlaybinPipeline.h"
+#include "GstInit.h"
 
 #include "BusMessage.h"
 
@@ -18,8 +19,7 @@ constexpr guint kFlagSoftVolume = 1u << 4;
 
 void ensureGst()
 {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
+    initGStreamer();
 }
 
 } // namespace
