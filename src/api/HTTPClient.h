@@ -58,7 +58,12 @@ class HTTPClient
 public:
     using BeforeSend = std::function<void(QNetworkRequest &)>;
 
+#ifdef LIRRA_SLOW_BUILD
+    // The sanitizer build runs several times slower, the stand-in it talks to as well.
+    static constexpr int kDefaultTimeoutMs = 10000 * LIRRA_SLOW_BUILD;
+#else
     static constexpr int kDefaultTimeoutMs = 10000;
+#endif
     static constexpr int kProbeTimeoutMs = 2000;
     // An answer is read whole into memory: one past this fails with AnswerTooLargeError. Far above
     // the largest real answer (a page of items is well under 1 MB, a long playlist a few tens).

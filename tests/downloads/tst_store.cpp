@@ -666,7 +666,8 @@ private Q_SLOTS:
         StoreFixture fx(0);
         const QString source = toneFile(standin::AudioFormat::Wav, 0.05);
         QStringList ids;
-        for (int i = 0; i < 1500; ++i)
+        // Pages of 500: a first, a middle and a last page of one.
+        for (int i = 0; i < 1001; ++i)
             ids << fx.addTrack(QStringLiteral("P%1").arg(i), i + 1, source);
         const QString playlist = fx.server.library().addPlaylist("Long", fx.userId, ids);
         auto store = fx.makeStore();
@@ -674,10 +675,10 @@ private Q_SLOTS:
         const std::optional<QString> noTag;
         await(store->downloadPlaylist(playlist, name, noTag, DownloadQuality::original()), 300000);
         const DownloadedPlaylist record = store->metadataIndex().playlists.value(playlist);
-        QCOMPARE(record.trackIds.size(), 1500);
+        QCOMPARE(record.trackIds.size(), 1001);
         QCOMPARE(record.trackIds, ids);
-        QCOMPARE(store->metadataIndex().tracks.size(), 1500);
-        QCOMPARE(store->downloadedTracks(record).size(), 1500);
+        QCOMPARE(store->metadataIndex().tracks.size(), 1001);
+        QCOMPARE(store->downloadedTracks(record).size(), 1001);
         QVERIFY(!QFile::exists(QDir(store->artworkDirectory()).filePath("p_" + playlist + ".jpg")));
     }
 

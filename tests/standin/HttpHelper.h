@@ -3,6 +3,7 @@
 // A synchronous HTTP call for the stand-in server's own tests: the server runs on this thread,
 // so the call spins the event loop until the answer (or the time-out) arrives.
 
+#include "common/TestSupport.h"
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -38,7 +39,7 @@ inline HttpAnswer httpCall(QNetworkAccessManager &nam, const QByteArray &method,
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
+    timer.start(lirra::test::scaledTimeout(timeoutMs));
     if (!reply->isFinished())
         loop.exec();
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

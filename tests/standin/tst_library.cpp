@@ -39,14 +39,15 @@ private:
     QString albumA1, albumA2, albumB1;
     QStringList tracks; // in insertion order
 
-    HttpAnswer get(const QString &path, const QList<QPair<QString, QString>> &query = {}, const QString &as = {})
+    HttpAnswer get(const QString &path, const QList<QPair<QString, QString>> &query = {}, const QString &as = {},
+                   int timeoutMs = 5000)
     {
         QUrl url = server->url().resolved(QUrl(path));
         QUrlQuery q;
         q.setQueryItems(query);
         if (!query.isEmpty())
             url.setQuery(q);
-        return httpCall(*nam, "GET", url, {{"Authorization", auth(as)}});
+        return httpCall(*nam, "GET", url, {{"Authorization", auth(as)}}, {}, timeoutMs);
     }
     HttpAnswer send(const QByteArray &method, const QString &path, const QList<QPair<QString, QString>> &query = {},
                     const QJsonObject &body = {})
@@ -372,7 +373,8 @@ private Q_SLOTS:
             const QJsonObject page = get(QStringLiteral("/Items"), {{QStringLiteral("userId"), userId}, {QStringLiteral("IncludeItemTypes"), QStringLiteral("Audio")},
                                                                     {QStringLiteral("ParentId"), view}, {QStringLiteral("Recursive"), QStringLiteral("true")},
                                                                     {QStringLiteral("SortBy"), QStringLiteral("SortName")}, {QStringLiteral("StartIndex"), QString::number(seen)},
-                                                                    {QStringLiteral("Limit"), QStringLiteral("1000")}})
+                                                                    {QStringLiteral("Limit"), QStringLiteral("1000")}},
+                                         {}, 30000) // a page of 1000 out of 5000 sorted ones
                                          .json().object();
             total = page.value(QStringLiteral("TotalRecordCount")).toInt();
             QCOMPARE(page.value(QStringLiteral("StartIndex")).toInt(), seen);
