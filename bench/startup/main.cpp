@@ -239,8 +239,8 @@ int main(int argc, char **argv)
         out << "some launches never showed the signed-in page\n";
     out << "runs: " << runs << " of each, medians\n";
     out << "player marks (ms from start):";
-    for (const char *mark : {"main", "graphics-warm", "audio-warm", "application", "restore-started", "window-loaded",
-                             "session-built", "first-frame"})
+    for (const char *mark : {"main", "graphics-warm", "audio-warm", "application", "fonts", "restore-started", "tray",
+                             "icon", "window-loaded", "session-start", "user-context", "session-built", "first-frame"})
         out << ' ' << mark << ' ' << QString::number(medianOf(signedIn, mark), 'f', 1);
     out << '\n';
     out << "platform: xcb (" << (ownDisplay ? "private Xvfb " : "") << display << ")\n";

@@ -216,6 +216,7 @@ void AppShell::onStageChanged()
         m_userContext = nullptr;
         m_libraryName.clear();
         if (!identity.isEmpty()) {
+            StartupTrace::mark("session-start");
             const AppStage &stage = m_context->stage();
             // Offline the server cannot be asked: the name seen last time stands in.
             m_libraryName = m_context->localStorage().libraryName(stage.libraryId()).value_or(QString());
@@ -225,6 +226,7 @@ void AppShell::onStageChanged()
             options.engine = m_options.engine;
             options.settingsFile = m_options.settingsFile;
             m_userContext = new UserContext(stage.libraryId(), *stage.client(), stage.downloader(), options, this);
+            StartupTrace::mark("user-context");
             if (m_options.systemNowPlaying && !m_mpris) {
                 // The display outlives sessions: the engine is shared by all of them.
                 m_mpris = std::make_unique<MprisService>();

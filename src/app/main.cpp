@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
     instance.listen();
 
     lirra::installFonts();
+    lirra::StartupTrace::mark("fonts");
 
     lirra::AppContext context(QSysInfo::machineHostName());
     lirra::AppShell::Options shellOptions;
@@ -56,7 +57,9 @@ int main(int argc, char *argv[])
     lirra::AppDelegate delegate(&shell);
     lirra::AppDelegate::setInstance(&delegate);
     delegate.installTray();
+    lirra::StartupTrace::mark("tray");
     QGuiApplication::setWindowIcon(lirra::AppDelegate::applicationIcon());
+    lirra::StartupTrace::mark("icon");
     lirra::MiniPlayerPanelController::shared()->setStorage(&context.localStorage());
 
     // Every QML image request carries its server's custom headers and goes through the disk

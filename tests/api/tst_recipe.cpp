@@ -231,14 +231,15 @@ private Q_SLOTS:
     void idleTimeouts_data()
     {
         QTest::addColumn<bool>("probe");
-        QTest::addColumn<int>("seconds");
-        QTest::newRow("request, 10 s") << false << 10;
-        QTest::newRow("probe, 2 s") << true << 2;
+        QTest::addColumn<int>("timeoutMs");
+        // The sanitizer build stretches the request's time-out, not the probe's.
+        QTest::newRow("request, 10 s") << false << HTTPClient::kDefaultTimeoutMs;
+        QTest::newRow("probe, 2 s") << true << HTTPClient::kProbeTimeoutMs;
     }
     void idleTimeouts()
     {
         QFETCH(bool, probe);
-        QFETCH(int, seconds);
+        QFETCH(int, timeoutMs);
         ClientFixture f;
         f.start();
         Fault silence;
@@ -249,13 +250,13 @@ private Q_SLOTS:
         if (probe) {
             QVERIFY(!await(JellyfinClient::probeServer(f.server.url()), 8000));
         } else {
-            const auto error = awaitError<NetworkError>(f.client->getItem("abc"), 16000);
+            const auto error = awaitError<NetworkError>(f.client->getItem("abc"), timeoutMs + 6000);
             QVERIFY(error);
             QVERIFY(error->isTimeout());
             QCOMPARE(error->message(), QString("The server did not answer in time."));
         }
         const qint64 ms = clock.elapsed();
-        QVERIFY2(ms >= seconds * 1000 - 100 && ms < seconds * 1000 + 3000, QByteArray::number(ms));
+        QVERIFY2(ms >= timeoutMs - 100 && ms < timeoutMs + 3000, QByteArray::number(ms));
     }
 
     void transportFailures_data()
