@@ -240,7 +240,7 @@ int main(int argc, char **argv)
     out << "runs: " << runs << " of each, medians\n";
     out << "player marks (ms from start):";
     for (const char *mark : {"main", "graphics-warm", "audio-warm", "application", "fonts", "restore-started", "tray",
-                             "icon", "window-loaded", "session-start", "user-context", "session-built", "first-frame"})
+                             "window-loaded", "session-start", "user-context", "session-built", "first-frame"})
         out << ' ' << mark << ' ' << QString::number(medianOf(signedIn, mark), 'f', 1);
     out << '\n';
     out << "platform: xcb (" << (ownDisplay ? "private Xvfb " : "") << display << ")\n";

@@ -58,8 +58,6 @@ int main(int argc, char *argv[])
     lirra::AppDelegate::setInstance(&delegate);
     delegate.installTray();
     lirra::StartupTrace::mark("tray");
-    QGuiApplication::setWindowIcon(lirra::AppDelegate::applicationIcon());
-    lirra::StartupTrace::mark("icon");
     lirra::MiniPlayerPanelController::shared()->setStorage(&context.localStorage());
 
     // Every QML image request carries its server's custom headers and goes through the disk
@@ -84,8 +82,20 @@ int main(int argc, char *argv[])
                                                            QQmlComponent::Asynchronous);
         engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
         lirra::StartupTrace::mark("window-loaded");
-        if (!engine.rootObjects().isEmpty())
-            lirra::StartupTrace::watch(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+        auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        lirra::StartupTrace::watch(window);
+        // The window icon (a theme lookup and an SVG drawn at every size) is not in the first
+        // frame: it is set once that frame is on screen.
+        auto setIcon = [] { QGuiApplication::setWindowIcon(lirra::AppDelegate::applicationIcon()); };
+        if (window) {
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [once, setIcon] {
+                QObject::disconnect(*once);
+                setIcon();
+            }, Qt::QueuedConnection);
+        } else {
+            setIcon();
+        }
         status = app.exec();
     }
     lirra::MiniPlayerPanelController::shared()->setStorage(nullptr);
