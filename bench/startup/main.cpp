@@ -9,6 +9,7 @@
 // set, else a private Xvfb. The token lives in the keyring: run it inside a session with a
 // Secret Service (dbus-run-session with an unlocked gnome-keyring, as scripts/test does).
 // Usage: bench_startup [runs]   (default 7; one more of each runs first, uncounted)
+// LIRRA_STARTUP_PLAYER runs another program in the player's place (a profiler wrapping it).
 
 #include "DemoLibrary.h"
 #include "StandinServer.h"
@@ -206,7 +207,7 @@ int main(int argc, char **argv)
     server.moveToThread(&serverThread);
     serverThread.start();
 
-    const QString player = QStringLiteral(LIRRA_BINARY);
+    const QString player = qEnvironmentVariable("LIRRA_STARTUP_PLAYER", QStringLiteral(LIRRA_BINARY));
     const QString bareWindow = QStringLiteral(LIRRA_BARE_WINDOW);
     QList<Run> bare, signedIn;
     bool notSignedIn = false;
@@ -239,8 +240,9 @@ int main(int argc, char **argv)
         out << "some launches never showed the signed-in page\n";
     out << "runs: " << runs << " of each, medians\n";
     out << "player marks (ms from start):";
-    for (const char *mark : {"main", "graphics-warm", "audio-warm", "application", "fonts", "restore-started", "tray",
-                             "window-loaded", "session-start", "user-context", "session-built", "first-frame"})
+    for (const char *mark : {"main", "graphics-warm", "display-warm", "fonts-warm", "audio-warm", "application", "fonts", "restore-started", "tray",
+                             "window-loaded", "session-start", "user-context", "session-built", "signed-in-built",
+                             "signed-in-sync", "signed-in-drawn", "first-frame"})
         out << ' ' << mark << ' ' << QString::number(medianOf(signedIn, mark), 'f', 1);
     out << '\n';
     out << "platform: xcb (" << (ownDisplay ? "private Xvfb " : "") << display << ")\n";

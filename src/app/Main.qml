@@ -116,52 +116,62 @@ ApplicationWindow {
         StyledMenu {
             objectName: "appMenu"
             title: qsTr("Lirra")
-            Action {
-                objectName: "settingsAction"
-                text: qsTr("Settings…")
-                shortcut: PlayerShortcuts.sequence("settings")
-                onTriggered: settingsWindow.showSettings()
-            }
-            Action {
-                objectName: "toggleFullScreenAction"
-                text: qsTr("Toggle Full Screen")
-                shortcut: PlayerShortcuts.sequence("toggleFullScreen")
-                onTriggered: window.toggleFullScreen()
-            }
-            MenuSeparator {}
-            Action {
-                objectName: "quitAction"
-                text: qsTr("Quit Lirra")
-                shortcut: PlayerShortcuts.sequence("quit")
-                onTriggered: AppShell.quit()
-            }
+            entries: [settingsAction, toggleFullScreenAction, null, quitAction]
         }
         StyledMenu {
             objectName: "windowMenu"
             title: qsTr("Window")
-            Action {
-                objectName: "mainWindowAction"
-                text: qsTr("Lirra")
-                shortcut: PlayerShortcuts.sequence("mainWindow")
-                onTriggered: MiniPlayerPanelController.returnToMainWindow()
-            }
-            Action {
-                objectName: "miniPlayerAction"
-                text: qsTr("Mini Player")
-                shortcut: PlayerShortcuts.sequence("miniPlayer")
-                onTriggered: MiniPlayerPanelController.toggle()
-            }
+            entries: [mainWindowAction, miniPlayerAction]
         }
         StyledMenu {
             objectName: "helpMenu"
             title: qsTr("Help")
-            Action {
-                objectName: "keyboardShortcutsAction"
-                text: qsTr("Keyboard Shortcuts")
-                shortcut: PlayerShortcuts.sequence("keyboardShortcuts")
-                onTriggered: AppDelegate.showKeyboardShortcuts()
-            }
+            entries: [keyboardShortcutsAction]
         }
+    }
+
+    // The menus' commands; their shortcuts work whether or not a menu was ever opened.
+    Action {
+        id: settingsAction
+        objectName: "settingsAction"
+        text: qsTr("Settings…")
+        shortcut: PlayerShortcuts.sequence("settings")
+        onTriggered: settingsWindow.showSettings()
+    }
+    Action {
+        id: toggleFullScreenAction
+        objectName: "toggleFullScreenAction"
+        text: qsTr("Toggle Full Screen")
+        shortcut: PlayerShortcuts.sequence("toggleFullScreen")
+        onTriggered: window.toggleFullScreen()
+    }
+    Action {
+        id: quitAction
+        objectName: "quitAction"
+        text: qsTr("Quit Lirra")
+        shortcut: PlayerShortcuts.sequence("quit")
+        onTriggered: AppShell.quit()
+    }
+    Action {
+        id: mainWindowAction
+        objectName: "mainWindowAction"
+        text: qsTr("Lirra")
+        shortcut: PlayerShortcuts.sequence("mainWindow")
+        onTriggered: MiniPlayerPanelController.returnToMainWindow()
+    }
+    Action {
+        id: miniPlayerAction
+        objectName: "miniPlayerAction"
+        text: qsTr("Mini Player")
+        shortcut: PlayerShortcuts.sequence("miniPlayer")
+        onTriggered: MiniPlayerPanelController.toggle()
+    }
+    Action {
+        id: keyboardShortcutsAction
+        objectName: "keyboardShortcutsAction"
+        text: qsTr("Keyboard Shortcuts")
+        shortcut: PlayerShortcuts.sequence("keyboardShortcuts")
+        onTriggered: AppDelegate.showKeyboardShortcuts()
     }
 
     // The design's full-screen keys beside the desktop's usual F11 (the menu shows F11).
@@ -170,7 +180,8 @@ ApplicationWindow {
         onActivated: window.toggleFullScreen()
     }
 
-    // The settings window and the notice dialog are built the first time they are needed.
+    // The settings window and the notice dialog are loaded and built the first time they are
+    // needed (by address, so their files are not compiled with this one).
     QtObject {
         id: settingsWindow
         function showSettings() {
@@ -184,7 +195,7 @@ ApplicationWindow {
     Loader {
         id: settingsLoader
         active: false
-        sourceComponent: SettingsWindow {}
+        source: "qrc:/Lirra/app/SettingsWindow.qml"
     }
 
     Connections {
@@ -200,56 +211,6 @@ ApplicationWindow {
     Loader {
         id: noticeLoader
         active: false
-        sourceComponent: Dialog {
-            id: noticeDialog
-            objectName: "noticeDialog"
-            property alias text: noticeText.text
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: 400
-            modal: true
-            // Takes the keyboard so Escape closes it.
-            focus: true
-            padding: 20
-            topPadding: 8
-            title: qsTr("Login Not Saved")
-            Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
-            background: Rectangle {
-                color: "#1c1c1e"
-                radius: 12
-                border.width: 1
-                border.color: Theme.fieldBorder
-            }
-            header: Text {
-                text: noticeDialog.title
-                leftPadding: 20; rightPadding: 20; topPadding: 18
-                color: Theme.primary
-                font.pixelSize: Theme.headlineSize
-                font.weight: Font.DemiBold
-                textFormat: Text.PlainText
-            }
-            footer: Item {
-                implicitHeight: 48
-                TouchableOpacityButton {
-                    objectName: "noticeOkButton"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 20
-                    anchors.top: parent.top
-                    text: qsTr("OK")
-                    foregroundColor: Theme.accent
-                    font.weight: Font.DemiBold
-                    onClicked: noticeDialog.accept()
-                }
-            }
-            Label {
-                id: noticeText
-                objectName: "noticeText"
-                width: parent.width
-                wrapMode: Text.WordWrap
-                color: Theme.secondary
-                font.pixelSize: Theme.bodySize
-                textFormat: Text.PlainText
-            }
-        }
+        source: "qrc:/Lirra/app/NoticeDialog.qml"
     }
 }

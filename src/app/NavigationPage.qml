@@ -658,46 +658,51 @@ FocusScope {
         }
     }
 
-    Sheet {
-        objectName: "donateSheet"
-        presented: vm.showingDonatePage
-        onDismissed: vm.showingDonatePage = false
-        sheetWidth: 400
-        sheetHeight: 600
-        showsCloseButton: true
-        PageLoader {
-            anchors.fill: parent
-            active: vm.showingDonatePage
-            component: "DonatePage"
-            placeholderTitle: qsTr("Support the App")
+    // The sheets are made while they are presented.
+    Loader {
+        active: vm.showingDonatePage
+        sourceComponent: Sheet {
+            objectName: "donateSheet"
+            presented: true
+            onDismissed: vm.showingDonatePage = false
+            sheetWidth: 400
+            sheetHeight: 600
+            showsCloseButton: true
+            PageLoader {
+                anchors.fill: parent
+                component: "DonatePage"
+                placeholderTitle: qsTr("Support the App")
+            }
         }
     }
 
-    Sheet {
-        objectName: "searchSheet"
-        presented: page.userContext ? page.userContext.showSearch : false
-        onDismissed: page.userContext.showSearch = false
-        sheetWidth: 800
-        sheetHeight: 700
-        showsCloseButton: true
-        PageLoader {
-            anchors.fill: parent
-            active: page.userContext ? page.userContext.showSearch : false
-            component: "SearchMenu"
-            placeholderTitle: qsTr("Search")
+    Loader {
+        active: page.userContext ? page.userContext.showSearch : false
+        sourceComponent: Sheet {
+            objectName: "searchSheet"
+            presented: true
+            onDismissed: page.userContext.showSearch = false
+            sheetWidth: 800
+            sheetHeight: 700
+            showsCloseButton: true
+            PageLoader {
+                anchors.fill: parent
+                component: "SearchMenu"
+                placeholderTitle: qsTr("Search")
+            }
         }
     }
 
-    Sheet {
-        objectName: "serversSheet"
-        presented: page.showingServers
-        onDismissed: page.showingServers = false
-        sheetWidth: 480
-        sheetHeight: 340
-        Loader {
-            anchors.fill: parent
-            active: page.showingServers
-            sourceComponent: LoginConfigPage {
+    Loader {
+        active: page.showingServers
+        sourceComponent: Sheet {
+            objectName: "serversSheet"
+            presented: true
+            onDismissed: page.showingServers = false
+            sheetWidth: 480
+            sheetHeight: 340
+            LoginConfigPage {
+                anchors.fill: parent
                 onDone: page.showingServers = false
             }
         }

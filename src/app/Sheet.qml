@@ -44,19 +44,21 @@ C.Popup {
             id: holder
             anchors.fill: parent
         }
-        TouchableOpacityButton {
-            objectName: "sheetCloseButton"
-            visible: root.showsCloseButton
+        Loader {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 12
-            implicitWidth: 24
-            implicitHeight: 24
-            iconName: "xmark.circle.fill"
-            iconSize: 18
-            foregroundColor: Theme.tertiary
-            Accessible.name: qsTr("Close")
-            onClicked: root.close()
+            active: root.showsCloseButton && root.visible
+            sourceComponent: TouchableOpacityButton {
+                objectName: "sheetCloseButton"
+                implicitWidth: 24
+                implicitHeight: 24
+                iconName: "xmark.circle.fill"
+                iconSize: 18
+                foregroundColor: Theme.tertiary
+                Accessible.name: qsTr("Close")
+                onClicked: root.close()
+            }
         }
     }
 }

@@ -26,6 +26,8 @@ struct FrameWatch {
     std::atomic<bool> signedInBuilt{false};
     bool frameHasSignedIn = false; // render thread only
     bool firstFrameMarked = false; // render thread only
+    bool builtMarked = false; // main thread only
+    bool syncMarked = false; // render thread only
     std::atomic<bool> done{false};
 };
 
@@ -48,13 +50,29 @@ void StartupTrace::watch(QQuickWindow *window)
     QPointer<QObject> pageLoader = window->findChild<QObject *>(QStringLiteral("pageLoader"));
     QObject::connect(window, &QQuickWindow::afterAnimating, window, [watch, pageLoader] {
         const auto *page = pageLoader ? pageLoader->property("item").value<QObject *>() : nullptr;
-        if (page && page->objectName() == QLatin1String("mainPageWrapper"))
+        if (page && page->objectName() == QLatin1String("mainPageWrapper")) {
             watch->signedInBuilt = true;
+            if (!watch->builtMarked) {
+                watch->builtMarked = true;
+                mark("signed-in-built");
+            }
+        }
     });
     // The main thread waits while the scene is synchronised, so the flag read here is the one the
     // frame's contents were taken with.
     QObject::connect(window, &QQuickWindow::afterSynchronizing, window,
                      [watch] { watch->frameHasSignedIn = watch->signedInBuilt.load(); }, Qt::DirectConnection);
+    // The steps of the first signed-in frame: the scene taken over, then drawn.
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [watch] {
+        if (!watch->syncMarked && watch->signedInBuilt.load()) {
+            watch->syncMarked = true;
+            mark("signed-in-sync");
+        }
+    }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterRendering, window, [watch] {
+        if (watch->frameHasSignedIn && !watch->done)
+            mark("signed-in-drawn");
+    }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [watch] {
         if (watch->done)
             return;

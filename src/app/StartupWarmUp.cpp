@@ -2,9 +2,11 @@
 #include "platform/audio/GstInit.h"
 #include "StartupTrace.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gst/gst.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -33,6 +35,9 @@ struct Worker {
 };
 Worker g_graphics;
 Worker g_audio;
+Worker g_fonts;
+Worker g_display;
+bool g_xlibThreaded = false;
 
 std::vector<std::string> loadedLibraries()
 {
@@ -96,6 +101,60 @@ void warmUpGraphics()
         releaseThread();
 }
 
+// Whether the window will draw with GLX on an X display, Qt's default there.
+bool windowUsesGlx()
+{
+    if (!windowUsesGraphicsDriver() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return false;
+    const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
+    return integration.isEmpty() || integration == "xcb_glx";
+}
+
+// Fontconfig reads its configuration and font caches the first time the window asks for a font,
+// on the main thread. Here that happens beforehand, with one rule of our own: the symbol font's
+// web copies (WOFF, WOFF2, installed beside its TrueType file) are left out. They name the same
+// family, fontconfig prefers them, and FreeType unpacks a WOFF2 file each time it opens it.
+void warmUpFonts()
+{
+    FcConfig *config = FcInitLoadConfig();
+    if (!config)
+        return;
+    static const char rules[] = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                                "<fontconfig><selectfont><rejectfont>"
+                                "<glob>*/MaterialIcons-Regular.woff</glob><glob>*/MaterialIcons-Regular.woff2</glob>"
+                                "</rejectfont></selectfont></fontconfig>";
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(rules), FcFalse);
+    // Current for the life of the process: it is never destroyed.
+    if (FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);
+}
+
+// Mesa sets up its GLX state for a display (the server's frame-buffer configurations, the
+// driver's screen) at the first GLX call on it: the window's creation, on the main thread. Here
+// the first call is made on the application's own display while the main thread goes on. Mesa
+// guards that set-up against a second caller, and Xlib is thread-safe once XInitThreads ran.
+void warmUpDisplay(void *display)
+{
+    void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    void *gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!x11 || !gl)
+        return;
+    using DefaultScreen = int (*)(void *);
+    using Free = int (*)(void *);
+    using GetFBConfigs = void **(*)(void *, int, int *);
+    const auto defaultScreen = reinterpret_cast<DefaultScreen>(dlsym(x11, "XDefaultScreen"));
+    const auto xFree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    const auto getFBConfigs = reinterpret_cast<GetFBConfigs>(dlsym(gl, "glXGetFBConfigs"));
+    if (!defaultScreen || !xFree || !getFBConfigs)
+        return;
+    int count = 0;
+    if (void **configs = getFBConfigs(display, defaultScreen(display), &count))
+        xFree(configs);
+}
+
 void warmUpAudio()
 {
     // gst_init is serialised internally: a main-thread call meanwhile waits for this one.
@@ -117,6 +176,17 @@ void StartupWarmUp::start()
     if (g_started)
         return;
     g_started = true;
+    // Xlib will be used from more than one thread: this must come before any other Xlib call.
+    if (windowUsesGlx()) {
+        if (void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) {
+            if (const auto initThreads = reinterpret_cast<int (*)()>(dlsym(x11, "XInitThreads")))
+                g_xlibThreaded = initThreads() != 0;
+        }
+    }
+    g_fonts.thread = std::thread([] {
+        warmUpFonts();
+        StartupTrace::mark("fonts-warm");
+    });
     if (windowUsesGraphicsDriver()) {
         g_graphics.thread = std::thread([] {
             warmUpGraphics();
@@ -129,6 +199,38 @@ void StartupWarmUp::start()
     });
 }
 
+void StartupWarmUp::prepareDisplay()
+{
+    std::lock_guard locker(g_lock);
+    if (!g_xlibThreaded || g_display.thread.joinable())
+        return;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    void *display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return;
+    g_display.thread = std::thread([display] {
+        // After the driver's libraries, so that they load once.
+        if (g_graphics.thread.joinable())
+            g_graphics.thread.join();
+        warmUpDisplay(display);
+        StartupTrace::mark("display-warm");
+    });
+}
+
+void StartupWarmUp::waitForDisplay()
+{
+    std::lock_guard locker(g_lock);
+    if (g_display.thread.joinable())
+        g_display.thread.join();
+}
+
+void StartupWarmUp::waitForFonts()
+{
+    std::lock_guard locker(g_lock);
+    if (g_fonts.thread.joinable())
+        g_fonts.thread.join();
+}
+
 void StartupWarmUp::waitForAudio()
 {
     std::lock_guard locker(g_lock);
@@ -139,10 +241,10 @@ void StartupWarmUp::waitForAudio()
 void StartupWarmUp::wait()
 {
     std::lock_guard locker(g_lock);
-    if (g_audio.thread.joinable())
-        g_audio.thread.join();
-    if (g_graphics.thread.joinable())
-        g_graphics.thread.join();
+    for (Worker *worker : {&g_display, &g_audio, &g_graphics, &g_fonts}) {
+        if (worker->thread.joinable())
+            worker->thread.join();
+    }
 }
 
 } // namespace lirra

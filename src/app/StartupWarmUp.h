@@ -1,9 +1,10 @@
 #pragma once
 
 // Loads, on threads of their own while the main thread builds the window, what the window and
-// the session would otherwise load on the main thread: the graphics driver the window draws with,
-// and GStreamer with its registry and the playback plugins. Only libraries are loaded there: no
-// element or display leaves those threads, nothing is drawn and nothing is played.
+// the session would otherwise load on the main thread: the graphics driver the window draws with
+// and its state for the application's X display, the font configuration, and GStreamer with its
+// registry and the playback plugins. No element or display made there leaves those threads,
+// nothing is drawn and nothing is played.
 
 namespace lirra {
 
@@ -12,6 +13,12 @@ class StartupWarmUp
 public:
     // Starts the workers once; later calls do nothing.
     static void start();
+    // Once the application object exists: sets up the graphics driver for its X display (when the
+    // window will draw with GLX there); waitForDisplay() before the first window is made.
+    static void prepareDisplay();
+    static void waitForDisplay();
+    // Waits for the font configuration (before the first font is asked for).
+    static void waitForFonts();
     // Waits for the audio libraries (before the session's engine builds GStreamer elements).
     static void waitForAudio();
     // Waits for every worker to end (before the application exits).

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlError>
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
@@ -26,10 +27,12 @@ Q_IMPORT_QML_PLUGIN(LirraPlugin)
 int main(int argc, char *argv[])
 {
     lirra::StartupTrace::mark("main");
-    // Audio libraries load on a worker while the window and the saved login come up.
+    // Libraries, fonts and the graphics driver load on workers while the window and the saved
+    // login come up.
     lirra::StartupWarmUp::start();
     QApplication app(argc, argv);
     lirra::StartupTrace::mark("application");
+    lirra::StartupWarmUp::prepareDisplay();
     lirra::AppShell::setApplicationNames();
     // Closing the window hides it while the tray icon stays; quitting is explicit.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -41,6 +44,7 @@ int main(int argc, char *argv[])
         return 0;
     instance.listen();
 
+    lirra::StartupWarmUp::waitForFonts();
     lirra::installFonts();
     lirra::StartupTrace::mark("fonts");
 
@@ -70,8 +74,6 @@ int main(int argc, char *argv[])
         // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
         engine.addImportPath(QStringLiteral("qrc:/"));
         lirra::MiniPlayerPanelController::shared()->setQmlEngine(&engine);
-        QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         // While the saved login is checked, the signed-in root's types load on the QML loader
         // thread beside the window's own set-up, so the signed-in page is only built, not
         // loaded, when the session comes. What that page does not show at first belongs in
@@ -80,9 +82,18 @@ int main(int argc, char *argv[])
         if (context.stageCase() == lirra::AppContext::Stage::pending)
             signedInRoot = std::make_unique<QQmlComponent>(&engine, QUrl(QStringLiteral("qrc:/Lirra/app/MainPageWrapper.qml")),
                                                            QQmlComponent::Asynchronous);
-        engine.load(QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
+        // The window's file compiles while the graphics driver sets up the display; the window is
+        // made once both are done.
+        QQmlComponent mainWindow(&engine, QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
+        lirra::StartupWarmUp::waitForDisplay();
+        std::unique_ptr<QObject> root(mainWindow.isReady() ? mainWindow.create() : nullptr);
+        if (!root) {
+            for (const QQmlError &error : mainWindow.errors())
+                qCritical("%s", qUtf8Printable(error.toString()));
+            return 1;
+        }
         lirra::StartupTrace::mark("window-loaded");
-        auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
         lirra::StartupTrace::watch(window);
         // The window icon (a theme lookup and an SVG drawn at every size) is not in the first
         // frame: it is set once that frame is on screen.
@@ -97,6 +108,7 @@ int main(int argc, char *argv[])
             setIcon();
         }
         status = app.exec();
+        root.reset();
     }
     lirra::MiniPlayerPanelController::shared()->setStorage(nullptr);
     lirra::AppDelegate::setInstance(nullptr);

@@ -4,8 +4,9 @@ import QtQuick.Controls as C
 import Lirra
 
 // A horizontally scrolling row of library tiles over a TileListModel (200 points wide, 12
-// apart), with one context menu and the add-to-playlist sheet for the whole row; tiles are
-// built as they scroll into view. `tileClicked(row, itemId)` is the page's (it opens the item).
+// apart), with one context menu and the add-to-playlist sheet for the whole row (made at their
+// first use); tiles are built as they scroll into view. `tileClicked(row, itemId)` is the page's
+// (it opens the item).
 ListView {
     id: shelf
 
@@ -41,26 +42,36 @@ ListView {
         }
         onMenuRequested: (x, y) => {
             shelf.currentIndex = index
-            menu.row = index
-            menu.openAt(shelf.tiles.menuEntries(index), tile, x, y)
+            menuLoader.active = true
+            menuLoader.item.row = index
+            menuLoader.item.openAt(shelf.tiles.menuEntries(index), tile, x, y)
         }
     }
 
-    EntryMenu {
-        id: menu
-        objectName: "tileMenu"
-        property int row: -1
-        onChosen: (action, argument) => {
-            if (action === "addToPlaylist")
-                addSheet.openForItem(shelf.tiles, shelf.tiles.idAt(row))
-            else
-                shelf.tiles.trigger(row, action)
+    // The menu and the sheet are made the first time they are needed.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: EntryMenu {
+            objectName: "tileMenu"
+            property int row: -1
+            onChosen: (action, argument) => {
+                if (action === "addToPlaylist") {
+                    sheetLoader.active = true
+                    sheetLoader.item.openForItem(shelf.tiles, shelf.tiles.idAt(row))
+                } else {
+                    shelf.tiles.trigger(row, action)
+                }
+            }
         }
     }
 
-    AddToPlaylistSheet {
-        id: addSheet
-        objectName: "shelfAddToPlaylistSheet"
-        userContext: shelf.tiles ? shelf.tiles.userContext : null
+    Loader {
+        id: sheetLoader
+        active: false
+        sourceComponent: AddToPlaylistSheet {
+            objectName: "shelfAddToPlaylistSheet"
+            userContext: shelf.tiles ? shelf.tiles.userContext : null
+        }
     }
 }

@@ -82,8 +82,9 @@ GridView {
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             onClicked: mouse => {
                 if (mouse.button === Qt.RightButton) {
-                    menu.row = cell.index
-                    menu.openAt(carousel.tracks.carouselMenuEntries(cell.index), cell, mouse.x, mouse.y)
+                    menuLoader.active = true
+                    menuLoader.item.row = cell.index
+                    menuLoader.item.openAt(carousel.tracks.carouselMenuEntries(cell.index), cell, mouse.x, mouse.y)
                 } else {
                     carousel.tracks.playOnly(cell.index)
                 }
@@ -91,21 +92,30 @@ GridView {
         }
     }
 
-    EntryMenu {
-        id: menu
-        objectName: "carouselMenu"
-        property int row: -1
-        onChosen: (action, argument) => {
-            if (action === "addToPlaylist")
-                addSheet.openFor([carousel.tracks.trackIdAt(row)])
-            else
-                carousel.tracks.trigger(row, action, argument)
+    // The menu and the sheet are made the first time they are needed.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: EntryMenu {
+            objectName: "carouselMenu"
+            property int row: -1
+            onChosen: (action, argument) => {
+                if (action === "addToPlaylist") {
+                    sheetLoader.active = true
+                    sheetLoader.item.openFor([carousel.tracks.trackIdAt(row)])
+                } else {
+                    carousel.tracks.trigger(row, action, argument)
+                }
+            }
         }
     }
 
-    AddToPlaylistSheet {
-        id: addSheet
-        objectName: "carouselAddToPlaylistSheet"
-        userContext: carousel.tracks ? carousel.tracks.userContext : null
+    Loader {
+        id: sheetLoader
+        active: false
+        sourceComponent: AddToPlaylistSheet {
+            objectName: "carouselAddToPlaylistSheet"
+            userContext: carousel.tracks ? carousel.tracks.userContext : null
+        }
     }
 }

@@ -30,9 +30,14 @@ Item {
         y: place.barY
         width: place.barWidth
         height: place.barHeight
-        sourceComponent: NowPlayingBar {
-            userContext: root.userContext
-        }
+        // By address: the bar's files compile when a track first becomes current.
+        source: "qrc:/Lirra/nowplaying/NowPlayingBar.qml"
+    }
+    Binding {
+        target: barLoader.item
+        when: barLoader.item !== null
+        property: "userContext"
+        value: root.userContext
     }
 
     NoticeToast {

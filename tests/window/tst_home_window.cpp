@@ -39,6 +39,12 @@ class HomeWindowTest : public QObject
     }
     UserContext *userCtx() const { return shell->userContext(); }
     QObject *object(const QString &name) const { return w.window->findChild<QObject *>(name); }
+    // The sheets exist while they are presented.
+    bool sheetOpen(const QString &name) const
+    {
+        QObject *sheet = object(name);
+        return sheet && sheet->property("opened").toBool();
+    }
     QQuickItem *rowOf(const QString &list, int row) const
     {
         QQuickItem *view = w.item(list);
@@ -108,7 +114,7 @@ private Q_SLOTS:
 
         // Ctrl+K, a typed term, a result.
         w.key(Qt::Key_K, Qt::ControlModifier);
-        QTRY_VERIFY(object(QStringLiteral("searchSheet"))->property("opened").toBool());
+        QTRY_VERIFY(sheetOpen(QStringLiteral("searchSheet")));
         QTRY_VERIFY(w.item(QStringLiteral("searchField")) && w.item(QStringLiteral("searchField"))->hasActiveFocus());
         QTRY_VERIFY(rowOf(QStringLiteral("songsShelf"), 0));
         lirra::test::spin(300);
@@ -120,7 +126,7 @@ private Q_SLOTS:
         w.shot(QStringLiteral("home-3-search-typed"));
         w.click(rowOf(QStringLiteral("songsShelf"), 0));
         QTRY_VERIFY(!userCtx()->showSearch());
-        QTRY_VERIFY(!object(QStringLiteral("searchSheet"))->property("opened").toBool());
+        QTRY_VERIFY(!sheetOpen(QStringLiteral("searchSheet")));
         QTRY_VERIFY(title() != QStringLiteral("Home"));
         QCOMPARE(userCtx()->currentRouter()->depth(), 1);
         QVERIFY(std::holds_alternative<AlbumTrackRoute>(userCtx()->currentRouter()->path().first()));

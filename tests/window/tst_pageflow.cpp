@@ -13,6 +13,7 @@
 #include "playback/PlaybackEngine.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -218,6 +219,10 @@ private Q_SLOTS:
             QStringList out;
             if (!menu)
                 return out;
+            // A menu bar's menu makes its entries when it first opens.
+            QMetaObject::invokeMethod(menu, "open");
+            if (!QTest::qWaitFor([&] { return menu->property("count").toInt() > 0; }, lirra::test::scaledTimeout(5000)))
+                return out;
             for (int i = 0; i < menu->property("count").toInt(); ++i) {
                 QQuickItem *entry = nullptr;
                 QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
@@ -225,6 +230,7 @@ private Q_SLOTS:
                     out.append(entry->property("text").toString() + QLatin1Char('|')
                                + entry->property("shortcutText").toString());
             }
+            QMetaObject::invokeMethod(menu, "close");
             return out;
         };
         QCOMPARE(entries("appMenu"),
@@ -297,7 +303,8 @@ private Q_SLOTS:
         }
         QQuickItem *page = waitFor(pageName);
         QVERIFY(page);
-        QObject *popup = window->findChild<QObject *>(sheet);
+        // The main page's sheets exist only while they are presented.
+        QPointer<QObject> popup = window->findChild<QObject *>(sheet);
         QVERIFY(popup);
         QTRY_VERIFY(popup->property("opened").toBool());
 
@@ -333,8 +340,8 @@ private Q_SLOTS:
         }
 
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(!popup->property("visible").toBool());
-        QVERIFY(!popup->property("presented").toBool());
+        QTRY_VERIFY(!popup || !popup->property("visible").toBool());
+        QTRY_VERIFY(!popup || !popup->property("presented").toBool());
     }
 
     // The remove control of a header row answers over its whole area, also at its right edge
