@@ -241,7 +241,7 @@ int main(int argc, char **argv)
     out << "runs: " << runs << " of each, medians\n";
     out << "player marks (ms from start):";
     for (const char *mark : {"main", "graphics-warm", "display-warm", "fonts-warm", "audio-warm", "application", "fonts", "restore-started", "tray",
-                             "window-loaded", "session-start", "user-context", "session-built", "signed-in-built",
+                             "engine", "window-compiled", "window-loaded", "session-start", "user-context", "session-built", "signed-in-built",
                              "signed-in-sync", "signed-in-drawn", "first-frame"})
         out << ' ' << mark << ' ' << QString::number(medianOf(signedIn, mark), 'f', 1);
     out << '\n';

@@ -138,13 +138,15 @@ FocusScope {
                             font.weight: Font.Medium
                             textFormat: Text.PlainText
                         }
-                        Spinner {
-                            objectName: "retrySpinner"
+                        Loader {
                             anchors.centerIn: parent
-                            width: 14
-                            height: 14
-                            visible: vm.isRetrying
-                            color: Theme.primary
+                            active: vm.isRetrying
+                            sourceComponent: Spinner {
+                                objectName: "retrySpinner"
+                                width: 14
+                                height: 14
+                                color: Theme.primary
+                            }
                         }
                     }
                     Rectangle {
@@ -639,17 +641,19 @@ FocusScope {
             placeholderTitle: qsTr("Now Playing")
         }
         // Until the player is built its stand-in closes with Escape or its close button.
-        TouchableOpacityButton {
-            objectName: "fullscreenCloseButton"
-            visible: !fullscreenLoader.isBuilt
+        Loader {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.margins: 16
-            iconName: "xmark.circle.fill"
-            iconSize: 20
-            foregroundColor: Theme.tertiary
-            Accessible.name: qsTr("Close")
-            onClicked: page.userContext.showFullscreenPlayer = false
+            active: fullscreenPlayerSlot.visible && !fullscreenLoader.isBuilt
+            sourceComponent: TouchableOpacityButton {
+                objectName: "fullscreenCloseButton"
+                iconName: "xmark.circle.fill"
+                iconSize: 20
+                foregroundColor: Theme.tertiary
+                Accessible.name: qsTr("Close")
+                onClicked: page.userContext.showFullscreenPlayer = false
+            }
         }
         Shortcut {
             sequence: "Escape"

@@ -6,10 +6,15 @@
 #include <gst/gst.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <dlfcn.h>
 #include <link.h>
@@ -37,7 +42,11 @@ Worker g_graphics;
 Worker g_audio;
 Worker g_fonts;
 Worker g_display;
+Worker g_plugins;
 bool g_xlibThreaded = false;
+// Set by the display worker when Qt's own threaded-rendering check would pass on this display.
+std::atomic<bool> g_threadedRenderingChecked{false};
+bool g_sanityCheckSkipped = false;
 
 std::vector<std::string> loadedLibraries()
 {
@@ -136,23 +145,85 @@ void warmUpFonts()
 // driver's screen) at the first GLX call on it: the window's creation, on the main thread. Here
 // the first call is made on the application's own display while the main thread goes on. Mesa
 // guards that set-up against a second caller, and Xlib is thread-safe once XInitThreads ran.
-void warmUpDisplay(void *display)
+//
+// Then the check Qt's GLX integration makes before Qt Quick may draw on a thread of its own: Qt
+// opens a throw-away context on the main thread only to read the driver's names. The same
+// context is opened here and Qt's rules are applied to the same names (no Chromium renderer, no
+// llvmpipe or nouveau vendor, no Mesa older than 20 behind a Mesa GLX client). Only when they pass
+// may the main thread skip Qt's own check; otherwise Qt checks as usual.
+bool warmUpDisplay(void *display)
 {
     void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     void *gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (!x11 || !gl)
-        return;
+        return false;
     using DefaultScreen = int (*)(void *);
     using Free = int (*)(void *);
     using GetFBConfigs = void **(*)(void *, int, int *);
+    using ChooseFBConfig = void **(*)(void *, int, const int *, int *);
+    using CreateNewContext = void *(*)(void *, void *, int, void *, int);
+    using CreatePbuffer = unsigned long (*)(void *, void *, const int *);
+    using DestroyPbuffer = void (*)(void *, unsigned long);
+    using DestroyContext = void (*)(void *, void *);
+    using MakeContextCurrent = int (*)(void *, unsigned long, unsigned long, void *);
+    using GetClientString = const char *(*)(void *, int);
+    using GetString = const unsigned char *(*)(unsigned);
     const auto defaultScreen = reinterpret_cast<DefaultScreen>(dlsym(x11, "XDefaultScreen"));
     const auto xFree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
     const auto getFBConfigs = reinterpret_cast<GetFBConfigs>(dlsym(gl, "glXGetFBConfigs"));
+    const auto chooseFBConfig = reinterpret_cast<ChooseFBConfig>(dlsym(gl, "glXChooseFBConfig"));
+    const auto createNewContext = reinterpret_cast<CreateNewContext>(dlsym(gl, "glXCreateNewContext"));
+    const auto createPbuffer = reinterpret_cast<CreatePbuffer>(dlsym(gl, "glXCreatePbuffer"));
+    const auto destroyPbuffer = reinterpret_cast<DestroyPbuffer>(dlsym(gl, "glXDestroyPbuffer"));
+    const auto destroyContext = reinterpret_cast<DestroyContext>(dlsym(gl, "glXDestroyContext"));
+    const auto makeContextCurrent = reinterpret_cast<MakeContextCurrent>(dlsym(gl, "glXMakeContextCurrent"));
+    const auto getClientString = reinterpret_cast<GetClientString>(dlsym(gl, "glXGetClientString"));
+    const auto getString = reinterpret_cast<GetString>(dlsym(gl, "glGetString"));
     if (!defaultScreen || !xFree || !getFBConfigs)
-        return;
+        return false;
+    const int screen = defaultScreen(display);
     int count = 0;
-    if (void **configs = getFBConfigs(display, defaultScreen(display), &count))
+    if (void **configs = getFBConfigs(display, screen, &count))
         xFree(configs);
+    if (!chooseFBConfig || !createNewContext || !createPbuffer || !destroyPbuffer || !destroyContext
+        || !makeContextCurrent || !getClientString || !getString)
+        return false;
+
+    constexpr int glxVendor = 1, glxDrawableType = 0x8010, glxPbufferBit = 0x4, glxRenderType = 0x8011,
+                  glxRgbaBit = 0x1, glxRgbaType = 0x8014, glxPbufferWidth = 0x8041, glxPbufferHeight = 0x8040;
+    constexpr unsigned glVendor = 0x1F00, glRenderer = 0x1F01, glVersion = 0x1F02;
+    const char *client = getClientString(display, glxVendor);
+    const std::string clientVendor(client ? client : "");
+    bool passed = false;
+    const int configAttributes[] = {glxDrawableType, glxPbufferBit, glxRenderType, glxRgbaBit, 0};
+    void **configs = chooseFBConfig(display, screen, configAttributes, &count);
+    if (configs && count > 0) {
+        const int pbufferAttributes[] = {glxPbufferWidth, 1, glxPbufferHeight, 1, 0};
+        void *context = createNewContext(display, configs[0], glxRgbaType, nullptr, 1);
+        const unsigned long pbuffer = context ? createPbuffer(display, configs[0], pbufferAttributes) : 0;
+        if (context && pbuffer && makeContextCurrent(display, pbuffer, pbuffer, context)) {
+            const auto text = [&](unsigned name) {
+                const unsigned char *v = getString(name);
+                return std::string(v ? reinterpret_cast<const char *>(v) : "");
+            };
+            const std::string vendor = text(glVendor), renderer = text(glRenderer), version = text(glVersion);
+            passed = !vendor.empty() && !renderer.empty() && renderer.find("Chromium") == std::string::npos
+                     && vendor.find("llvmpipe") == std::string::npos && vendor.find("nouveau") == std::string::npos;
+            if (passed && clientVendor.find("Mesa Project") != std::string::npos) {
+                const QRegularExpressionMatch mesa =
+                    QRegularExpression(QStringLiteral("Mesa (\\d+)")).match(QString::fromStdString(version));
+                passed = mesa.hasMatch() && mesa.captured(1).toInt() >= 20;
+            }
+            makeContextCurrent(display, 0, 0, nullptr);
+        }
+        if (pbuffer)
+            destroyPbuffer(display, pbuffer);
+        if (context)
+            destroyContext(display, context);
+    }
+    if (configs)
+        xFree(configs);
+    return passed;
 }
 
 void warmUpAudio()
@@ -166,6 +237,32 @@ void warmUpAudio()
             gst_object_unref(element);
         }
     }
+    // The output-device monitor's providers (those that list audio sinks): their plugins only.
+    GList *providers = gst_device_provider_factory_list_get_device_providers(GST_RANK_NONE);
+    for (GList *item = providers; item; item = item->next) {
+        auto *factory = static_cast<GstDeviceProviderFactory *>(item->data);
+        if (!gst_device_provider_factory_has_classes(factory, "Audio/Sink"))
+            continue;
+        if (GstPluginFeature *loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
+            gst_object_unref(loaded);
+    }
+    gst_plugin_feature_list_free(providers);
+}
+
+// The plugins Qt loads by folder when the session starts (the network reachability backend):
+// their libraries only, so that Qt's own load finds them in memory.
+void warmUpPlugins(const std::vector<std::string> &files)
+{
+    for (const std::string &file : files)
+        dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
+}
+
+void startAudio()
+{
+    g_audio.thread = std::thread([] {
+        warmUpAudio();
+        StartupTrace::mark("audio-warm");
+    });
 }
 
 } // namespace
@@ -193,26 +290,30 @@ void StartupWarmUp::start()
             StartupTrace::mark("graphics-warm");
         });
     }
-    g_audio.thread = std::thread([] {
-        warmUpAudio();
-        StartupTrace::mark("audio-warm");
-    });
 }
 
-void StartupWarmUp::prepareDisplay()
+void StartupWarmUp::applicationCreated()
 {
     std::lock_guard locker(g_lock);
-    if (!g_xlibThreaded || g_display.thread.joinable())
+    if (!g_started || g_plugins.thread.joinable())
+        return;
+    std::vector<std::string> plugins;
+    const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/networkinformation"));
+    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+        plugins.push_back(QFile::encodeName(file.absoluteFilePath()).toStdString());
+    g_plugins.thread = std::thread([plugins = std::move(plugins)] { warmUpPlugins(plugins); });
+    // GStreamer's libraries load after the application object's own (the loader takes one
+    // library at a time): the session needs them only once the window is up.
+    startAudio();
+
+    if (!g_xlibThreaded)
         return;
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     void *display = x11 ? x11->display() : nullptr;
     if (!display)
         return;
     g_display.thread = std::thread([display] {
-        // After the driver's libraries, so that they load once.
-        if (g_graphics.thread.joinable())
-            g_graphics.thread.join();
-        warmUpDisplay(display);
+        g_threadedRenderingChecked = warmUpDisplay(display);
         StartupTrace::mark("display-warm");
     });
 }
@@ -222,6 +323,22 @@ void StartupWarmUp::waitForDisplay()
     std::lock_guard locker(g_lock);
     if (g_display.thread.joinable())
         g_display.thread.join();
+    if (g_threadedRenderingChecked && !qEnvironmentVariableIsSet("QT_OPENGL_NO_SANITY_CHECK")
+        && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        qputenv("QT_OPENGL_NO_SANITY_CHECK", "1");
+        g_sanityCheckSkipped = true;
+    }
+}
+
+void StartupWarmUp::windowCreated()
+{
+    std::lock_guard locker(g_lock);
+    // Qt reads it once, when the first window is made; the programs the player starts must not
+    // inherit it.
+    if (g_sanityCheckSkipped) {
+        qunsetenv("QT_OPENGL_NO_SANITY_CHECK");
+        g_sanityCheckSkipped = false;
+    }
 }
 
 void StartupWarmUp::waitForFonts()
@@ -241,7 +358,7 @@ void StartupWarmUp::waitForAudio()
 void StartupWarmUp::wait()
 {
     std::lock_guard locker(g_lock);
-    for (Worker *worker : {&g_display, &g_audio, &g_graphics, &g_fonts}) {
+    for (Worker *worker : {&g_display, &g_plugins, &g_audio, &g_graphics, &g_fonts}) {
         if (worker->thread.joinable())
             worker->thread.join();
     }

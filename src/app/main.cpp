@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     lirra::StartupWarmUp::start();
     QApplication app(argc, argv);
     lirra::StartupTrace::mark("application");
-    lirra::StartupWarmUp::prepareDisplay();
+    lirra::StartupWarmUp::applicationCreated();
     lirra::AppShell::setApplicationNames();
     // Closing the window hides it while the tray icon stays; quitting is explicit.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -44,10 +44,6 @@ int main(int argc, char *argv[])
         return 0;
     instance.listen();
 
-    lirra::StartupWarmUp::waitForFonts();
-    lirra::installFonts();
-    lirra::StartupTrace::mark("fonts");
-
     lirra::AppContext context(QSysInfo::machineHostName());
     lirra::AppShell::Options shellOptions;
     shellOptions.systemNowPlaying = true;
@@ -57,6 +53,25 @@ int main(int argc, char *argv[])
     // on a thread of their own, and the start-up page only shows the wait.
     shell.restoreSession();
     lirra::StartupTrace::mark("restore-started");
+
+    // Every QML image request carries its server's custom headers and goes through the disk
+    // cache. The factory must outlive the engine.
+    lirra::ImageNetworkAccessManagerFactory imageLoader({}, &lirra::CustomHeaders::headersFor);
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->setNetworkAccessManagerFactory(&imageLoader);
+    // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    lirra::MiniPlayerPanelController::shared()->setQmlEngine(engine.get());
+    // The window's modules are imported on the QML loader thread while the fonts, the tray and
+    // the session's parts are set up here.
+    auto imports = std::make_unique<QQmlComponent>(engine.get(), QUrl(QStringLiteral("qrc:/Lirra/app/StartupImports.qml")),
+                                                   QQmlComponent::Asynchronous);
+    lirra::StartupTrace::mark("engine");
+
+    lirra::StartupWarmUp::waitForFonts();
+    lirra::installFonts();
+    lirra::StartupTrace::mark("fonts");
+
     QObject::connect(&instance, &lirra::InstanceGuard::raiseRequested, &shell, &lirra::AppShell::raiseRequested);
     lirra::AppDelegate delegate(&shell);
     lirra::AppDelegate::setInstance(&delegate);
@@ -64,29 +79,24 @@ int main(int argc, char *argv[])
     lirra::StartupTrace::mark("tray");
     lirra::MiniPlayerPanelController::shared()->setStorage(&context.localStorage());
 
-    // Every QML image request carries its server's custom headers and goes through the disk
-    // cache. The factory must outlive the engine.
-    lirra::ImageNetworkAccessManagerFactory imageLoader({}, &lirra::CustomHeaders::headersFor);
     int status = 0;
     {
-        QQmlApplicationEngine engine;
-        engine.setNetworkAccessManagerFactory(&imageLoader);
-        // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        lirra::MiniPlayerPanelController::shared()->setQmlEngine(&engine);
-        // While the saved login is checked, the signed-in root's types load on the QML loader
-        // thread beside the window's own set-up, so the signed-in page is only built, not
-        // loaded, when the session comes. What that page does not show at first belongs in
-        // files it loads on first use (Loader, the page table), outside this import tree.
-        std::unique_ptr<QQmlComponent> signedInRoot;
-        if (context.stageCase() == lirra::AppContext::Stage::pending)
-            signedInRoot = std::make_unique<QQmlComponent>(&engine, QUrl(QStringLiteral("qrc:/Lirra/app/MainPageWrapper.qml")),
-                                                           QQmlComponent::Asynchronous);
         // The window's file compiles while the graphics driver sets up the display; the window is
         // made once both are done.
-        QQmlComponent mainWindow(&engine, QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
+        QQmlComponent mainWindow(engine.get(), QUrl(QStringLiteral("qrc:/Lirra/app/Main.qml")));
+        lirra::StartupTrace::mark("window-compiled");
+        // While the window is made and the saved login checked, the signed-in root's types load on
+        // the QML loader thread (after the window's own, which would otherwise wait behind them),
+        // so the signed-in page is only built, not loaded, when the session comes. What that page
+        // does not show at first belongs in files it loads on first use (Loader, the page table),
+        // outside this import tree.
+        std::unique_ptr<QQmlComponent> signedInRoot;
+        if (context.stageCase() == lirra::AppContext::Stage::pending)
+            signedInRoot = std::make_unique<QQmlComponent>(engine.get(), QUrl(QStringLiteral("qrc:/Lirra/app/MainPageWrapper.qml")),
+                                                           QQmlComponent::Asynchronous);
         lirra::StartupWarmUp::waitForDisplay();
         std::unique_ptr<QObject> root(mainWindow.isReady() ? mainWindow.create() : nullptr);
+        lirra::StartupWarmUp::windowCreated();
         if (!root) {
             for (const QQmlError &error : mainWindow.errors())
                 qCritical("%s", qUtf8Printable(error.toString()));
@@ -110,6 +120,8 @@ int main(int argc, char *argv[])
         status = app.exec();
         root.reset();
     }
+    imports.reset();
+    engine.reset();
     lirra::MiniPlayerPanelController::shared()->setStorage(nullptr);
     lirra::AppDelegate::setInstance(nullptr);
     lirra::AppShell::setInstance(nullptr);
