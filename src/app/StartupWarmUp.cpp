@@ -146,12 +146,13 @@ void warmUpFonts()
 // the first call is made on the application's own display while the main thread goes on. Mesa
 // guards that set-up against a second caller, and Xlib is thread-safe once XInitThreads ran.
 //
-// Then the check Qt's GLX integration makes before Qt Quick may draw on a thread of its own: Qt
-// opens a throw-away context on the main thread only to read the driver's names. The same
-// context is opened here and Qt's rules are applied to the same names (no Chromium renderer, no
-// llvmpipe or nouveau vendor, no Mesa older than 20 behind a Mesa GLX client). Only when they pass
-// may the main thread skip Qt's own check; otherwise Qt checks as usual.
-bool warmUpDisplay(void *display)
+// With checkThreadedRendering, the check Qt's GLX integration makes before Qt Quick may draw on a
+// thread of its own: Qt opens a throw-away context on the main thread only to read the driver's
+// names. The same context is opened here (on a display of this worker's own, on the same X
+// server) and Qt's rules are applied to the same names: no Chromium renderer, no llvmpipe or
+// nouveau vendor, no Mesa older than 20 behind a Mesa GLX client. Only when they pass may the
+// main thread skip Qt's own check; otherwise Qt checks as usual.
+bool warmUpDisplay(void *display, bool checkThreadedRendering)
 {
     void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     void *gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
@@ -185,6 +186,8 @@ bool warmUpDisplay(void *display)
     int count = 0;
     if (void **configs = getFBConfigs(display, screen, &count))
         xFree(configs);
+    if (!checkThreadedRendering)
+        return false;
     if (!chooseFBConfig || !createNewContext || !createPbuffer || !destroyPbuffer || !destroyContext
         || !makeContextCurrent || !getClientString || !getString)
         return false;
@@ -224,6 +227,29 @@ bool warmUpDisplay(void *display)
     if (configs)
         xFree(configs);
     return passed;
+}
+
+// The threaded-rendering check on a display of this worker's own, which also loads the driver
+// the window will use (its libraries are held, as in warmUpGraphics, when that display goes).
+void checkGlx()
+{
+    void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!x11)
+        return;
+    const auto openDisplay = reinterpret_cast<void *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
+    const auto closeDisplay = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XCloseDisplay"));
+    if (!openDisplay || !closeDisplay)
+        return;
+    const std::vector<std::string> before = loadedLibraries();
+    void *display = openDisplay(nullptr);
+    if (!display)
+        return;
+    g_threadedRenderingChecked = warmUpDisplay(display, true);
+    for (const std::string &name : loadedLibraries()) {
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    }
+    closeDisplay(display);
 }
 
 void warmUpAudio()
@@ -284,7 +310,12 @@ void StartupWarmUp::start()
         warmUpFonts();
         StartupTrace::mark("fonts-warm");
     });
-    if (windowUsesGraphicsDriver()) {
+    if (g_xlibThreaded) {
+        g_graphics.thread = std::thread([] {
+            checkGlx();
+            StartupTrace::mark("graphics-warm");
+        });
+    } else if (windowUsesGraphicsDriver()) {
         g_graphics.thread = std::thread([] {
             warmUpGraphics();
             StartupTrace::mark("graphics-warm");
@@ -313,7 +344,7 @@ void StartupWarmUp::applicationCreated()
     if (!display)
         return;
     g_display.thread = std::thread([display] {
-        g_threadedRenderingChecked = warmUpDisplay(display);
+        warmUpDisplay(display, false);
         StartupTrace::mark("display-warm");
     });
 }
@@ -323,6 +354,8 @@ void StartupWarmUp::waitForDisplay()
     std::lock_guard locker(g_lock);
     if (g_display.thread.joinable())
         g_display.thread.join();
+    if (g_graphics.thread.joinable())
+        g_graphics.thread.join();
     if (g_threadedRenderingChecked && !qEnvironmentVariableIsSet("QT_OPENGL_NO_SANITY_CHECK")
         && QGuiApplication::platformName() == QLatin1String("xcb")) {
         qputenv("QT_OPENGL_NO_SANITY_CHECK", "1");

@@ -44,6 +44,20 @@ int main(int argc, char *argv[])
         return 0;
     instance.listen();
 
+    // Every QML image request carries its server's custom headers and goes through the disk
+    // cache. The factory must outlive the engine.
+    lirra::ImageNetworkAccessManagerFactory imageLoader({}, &lirra::CustomHeaders::headersFor);
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->setNetworkAccessManagerFactory(&imageLoader);
+    // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    lirra::MiniPlayerPanelController::shared()->setQmlEngine(engine.get());
+    // The window's modules are imported on the QML loader thread while the session's parts, the
+    // fonts and the tray are set up here.
+    auto imports = std::make_unique<QQmlComponent>(engine.get(), QUrl(QStringLiteral("qrc:/Lirra/app/StartupImports.qml")),
+                                                   QQmlComponent::Asynchronous);
+    lirra::StartupTrace::mark("engine");
+
     lirra::AppContext context(QSysInfo::machineHostName());
     lirra::AppShell::Options shellOptions;
     shellOptions.systemNowPlaying = true;
@@ -53,20 +67,6 @@ int main(int argc, char *argv[])
     // on a thread of their own, and the start-up page only shows the wait.
     shell.restoreSession();
     lirra::StartupTrace::mark("restore-started");
-
-    // Every QML image request carries its server's custom headers and goes through the disk
-    // cache. The factory must outlive the engine.
-    lirra::ImageNetworkAccessManagerFactory imageLoader({}, &lirra::CustomHeaders::headersFor);
-    auto engine = std::make_unique<QQmlApplicationEngine>();
-    engine->setNetworkAccessManagerFactory(&imageLoader);
-    // The module's qmldir is at qrc:/Lirra/qmldir, so "import Lirra" needs the resource root.
-    engine->addImportPath(QStringLiteral("qrc:/"));
-    lirra::MiniPlayerPanelController::shared()->setQmlEngine(engine.get());
-    // The window's modules are imported on the QML loader thread while the fonts, the tray and
-    // the session's parts are set up here.
-    auto imports = std::make_unique<QQmlComponent>(engine.get(), QUrl(QStringLiteral("qrc:/Lirra/app/StartupImports.qml")),
-                                                   QQmlComponent::Asynchronous);
-    lirra::StartupTrace::mark("engine");
 
     lirra::StartupWarmUp::waitForFonts();
     lirra::installFonts();
