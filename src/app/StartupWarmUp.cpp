@@ -44,7 +44,7 @@ Worker g_fonts;
 Worker g_display;
 Worker g_plugins;
 bool g_xlibThreaded = false;
-// Set by the display worker when Qt's own threaded-rendering check would pass on this display.
+// Set by the graphics worker when Qt's own threaded-rendering check would pass on this display.
 std::atomic<bool> g_threadedRenderingChecked{false};
 bool g_sanityCheckSkipped = false;
 

@@ -3,8 +3,8 @@
 // Loads, on threads of their own while the main thread builds the window, what the window and
 // the session would otherwise load on the main thread: the graphics driver the window draws with
 // and its state for the application's X display, the font configuration, GStreamer with its
-// registry and the playback and device plugins, and Qt's network reachability plugin. No element or display made there leaves those threads,
-// nothing is drawn and nothing is played.
+// registry and the playback and device plugins, and Qt's network reachability plugin. No element
+// or display made there leaves those threads, nothing is drawn and nothing is played.
 
 namespace lirra {
 
@@ -14,8 +14,8 @@ public:
     // Starts the workers once; later calls do nothing.
     static void start();
     // Once the application object exists: sets up the graphics driver for its X display (when the
-    // window will draw with GLX there; waitForDisplay() before the first window is made) and loads
-    // the plugins the session's start will ask Qt for.
+    // window will draw with GLX there; waitForDisplay() before the first window is made), starts
+    // loading GStreamer and loads the plugins the session's start will ask Qt for.
     static void applicationCreated();
     static void waitForDisplay();
     // After the first window is made: undoes what waitForDisplay() set up for its creation.

@@ -42,34 +42,43 @@ ListView {
         }
         onMenuRequested: (x, y) => {
             shelf.currentIndex = index
-            menuLoader.active = true
-            menuLoader.item.row = index
-            menuLoader.item.openAt(shelf.tiles.menuEntries(index), tile, x, y)
+            const menu = shelf.menu()
+            menu.row = index
+            menu.openAt(shelf.tiles.menuEntries(index), tile, x, y)
         }
     }
 
     // The menu and the sheet are made the first time they are needed.
-    Loader {
-        id: menuLoader
-        active: false
-        sourceComponent: EntryMenu {
+    property C.Menu _menu: null
+    property C.Popup _sheet: null
+    function menu() {
+        if (!_menu)
+            _menu = menuComponent.createObject(shelf)
+        return _menu
+    }
+    function sheet() {
+        if (!_sheet)
+            _sheet = sheetComponent.createObject(shelf)
+        return _sheet
+    }
+
+    Component {
+        id: menuComponent
+        EntryMenu {
             objectName: "tileMenu"
             property int row: -1
             onChosen: (action, argument) => {
-                if (action === "addToPlaylist") {
-                    sheetLoader.active = true
-                    sheetLoader.item.openForItem(shelf.tiles, shelf.tiles.idAt(row))
-                } else {
+                if (action === "addToPlaylist")
+                    shelf.sheet().openForItem(shelf.tiles, shelf.tiles.idAt(row))
+                else
                     shelf.tiles.trigger(row, action)
-                }
             }
         }
     }
 
-    Loader {
-        id: sheetLoader
-        active: false
-        sourceComponent: AddToPlaylistSheet {
+    Component {
+        id: sheetComponent
+        AddToPlaylistSheet {
             objectName: "shelfAddToPlaylistSheet"
             userContext: shelf.tiles ? shelf.tiles.userContext : null
         }

@@ -82,9 +82,9 @@ GridView {
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             onClicked: mouse => {
                 if (mouse.button === Qt.RightButton) {
-                    menuLoader.active = true
-                    menuLoader.item.row = cell.index
-                    menuLoader.item.openAt(carousel.tracks.carouselMenuEntries(cell.index), cell, mouse.x, mouse.y)
+                    const menu = carousel.menu()
+                    menu.row = cell.index
+                    menu.openAt(carousel.tracks.carouselMenuEntries(cell.index), cell, mouse.x, mouse.y)
                 } else {
                     carousel.tracks.playOnly(cell.index)
                 }
@@ -93,27 +93,36 @@ GridView {
     }
 
     // The menu and the sheet are made the first time they are needed.
-    Loader {
-        id: menuLoader
-        active: false
-        sourceComponent: EntryMenu {
+    property C.Menu _menu: null
+    property C.Popup _sheet: null
+    function menu() {
+        if (!_menu)
+            _menu = menuComponent.createObject(carousel)
+        return _menu
+    }
+    function sheet() {
+        if (!_sheet)
+            _sheet = sheetComponent.createObject(carousel)
+        return _sheet
+    }
+
+    Component {
+        id: menuComponent
+        EntryMenu {
             objectName: "carouselMenu"
             property int row: -1
             onChosen: (action, argument) => {
-                if (action === "addToPlaylist") {
-                    sheetLoader.active = true
-                    sheetLoader.item.openFor([carousel.tracks.trackIdAt(row)])
-                } else {
+                if (action === "addToPlaylist")
+                    carousel.sheet().openFor([carousel.tracks.trackIdAt(row)])
+                else
                     carousel.tracks.trigger(row, action, argument)
-                }
             }
         }
     }
 
-    Loader {
-        id: sheetLoader
-        active: false
-        sourceComponent: AddToPlaylistSheet {
+    Component {
+        id: sheetComponent
+        AddToPlaylistSheet {
             objectName: "carouselAddToPlaylistSheet"
             userContext: carousel.tracks ? carousel.tracks.userContext : null
         }

@@ -103,6 +103,13 @@ private Q_SLOTS:
         const int loads = homeLoads();
         QCOMPARE(loads, 1);
 
+        // The shelf's menu is made at the first secondary click and Escape closes it.
+        QVERIFY(!w.item(QStringLiteral("menu_play")));
+        w.click(rowOf(QStringLiteral("newAlbumsShelf"), 0), Qt::RightButton);
+        QTRY_VERIFY(w.shown(QStringLiteral("menu_play")));
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w.shown(QStringLiteral("menu_play")));
+
         // A tile opens its album; coming back loads Home again.
         QQuickItem *tile = rowOf(QStringLiteral("newAlbumsShelf"), 0);
         const QString firstAlbum = tile->property("title").toString();
