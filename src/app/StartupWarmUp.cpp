@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QVersionNumber>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -356,8 +357,10 @@ void StartupWarmUp::waitForDisplay()
         g_display.thread.join();
     if (g_graphics.thread.joinable())
         g_graphics.thread.join();
-    if (g_threadedRenderingChecked && !qEnvironmentVariableIsSet("QT_OPENGL_NO_SANITY_CHECK")
-        && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    // The rules repeated here are those of Qt 6.4; another Qt makes its own check.
+    const QVersionNumber qt = QLibraryInfo::version();
+    if (g_threadedRenderingChecked && qt.majorVersion() == 6 && qt.minorVersion() == 4
+        && !qEnvironmentVariableIsSet("QT_OPENGL_NO_SANITY_CHECK") && QGuiApplication::platformName() == QLatin1String("xcb")) {
         qputenv("QT_OPENGL_NO_SANITY_CHECK", "1");
         g_sanityCheckSkipped = true;
     }
