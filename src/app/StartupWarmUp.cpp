@@ -62,6 +62,22 @@ std::vector<std::string> loadedLibraries()
     return names;
 }
 
+// Keeps every library loaded since `before` in memory, so that letting a display go does not
+// unload the driver again.
+void holdLibrariesLoadedSince(const std::vector<std::string> &before)
+{
+    for (const std::string &name : loadedLibraries()) {
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    }
+}
+
+void *libX11()
+{
+    static void *const library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    return library;
+}
+
 // Whether the window will draw with the system's graphics driver (not the platforms that draw in
 // memory).
 bool windowUsesGraphicsDriver()
@@ -100,11 +116,7 @@ void warmUpGraphics()
     if (!display)
         return;
     if (initialize(display, nullptr, nullptr)) {
-        // Held, so that letting the display go does not unload the driver again.
-        for (const std::string &name : loadedLibraries()) {
-            if (std::find(before.begin(), before.end(), name) == before.end())
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-        }
+        holdLibrariesLoadedSince(before);
         terminate(display);
     }
     if (releaseThread)
@@ -155,7 +167,7 @@ void warmUpFonts()
 // main thread skip Qt's own check; otherwise Qt checks as usual.
 bool warmUpDisplay(void *display, bool checkThreadedRendering)
 {
-    void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    void *x11 = libX11();
     void *gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (!x11 || !gl)
         return false;
@@ -234,7 +246,7 @@ bool warmUpDisplay(void *display, bool checkThreadedRendering)
 // the window will use (its libraries are held, as in warmUpGraphics, when that display goes).
 void checkGlx()
 {
-    void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    void *x11 = libX11();
     if (!x11)
         return;
     const auto openDisplay = reinterpret_cast<void *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
@@ -246,10 +258,7 @@ void checkGlx()
     if (!display)
         return;
     g_threadedRenderingChecked = warmUpDisplay(display, true);
-    for (const std::string &name : loadedLibraries()) {
-        if (std::find(before.begin(), before.end(), name) == before.end())
-            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    }
+    holdLibrariesLoadedSince(before);
     closeDisplay(display);
 }
 
@@ -302,7 +311,7 @@ void StartupWarmUp::start()
     g_started = true;
     // Xlib will be used from more than one thread: this must come before any other Xlib call.
     if (windowUsesGlx()) {
-        if (void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) {
+        if (void *x11 = libX11()) {
             if (const auto initThreads = reinterpret_cast<int (*)()>(dlsym(x11, "XInitThreads")))
                 g_xlibThreaded = initThreads() != 0;
         }

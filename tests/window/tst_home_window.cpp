@@ -107,6 +107,7 @@ private Q_SLOTS:
         QVERIFY(!w.item(QStringLiteral("menu_play")));
         w.click(rowOf(QStringLiteral("newAlbumsShelf"), 0), Qt::RightButton);
         QTRY_VERIFY(w.shown(QStringLiteral("menu_play")));
+        w.shot(QStringLiteral("home-1-shelf-menu"));
         w.key(Qt::Key_Escape);
         QTRY_VERIFY(!w.shown(QStringLiteral("menu_play")));
 

@@ -223,6 +223,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(menu, "open");
             if (!QTest::qWaitFor([&] { return menu->property("count").toInt() > 0; }, lirra::test::scaledTimeout(5000)))
                 return out;
+            shot(QStringLiteral("menu-") + QLatin1String(menuName));
             for (int i = 0; i < menu->property("count").toInt(); ++i) {
                 QQuickItem *entry = nullptr;
                 QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
