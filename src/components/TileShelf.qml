@@ -48,39 +48,34 @@ ListView {
         }
     }
 
-    // The menu and the sheet are made the first time they are needed.
-    property C.Menu _menu: null
-    property C.Popup _sheet: null
-    function menu() {
-        if (!_menu)
-            _menu = menuComponent.createObject(shelf)
-        return _menu
-    }
-    function sheet() {
-        if (!_sheet)
-            _sheet = sheetComponent.createObject(shelf)
-        return _sheet
-    }
+    function menu() { return lazyMenu.get() }
+    function sheet() { return lazySheet.get() }
 
-    Component {
-        id: menuComponent
-        EntryMenu {
-            objectName: "tileMenu"
-            property int row: -1
-            onChosen: (action, argument) => {
-                if (action === "addToPlaylist")
-                    shelf.sheet().openForItem(shelf.tiles, shelf.tiles.idAt(row))
-                else
-                    shelf.tiles.trigger(row, action)
+    MadeOnFirstUse {
+        id: lazyMenu
+        owner: shelf
+        component: Component {
+            EntryMenu {
+                objectName: "tileMenu"
+                property int row: -1
+                onChosen: (action, argument) => {
+                    if (action === "addToPlaylist")
+                        shelf.sheet().openForItem(shelf.tiles, shelf.tiles.idAt(row))
+                    else
+                        shelf.tiles.trigger(row, action)
+                }
             }
         }
     }
 
-    Component {
-        id: sheetComponent
-        AddToPlaylistSheet {
-            objectName: "shelfAddToPlaylistSheet"
-            userContext: shelf.tiles ? shelf.tiles.userContext : null
+    MadeOnFirstUse {
+        id: lazySheet
+        owner: shelf
+        component: Component {
+            AddToPlaylistSheet {
+                objectName: "shelfAddToPlaylistSheet"
+                userContext: shelf.tiles ? shelf.tiles.userContext : null
+            }
         }
     }
 }

@@ -92,39 +92,34 @@ GridView {
         }
     }
 
-    // The menu and the sheet are made the first time they are needed.
-    property C.Menu _menu: null
-    property C.Popup _sheet: null
-    function menu() {
-        if (!_menu)
-            _menu = menuComponent.createObject(carousel)
-        return _menu
-    }
-    function sheet() {
-        if (!_sheet)
-            _sheet = sheetComponent.createObject(carousel)
-        return _sheet
-    }
+    function menu() { return lazyMenu.get() }
+    function sheet() { return lazySheet.get() }
 
-    Component {
-        id: menuComponent
-        EntryMenu {
-            objectName: "carouselMenu"
-            property int row: -1
-            onChosen: (action, argument) => {
-                if (action === "addToPlaylist")
-                    carousel.sheet().openFor([carousel.tracks.trackIdAt(row)])
-                else
-                    carousel.tracks.trigger(row, action, argument)
+    MadeOnFirstUse {
+        id: lazyMenu
+        owner: carousel
+        component: Component {
+            EntryMenu {
+                objectName: "carouselMenu"
+                property int row: -1
+                onChosen: (action, argument) => {
+                    if (action === "addToPlaylist")
+                        carousel.sheet().openFor([carousel.tracks.trackIdAt(row)])
+                    else
+                        carousel.tracks.trigger(row, action, argument)
+                }
             }
         }
     }
 
-    Component {
-        id: sheetComponent
-        AddToPlaylistSheet {
-            objectName: "carouselAddToPlaylistSheet"
-            userContext: carousel.tracks ? carousel.tracks.userContext : null
+    MadeOnFirstUse {
+        id: lazySheet
+        owner: carousel
+        component: Component {
+            AddToPlaylistSheet {
+                objectName: "carouselAddToPlaylistSheet"
+                userContext: carousel.tracks ? carousel.tracks.userContext : null
+            }
         }
     }
 }

@@ -111,7 +111,7 @@ struct Scene {
         QQuickItem *item = nullptr;
         QPointF last(-1, -1);
         waitUntil([&] {
-            if (!popupOpen(popup))
+            if (!popupOpen(popup)))
                 return false;
             QObject *p = qml.root->findChild<QObject *>(popup);
             auto *content = p->property("contentItem").value<QQuickItem *>();
@@ -378,6 +378,29 @@ private Q_SLOTS:
         QCOMPARE(pos(6).y(), pos(0).y());         // the lone row sits at the top
         QVERIFY(s.click(s.find(QStringLiteral("carouselRow_1"))));
         QVERIFY(waitUntil([&] { return s.fx.queueIds() == QStringList{s.fx.albumTrackIds.at(1)}; }));
+    }
+
+    void carouselMenuAddsTheRowToAPlaylist()
+    {
+        Scene s;
+        s.tracks.setTracks({s.fx.track(s.fx.albumTrackIds.at(0)), s.fx.track(s.fx.albumTrackIds.at(1))});
+        QVERIFY(s.load("TracksCarousel { objectName: 'carousel'; width: parent.width; tracks: trackModel }"));
+        // The menu and its sheet are made at the first secondary click.
+        QVERIFY(s.click(s.waitFor(QStringLiteral("carouselRow_1")), Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("carouselMenu"), QStringLiteral("menu_addToPlaylist"))));
+        const QString target = s.fx.emptyPlaylistId;
+        QQuickItem *row = s.inPopup(QStringLiteral("carouselAddToPlaylistSheet"), QStringLiteral("playlistRow_") + target);
+        QVERIFY(row);
+        QTest::keyClick(&s.qml.window, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("carouselAddToPlaylistSheet")); }));
+
+        QVERIFY(s.click(s.waitFor(QStringLiteral("carouselRow_1")), Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("carouselMenu"), QStringLiteral("menu_addToPlaylist"))));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("carouselAddToPlaylistSheet"), QStringLiteral("playlistRow_") + target)));
+        QVERIFY(waitUntil([&] { return s.popupGone(QStringLiteral("carouselAddToPlaylistSheet")); }));
+        const auto entries = s.fx.server.library().playlistEntries(target);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().itemId, s.fx.albumTrackIds.at(1));
     }
 
     void noticesShowAndFade()
