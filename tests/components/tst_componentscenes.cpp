@@ -15,6 +15,7 @@
 #include "model/PlaylistMetadata.h"
 
 #include <QQmlContext>
+#include <QtQuickTest/quicktest.h>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,14 +105,15 @@ struct Scene {
         return item;
     }
     // An item of a popup, once the popup is open (its enter transition done), has grown to hold
-    // the item (a menu sizes itself a frame after it opens) and the item's place has settled;
-    // null when that does not happen.
+    // the item (a menu sizes itself a frame after it opens), the window has no layout pending
+    // and the item's place has settled; null when that does not happen. (Until a reopened menu
+    // lays out, its new entries and the ones it just took out all sit at the list's origin.)
     QQuickItem *inPopup(const QString &popup, const QString &name, int timeoutMs = 10000)
     {
         QQuickItem *item = nullptr;
         QPointF last(-1, -1);
         waitUntil([&] {
-            if (!popupOpen(popup)))
+            if (!popupOpen(popup) || QQuickTest::qIsPolishScheduled(&qml.window))
                 return false;
             QObject *p = qml.root->findChild<QObject *>(popup);
             auto *content = p->property("contentItem").value<QQuickItem *>();
