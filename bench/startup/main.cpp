@@ -1,8 +1,11 @@
 // bench_startup: how long the real `lirra` binary takes, from the moment it is started as a user
-// starts it (a saved login in a fresh home, its token in the keyring, the stand-in's demo library
-// on loopback), to its first frame and to the first frame of the signed-in page, beside a bare
-// Qt Quick window started the same way on the same X display; then the resident memory of the
-// player after it has idled for a second.
+// starts it, to what the user waits for: with a saved login (a fresh home, its token in the
+// keyring, the stand-in's large library on loopback) the first frame that shows Home's library
+// tiles, with a warm GStreamer registry and with none (the first start after installing or after
+// a GStreamer update); with an empty profile, the first frame of the sign-in page. Each beside a
+// bare Qt Quick window started the same way on the same X display that shows a list of rows over
+// a model of the library's album count; then the resident memory of the player after it has
+// idled for a second.
 //
 // The player reports its frames on the logging category "lirra.startup" (off unless asked for);
 // every figure is counted from just before the process is started. The display is $DISPLAY when
@@ -126,21 +129,45 @@ QString ms(double value)
     return value < 0 ? QStringLiteral("n/a") : QString::number(value, 'f', 1) + QStringLiteral(" ms");
 }
 
+
+QProcessEnvironment profileEnvironment(const QProcessEnvironment &base, const QString &root)
+{
+    QProcessEnvironment env = base;
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    return env;
+}
+
+void makeProfile(const QString &root)
+{
+    for (const char *sub : {"home", "config", "data", "cache", "runtime"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString ratio(double value, double floor)
+{
+    return value > 0 && floor > 0 ? QString::number(value / floor, 'f', 2) : QStringLiteral("n/a");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // The player's home: the saved login goes where the player looks for it.
-    QTemporaryDir home;
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    for (const char *sub : {"home", "config", "data", "cache", "runtime"})
-        QDir().mkpath(home.filePath(QString::fromLatin1(sub)));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", home.filePath(QStringLiteral("home")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    // The saved login's profile is this process's own, so LocalStorage here writes the player's
+    // settings file; the empty profile is another folder.
+    QTemporaryDir scratch;
+    const QString signedInRoot = scratch.filePath(QStringLiteral("signed-in"));
+    const QString emptyRoot = scratch.filePath(QStringLiteral("empty"));
+    makeProfile(signedInRoot);
+    makeProfile(emptyRoot);
+    const QProcessEnvironment signedInEnv = profileEnvironment(QProcessEnvironment::systemEnvironment(), signedInRoot);
+    for (const QString &key : {QStringLiteral("HOME"), QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_DATA_HOME"),
+                               QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_RUNTIME_DIR")})
+        qputenv(key.toLatin1().constData(), signedInEnv.value(key).toLocal8Bit());
 
     QCoreApplication app(argc, argv);
     // The player's names, so LocalStorage here opens the player's own settings file.
@@ -151,14 +178,15 @@ int main(int argc, char **argv)
     lirra::standin::StandinServer server;
     server.start();
     lirra::standin::DemoOptions demo;
-    demo.dataDir = home.filePath(QStringLiteral("standin"));
+    demo.dataDir = scratch.filePath(QStringLiteral("standin"));
     QString error;
     if (!lirra::standin::buildDemoLibrary(server, demo, &error)) {
         std::fprintf(stderr, "The demo library could not be built: %s\n", qPrintable(error));
         return 1;
     }
+    const QString libraryId = server.library().generateLargeLibrary(
+        lirra::standin::kLargeLibraryTracks, lirra::standin::kLargeLibraryAlbums, lirra::standin::kLargeLibraryArtists);
     const QString userId = server.library().userByName(demo.userName)->id;
-    const QString libraryId = server.library().viewOfKind(QStringLiteral("music"));
     const QString token = server.issueToken(userId);
     {
         lirra::LocalStorage storage;
@@ -197,10 +225,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lirra.startup.info=true"));
+    auto withDisplay = [&](QProcessEnvironment env) {
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lirra.startup.info=true"));
+        return env;
+    };
+    const QProcessEnvironment warmEnv = withDisplay(signedInEnv);
+    const QProcessEnvironment emptyEnv = withDisplay(profileEnvironment(QProcessEnvironment::systemEnvironment(), emptyRoot));
 
     // The server answers from this process while the children run, so serve from a thread.
     QThread serverThread;
@@ -209,17 +241,27 @@ int main(int argc, char **argv)
 
     const QString player = qEnvironmentVariable("LIRRA_STARTUP_PLAYER", QStringLiteral(LIRRA_BINARY));
     const QString bareWindow = QStringLiteral(LIRRA_BARE_WINDOW);
-    QList<Run> bare, signedIn;
-    bool notSignedIn = false;
+    const QStringList bareArguments{QString::number(lirra::standin::kLargeLibraryAlbums)};
+    QList<Run> bare, warm, cold, signIn;
+    bool noRows = false;
+    bool noSignIn = false;
     for (int i = 0; i <= runs; ++i) {
-        const Run b = launch(bareWindow, {}, env, "first-frame", false);
-        const Run p = launch(player, {}, env, "signed-in-frame", true);
-        if (!p.marks.contains("signed-in-frame"))
-            notSignedIn = true;
+        // A registry file that does not exist yet: GStreamer scans every plugin, as at the first
+        // start after an install or an update.
+        QProcessEnvironment coldEnv = warmEnv;
+        coldEnv.insert(QStringLiteral("GST_REGISTRY"), scratch.filePath(QStringLiteral("registry-%1.bin").arg(i)));
+        const Run b = launch(bareWindow, bareArguments, warmEnv, "first-frame", false);
+        const Run w = launch(player, {}, warmEnv, "rows-frame", true);
+        const Run c = launch(player, {}, coldEnv, "rows-frame", false);
+        const Run s = launch(player, {}, emptyEnv, "sign-in-frame", false);
+        noRows = noRows || !w.marks.contains("rows-frame") || !c.marks.contains("rows-frame");
+        noSignIn = noSignIn || !s.marks.contains("sign-in-frame");
         if (i == 0)
             continue; // the first of each fills the caches a user's machine has warm
         bare.append(b);
-        signedIn.append(p);
+        warm.append(w);
+        cold.append(c);
+        signIn.append(s);
     }
     serverThread.quit();
     serverThread.wait();
@@ -229,30 +271,45 @@ int main(int argc, char **argv)
     }
 
     QList<qint64> rss;
-    for (const Run &r : signedIn)
+    for (const Run &r : warm)
         if (r.rssKiB > 0)
             rss.append(r.rssKiB);
     const double bareMs = medianOf(bare, "first-frame");
-    const double signedInMs = medianOf(signedIn, "signed-in-frame");
+    const double rowsMs = medianOf(warm, "rows-frame");
+    const double coldMs = medianOf(cold, "rows-frame");
+    const double signInMs = medianOf(signIn, "sign-in-frame");
 
     QTextStream out(stdout);
-    if (notSignedIn)
-        out << "some launches never showed the signed-in page\n";
+    if (noRows)
+        out << "some launches never showed Home's rows\n";
+    if (noSignIn)
+        out << "some launches never showed the sign-in page\n";
     out << "runs: " << runs << " of each, medians\n";
-    out << "player marks (ms from start):";
-    for (const char *mark : {"main", "graphics-warm", "display-warm", "fonts-warm", "audio-warm", "application", "fonts", "restore-started", "tray",
-                             "engine", "window-compiled", "window-loaded", "session-start", "user-context", "session-built", "signed-in-built",
-                             "signed-in-sync", "signed-in-drawn", "first-frame"})
-        out << ' ' << mark << ' ' << QString::number(medianOf(signedIn, mark), 'f', 1);
-    out << '\n';
+    auto marks = [&](const char *title, const QList<Run> &list) {
+        out << title << " (ms from start):";
+        for (const char *mark : {"main", "graphics-warm", "display-warm", "fonts-warm", "audio-warm", "application", "fonts", "restore-started", "tray",
+                                 "engine", "window-compiled", "window-loaded", "session-start", "user-context", "session-built", "signed-in-built",
+                                 "signed-in-sync", "signed-in-drawn", "first-frame", "sign-in-frame", "signed-in-frame", "rows-frame"}) {
+            const double value = medianOf(list, mark);
+            if (value >= 0)
+                out << ' ' << mark << ' ' << QString::number(value, 'f', 1);
+        }
+        out << '\n';
+    };
+    marks("player marks, saved login", warm);
+    marks("player marks, saved login, no registry", cold);
+    marks("player marks, empty profile", signIn);
     out << "platform: xcb (" << (ownDisplay ? "private Xvfb " : "") << display << ")\n";
-    out << "bare first frame: " << ms(bareMs) << '\n';
-    out << "start-up page first frame: " << ms(medianOf(signedIn, "first-frame")) << '\n';
-    out << "signed-in frame: " << ms(signedInMs) << '\n';
+    out << "bare rows frame: " << ms(bareMs) << '\n';
+    out << "signed-in frame: " << ms(medianOf(warm, "signed-in-frame")) << '\n';
+    out << "rows frame: " << ms(rowsMs) << '\n';
+    out << "rows frame, no registry: " << ms(coldMs) << '\n';
+    out << "sign-in frame: " << ms(signInMs) << '\n';
     out << "idle rss after sign-in: "
         << (rss.isEmpty() ? QStringLiteral("n/a") : QString::number(lirra::bench::median(rss, qint64(0)) / 1024.0, 'f', 1) + QStringLiteral(" MB"))
         << '\n';
-    if (bareMs > 0 && signedInMs > 0)
-        out << "ratio signed-in/bare: " << QString::number(signedInMs / bareMs, 'f', 2) << '\n';
+    out << "ratio rows/bare: " << ratio(rowsMs, bareMs) << '\n';
+    out << "ratio rows/bare cold: " << ratio(coldMs, bareMs) << '\n';
+    out << "ratio sign-in/bare: " << ratio(signInMs, bareMs) << '\n';
     return 0;
 }

@@ -17,8 +17,9 @@ class StartupTrace
 public:
     // One mark, when the category is on.
     static void mark(const char *name);
-    // Marks the window's first frame ("first-frame") and the first frame that shows the built
-    // signed-in root ("signed-in-frame").
+    // Marks the window's first frame ("first-frame"), the first frame that shows the sign-in page
+    // ("sign-in-frame"), the built signed-in root ("signed-in-frame") and Home's first library
+    // tiles ("rows-frame").
     static void watch(QQuickWindow *window);
 };
 
