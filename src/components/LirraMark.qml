@@ -15,50 +15,28 @@ Item {
     implicitWidth: 19 * barWidth
     Accessible.ignored: true
 
-    Canvas {
-        id: canvas
+    // Drawn by one shader in the first frame (a script canvas with a blurred shadow took
+    // hundreds of milliseconds before the sign-in page showed).
+    ShaderEffect {
         // Room around the bars for the glow.
         readonly property real margin: Math.ceil(root.glowRadius * 2)
+        readonly property size itemSize: Qt.size(width, height)
+        readonly property real barWidth: root.barWidth
+        readonly property real barSpacing: root.barSpacing
+        // A canvas shadow's blur is twice its Gaussian's sigma.
+        readonly property real sigma: Math.max(0.5, root.glowRadius / 2)
+        readonly property color glowColor: Qt.rgba(0.65, 0.4, 1.0, 0.6)
+        readonly property color leftColor: Qt.rgba(1.0, 0.35, 0.75, 1)
+        readonly property color middleColor: Qt.rgba(0.65, 0.4, 1.0, 1)
+        readonly property color rightColor: Qt.rgba(0.2, 0.7, 1.0, 1)
+        readonly property vector4d fractionsA: Qt.vector4d(root.fractions[0], root.fractions[1], root.fractions[2], root.fractions[3])
+        readonly property vector4d fractionsB: Qt.vector4d(root.fractions[4], root.fractions[5], root.fractions[6], root.fractions[7])
+        readonly property vector4d fractionsC: Qt.vector4d(root.fractions[8], root.fractions[9], root.fractions[10], 0)
         x: -margin
         y: -margin
         width: root.width + 2 * margin
         height: root.height + 2 * margin
-        renderTarget: Canvas.Image
-        antialiasing: true
-
-        onPaint: {
-            const ctx = getContext("2d");
-            ctx.reset();
-            const h = root.height;
-            const w = root.barWidth;
-            if (h <= 0 || w <= 0)
-                return;
-            const left = margin + (root.width - 19 * w) / 2;
-            const gradient = ctx.createLinearGradient(left, 0, left + 19 * w, 0);
-            gradient.addColorStop(0, Qt.rgba(1.0, 0.35, 0.75, 1));
-            gradient.addColorStop(0.5, Qt.rgba(0.65, 0.4, 1.0, 1));
-            gradient.addColorStop(1, Qt.rgba(0.2, 0.7, 1.0, 1));
-            ctx.fillStyle = gradient;
-            ctx.shadowColor = Qt.rgba(0.65, 0.4, 1.0, 0.6);
-            ctx.shadowBlur = root.glowRadius;
-            ctx.shadowOffsetX = 0;
-            ctx.shadowOffsetY = 0;
-            const bottom = margin + h;
-            const r = w / 2;
-            for (let i = 0; i < root.fractions.length; ++i) {
-                const bh = h * root.fractions[i];
-                const x = left + i * (w + root.barSpacing);
-                const y = bottom - bh;
-                ctx.beginPath();
-                ctx.moveTo(x, y + r);
-                ctx.arc(x + r, y + r, r, Math.PI, 0, false);
-                ctx.lineTo(x + w, bottom - r);
-                ctx.arc(x + r, bottom - r, r, 0, Math.PI, false);
-                ctx.closePath();
-                ctx.fill();
-            }
-        }
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
+        visible: root.height > 0
+        fragmentShader: "qrc:/Lirra/components/shaders/levelmark.frag.qsb"
     }
 }

@@ -37,28 +37,16 @@ Item {
     Component.onDestruction: vm.cancelPoll()
 
     // ---- background: a near-black base under two soft glows ----
-    Rectangle {
+    // One shader, so the first frame already shows the page as it looks.
+    ShaderEffect {
         anchors.fill: parent
-        color: Qt.rgba(0.04, 0.04, 0.04, 1)
-    }
-    Canvas {
-        id: glow
-        anchors.fill: parent
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d");
-            ctx.reset();
-            function blob(cx, cy, r, red, green, blue, alpha) {
-                const g = ctx.createRadialGradient(cx, cy, 0, cx, cy, r);
-                g.addColorStop(0, Qt.rgba(red, green, blue, alpha));
-                g.addColorStop(1, Qt.rgba(red, green, blue, 0));
-                ctx.fillStyle = g;
-                ctx.fillRect(0, 0, width, height);
-            }
-            blob(0.4 * width, 0.1 * height, 420, 0.75, 0.25, 0.95, 0.35);
-            blob(0.62 * width, 0.2 * height, 380, 0.15, 0.55, 1.0, 0.30);
-        }
+        readonly property size itemSize: Qt.size(width, height)
+        readonly property color base: Qt.rgba(0.04, 0.04, 0.04, 1)
+        readonly property vector4d firstGlow: Qt.vector4d(0.4 * width, 0.1 * height, 420, 0.35)
+        readonly property color firstColor: Qt.rgba(0.75, 0.25, 0.95, 1)
+        readonly property vector4d secondGlow: Qt.vector4d(0.62 * width, 0.2 * height, 380, 0.30)
+        readonly property color secondColor: Qt.rgba(0.15, 0.55, 1.0, 1)
+        fragmentShader: "qrc:/Lirra/components/shaders/signinglow.frag.qsb"
     }
 
     // ---- the scrolling column ----
