@@ -3,7 +3,14 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace lirra {
 
@@ -17,16 +24,32 @@ QString plainDisplay(const QString &display)
     return plain.isEmpty() ? QStringLiteral("default") : plain;
 }
 
+Q_LOGGING_CATEGORY(lcInstance, "lirra.instance")
+
 } // namespace
 
-QString InstanceGuard::socketName(const QString &runtimeDir, const QString &display, const QString &user)
+bool InstanceGuard::isPrivateFolder(const QString &folder)
+{
+    struct stat info {};
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+QString InstanceGuard::socketName(const QString &runtimeDir, const QString &display)
 {
     const QString file = QStringLiteral("lirra-%1.socket").arg(plainDisplay(display));
-    if (!runtimeDir.isEmpty() && QDir(runtimeDir).exists())
+    if (isPrivateFolder(runtimeDir))
         return QDir(runtimeDir).filePath(file);
-    // No runtime folder: QLocalServer puts a plain name in the temporary folder, where every user
-    // meets, so the name carries the user too.
-    return QStringLiteral("lirra-%1-%2").arg(plainDisplay(user), plainDisplay(display));
+    // The temporary folder is shared by every user: the socket goes in a folder of this user's
+    // own there, which someone else may have made first.
+    const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("lirra-%1").arg(::geteuid()));
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    if (isPrivateFolder(own))
+        return QDir(own).filePath(file);
+    qCWarning(lcInstance) << "no private folder for the single-instance socket:" << own
+                          << "belongs to another user or is open to others";
+    return {};
 }
 
 QString InstanceGuard::socketNameForThisSession()
@@ -34,8 +57,7 @@ QString InstanceGuard::socketNameForThisSession()
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty())
         display = qEnvironmentVariable("DISPLAY");
-    return socketName(qEnvironmentVariable("XDG_RUNTIME_DIR"), display,
-                      qEnvironmentVariable("USER", QStringLiteral("user")));
+    return socketName(qEnvironmentVariable("XDG_RUNTIME_DIR"), display);
 }
 
 InstanceGuard::InstanceGuard(QString socketName, QObject *parent) : QObject(parent), m_name(std::move(socketName)) {}
@@ -44,10 +66,21 @@ InstanceGuard::~InstanceGuard() = default;
 
 bool InstanceGuard::handOver(int timeoutMs) const
 {
+    if (m_name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // Only a player of this user's may be told to show itself (and so keep this one from running).
+    struct ucred peer {};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+        || peer.uid != ::geteuid()) {
+        qCWarning(lcInstance) << "the single-instance socket" << m_name << "is served by another user; not handed over";
+        socket.abort();
+        return false;
+    }
     socket.write("show\n");
     socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
@@ -58,6 +91,8 @@ bool InstanceGuard::listen()
 {
     if (m_server)
         return m_server->isListening();
+    if (m_name.isEmpty())
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // Only called after handOver found nobody: what is there is left by a player that died.

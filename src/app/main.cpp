@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppShell.h"
+#include "DevicePickerProbe.h"
 #include "MiniPlayerPanelController.h"
 #include "InstanceGuard.h"
 #include "StartupTrace.h"
@@ -17,6 +18,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSysInfo>
 
 #include <memory>
@@ -31,6 +33,9 @@ int main(int argc, char *argv[])
     // login come up.
     lirra::StartupWarmUp::start();
     QApplication app(argc, argv);
+    // The workers use the application's X display and GStreamer: whichever way main returns,
+    // they end before the application object closes that display.
+    const auto workersEnded = qScopeGuard([] { lirra::StartupWarmUp::wait(); });
     lirra::StartupTrace::mark("application");
     lirra::StartupWarmUp::applicationCreated();
     lirra::AppShell::setApplicationNames();
@@ -63,6 +68,7 @@ int main(int argc, char *argv[])
     shellOptions.systemNowPlaying = true;
     lirra::AppShell shell(&context, shellOptions);
     lirra::AppShell::setInstance(&shell);
+    lirra::DevicePickerProbe::installIfAsked(&shell);
     // The saved login is restored while the window loads: the keyring and the server are asked
     // on a thread of their own, and the start-up page only shows the wait.
     shell.restoreSession();
@@ -125,6 +131,5 @@ int main(int argc, char *argv[])
     lirra::MiniPlayerPanelController::shared()->setStorage(nullptr);
     lirra::AppDelegate::setInstance(nullptr);
     lirra::AppShell::setInstance(nullptr);
-    lirra::StartupWarmUp::wait();
     return status;
 }

@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(start());
         QVERIFY(!delegate->trayAvailable());
         QTemporaryDir runtime;
-        InstanceGuard running(InstanceGuard::socketName(runtime.path(), QStringLiteral(":77"), QStringLiteral("u")));
+        InstanceGuard running(InstanceGuard::socketName(runtime.path(), QStringLiteral(":77")));
         QVERIFY(running.listen());
         connect(&running, &InstanceGuard::raiseRequested, shell.get(), &AppShell::raiseRequested);
 

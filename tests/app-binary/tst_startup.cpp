@@ -1,0 +1,210 @@
+// The real binary as it starts on a desktop: a second launch hands over to the running player
+// and ends cleanly, and the output-device picker offers the session's sinks.
+
+#include "AppBinary.h"
+
+#include "common/GeneratedMedia.h"
+#include "common/PulseAudio.h"
+#include "common/TestMain.h"
+#include "StandinServer.h"
+
+#include "api/Json.h"
+#include "playback/PersistedPlaybackState.h"
+
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QTest>
+
+using namespace lirra;
+using namespace lirra::test;
+using namespace lirra::test::app;
+
+namespace {
+
+// A stand-in server with one user and a music library holding an album of one-minute tones.
+struct Library {
+    Library()
+    {
+        port = server.start();
+        auto &lib = server.library();
+        userId = lib.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+        musicId = lib.addView(QStringLiteral("Music"), QStringLiteral("music"));
+        const QString artist = lib.addArtist(QStringLiteral("Tone Quartet"));
+        const QString albumId = lib.addAlbum(musicId, QStringLiteral("Sine Studies"), {artist});
+        for (int i = 0; i < 2; ++i) {
+            const QString title = QStringLiteral("Study %1").arg(i + 1);
+            const QString id = server.library().addTrack(albumId, title, i + 1, 60, {artist});
+            server.addMediaFile(id, generatedTone(QStringLiteral("app-binary"), standin::AudioFormat::Flac, 60, 330 + 110 * i),
+                                "audio/flac");
+            TrackMetadata t;
+            t.raw.Id = id;
+            t.raw.Name = title;
+            t.raw.AlbumId = albumId;
+            t.raw.Album = QStringLiteral("Sine Studies");
+            t.raw.ArtistItems = QList<NameGuidPair>{{artist, QStringLiteral("Tone Quartet")}};
+            t.raw.RunTimeTicks = qint64(60) * 10'000'000;
+            tracks.append(t);
+        }
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    // A home whose player starts signed in to this library.
+    void signIn(const AppHome &home) { home.saveLogin(url(), userId, QStringLiteral("alice"), server.issueToken(userId), musicId); }
+
+    standin::StandinServer server;
+    quint16 port = 0;
+    QString userId, musicId;
+    QList<TrackMetadata> tracks;
+};
+
+QDBusInterface mprisPlayer()
+{
+    return QDBusInterface(AppProcess::mprisName(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                          QStringLiteral("org.mpris.MediaPlayer2.Player"));
+}
+
+QVariant mprisProperty(const char *name)
+{
+    QDBusInterface properties(AppProcess::mprisName(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                              QStringLiteral("org.freedesktop.DBus.Properties"));
+    const QDBusReply<QVariant> reply =
+        properties.call(QStringLiteral("Get"), QStringLiteral("org.mpris.MediaPlayer2.Player"), QString::fromLatin1(name));
+    return reply.isValid() ? reply.value() : QVariant();
+}
+
+double mprisPositionSeconds()
+{
+    const QVariant v = mprisProperty("Position");
+    return v.isValid() ? v.toLongLong() / 1e6 : -1;
+}
+
+// The sink inputs of process `pid` as pactl lists them (one block each).
+QStringList sinkInputsOf(qint64 pid)
+{
+    QStringList out;
+    for (const QString &block : pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).split(QStringLiteral("Sink Input #"))) {
+        if (block.contains(QStringLiteral("application.process.id = \"%1\"").arg(pid)))
+            out.append(block);
+    }
+    return out;
+}
+
+// The name of the sink that process `pid` plays on (its first sink input), or empty.
+QString sinkOf(qint64 pid)
+{
+    const QStringList inputs = sinkInputsOf(pid);
+    if (inputs.isEmpty())
+        return {};
+    QString index;
+    for (const QString &line : inputs.first().split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QLatin1String("Sink: ")))
+            index = line.trimmed().mid(6).trimmed();
+    }
+    for (const QString &line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).split(QLatin1Char('\n'))) {
+        const QStringList cols = line.split(QLatin1Char('\t'));
+        if (cols.size() > 1 && cols[0] == index)
+            return cols[1];
+    }
+    return {};
+}
+
+// The picker's rows ("name\tid") as the binary printed them last (LIRRA_TEST_DEVICE_PICKER).
+QStringList pickerRows(const QByteArray &output)
+{
+    static const QByteArray mark("lirra-device-picker: ");
+    QStringList rows;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith(mark) && !line.startsWith(mark + "chose") && !line.startsWith(mark + "could not"))
+            rows = QString::fromUtf8(line.mid(mark.size())).split(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+bool playsSound(qint64 pid)
+{
+    for (const QString &block : sinkInputsOf(pid)) {
+        if (block.contains(QLatin1String("Corked: no")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("the binary tests need the test session's display (scripts/test)");
+    }
+
+    // A second launch shows the running player and ends with status 0, each time: nothing it
+    // started on its workers outlives the application object.
+    void secondLaunchHandsOverAndEnds()
+    {
+        Library library;
+        AppHome home;
+        library.signIn(home);
+        AppProcess running(home);
+        QVERIFY(running.start());
+        QVERIFY2(running.waitForMpris(), running.describe().constData());
+        for (int launch = 0; launch < 5; ++launch) {
+            AppProcess second(home);
+            QVERIFY(second.start());
+            QVERIFY2(second.waitForExit(), second.describe().constData());
+            QVERIFY2(second.exitedWith(0), (QByteArray::number(launch + 1) + ". launch: " + second.describe()).constData());
+            QVERIFY2(running.isRunning(), running.describe().constData());
+        }
+    }
+
+    // The picker lists the system default and both sinks of the test session, and a choice moves
+    // the playing stream.
+    void outputPickerListsTheSessionSinks()
+    {
+        if (!testSoundServer())
+            QSKIP("needs the test session's sound server");
+        Library library;
+        AppHome home;
+        library.signIn(home);
+        writeState(home, library, 5);
+        AppProcess player(home, {{QStringLiteral("LIRRA_TEST_DEVICE_PICKER"), QStringLiteral("1")}});
+        QVERIFY(player.start());
+        QVERIFY2(player.waitForMpris(), player.describe().constData());
+        const QStringList expected{QStringLiteral("System Default\t"), QStringLiteral("Lirra-A\tpulse:lirra_a"),
+                                   QStringLiteral("Lirra-B\tpulse:lirra_b")};
+        const auto listed = [&] {
+            const QStringList rows = pickerRows(player.output());
+            return !rows.isEmpty() && rows.first() == expected.first() && rows.contains(expected.at(1))
+                   && rows.contains(expected.at(2));
+        };
+        QVERIFY2(processEventsUntil(listed, 10000), qPrintable(pickerRows(player.output()).join(QStringLiteral(" | "))));
+        QCOMPARE(pickerRows(player.output()).size(), 3);
+
+        QVERIFY(processEventsUntil([] { return mprisProperty("PlaybackStatus").toString() == QLatin1String("Paused"); }, 20000));
+        QDBusInterface control = mprisPlayer();
+        control.call(QStringLiteral("Play"));
+        QVERIFY2(processEventsUntil([&] { return playsSound(player.pid()) && sinkOf(player.pid()) == QLatin1String("lirra_a"); }, 10000),
+                 qPrintable(sinkInputsOf(player.pid()).join(QStringLiteral("\n---\n"))));
+        player.send("pulse:lirra_b");
+        QVERIFY2(player.waitForOutput("lirra-device-picker: chose pulse:lirra_b"), player.describe().constData());
+        QVERIFY2(processEventsUntil([&] { return sinkOf(player.pid()) == QLatin1String("lirra_b") && playsSound(player.pid()); }, 10000),
+                 qPrintable(sinkInputsOf(player.pid()).join(QStringLiteral("\n---\n"))));
+    }
+
+private:
+    static void writeState(const AppHome &home, const Library &library, double positionSeconds)
+    {
+        PersistedPlaybackState state;
+        state.tracks = library.tracks;
+        state.index = 0;
+        state.positionSeconds = positionSeconds;
+        LocalStorage(home.playbackStateFile())
+            .setData(LocalStorage::playbackStateKey(library.url(), library.userId), json::encode(state));
+    }
+};
+
+LIRRA_TEST_CLASS(StartupTest)
+#include "tst_startup.moc"
