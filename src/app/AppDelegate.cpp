@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcAppDelegate, "com.orvane-works.lirra-player.AppDelegate")
 
 namespace lirra {
@@ -115,6 +117,8 @@ void AppDelegate::runMenuAction(const QString &action)
 {
     if (action == QLatin1String("miniPlayer"))
         handleToggleMiniPlayer();
+    else if (action == QLatin1String("quit") && m_shell)
+        m_shell->quit();
     else if (action == QLatin1String("quit"))
         QCoreApplication::quit();
     else
@@ -130,6 +134,7 @@ void AppDelegate::mainWindowClosing(QQuickWindow *window)
 {
     if (!window)
         return;
+    hideCompanions(window);
     const bool panelVisible = MiniPlayerPanelController::shared()->panelVisible();
     switch (WindowPolicy::closeAction(panelVisible, trayAvailable())) {
     case WindowPolicy::CloseAction::hideMainWindow:
@@ -138,6 +143,38 @@ void AppDelegate::mainWindowClosing(QQuickWindow *window)
     case WindowPolicy::CloseAction::minimizeMainWindow:
         window->showMinimized();
         break;
+    }
+}
+
+void AppDelegate::hideCompanions(QQuickWindow *main)
+{
+    if (m_watchedMain != main) {
+        if (m_watchedMain)
+            disconnect(m_watchedMain, &QWindow::visibilityChanged, this, &AppDelegate::mainWindowVisibilityChanged);
+        m_watchedMain = main;
+        connect(main, &QWindow::visibilityChanged, this, &AppDelegate::mainWindowVisibilityChanged);
+    }
+    QList<QWindow *> companions{m_shortcutsPanel.data()};
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == QLatin1String("SettingsWindow"))
+            companions.append(window);
+    }
+    for (QWindow *window : std::as_const(companions)) {
+        if (window && window->isVisible()) {
+            m_hiddenWithMain.append(window);
+            window->hide();
+        }
+    }
+}
+
+void AppDelegate::mainWindowVisibilityChanged(QWindow::Visibility visibility)
+{
+    if (visibility == QWindow::Hidden || visibility == QWindow::Minimized || m_hiddenWithMain.isEmpty())
+        return;
+    const QList<QPointer<QWindow>> windows = std::exchange(m_hiddenWithMain, {});
+    for (const QPointer<QWindow> &window : windows) {
+        if (window)
+            window->show();
     }
 }
 

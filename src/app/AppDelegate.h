@@ -51,7 +51,8 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     TrayMenuModel &menuModel() { return m_menuModel; }
 
-    // The main window asked to close: it never closes; see WindowPolicy.
+    // The main window asked to close: it never closes; see WindowPolicy. The settings window and
+    // the shortcut help go with it and come back when it does.
     Q_INVOKABLE void mainWindowClosing(QQuickWindow *window);
     Q_INVOKABLE void reopen();
     Q_INVOKABLE void showKeyboardShortcuts();
@@ -69,12 +70,17 @@ private:
     void rebuildTrayMenu();
     void runMenuAction(const QString &action);
     void followSession();
+    void hideCompanions(QQuickWindow *main);
+    void mainWindowVisibilityChanged(QWindow::Visibility visibility);
 
     QPointer<AppShell> m_shell;
     TrayMenuModel m_menuModel;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     QPointer<QQuickWindow> m_shortcutsPanel;
+    // The windows hidden with the main window, shown again when it comes back.
+    QList<QPointer<QWindow>> m_hiddenWithMain;
+    QPointer<QQuickWindow> m_watchedMain;
 };
 
 } // namespace lirra

@@ -293,7 +293,10 @@ void AppShell::restoreDonationState()
 
 void AppShell::quit()
 {
-    QCoreApplication::quit();
+    if (m_quitHandler)
+        m_quitHandler();
+    else
+        QCoreApplication::quit();
 }
 
 } // namespace lirra

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 class QJSEngine;
@@ -91,7 +92,9 @@ public:
     Q_INVOKABLE void restoreDonationState();
     // Another launch asked this one to come forward.
     void raiseRequested() { Q_EMIT showMainWindowRequested(); }
+    // Quits (menu, key or tray): the handler runs, by default the end of the event loop.
     Q_INVOKABLE void quit();
+    void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
 
 Q_SIGNALS:
     void stageChanged();
@@ -103,6 +106,7 @@ Q_SIGNALS:
     void showSettingsRequested();
     // A notice the main window shows over whatever page is on screen.
     void noticeRequested(const QString &message);
+
 
 private:
     void onStageChanged();
@@ -122,6 +126,7 @@ private:
     std::shared_ptr<DonationFlags> m_donationFlags;
     std::unique_ptr<MprisService> m_mpris;
     std::shared_ptr<SystemNowPlayingSyncer> m_nowPlaying;
+    std::function<void()> m_quitHandler;
 };
 
 } // namespace lirra

@@ -4,7 +4,8 @@ import QtQuick.Window
 import Lirra
 
 // The main window: one page per application stage, the menu commands and the settings window.
-// Closing and reopening it belong to AppDelegate; the menu shortcuts come from PlayerShortcuts.
+// Closing and reopening it belong to AppDelegate; the menu commands' keys come from
+// PlayerShortcuts and work from every window of the player.
 ApplicationWindow {
     id: window
     objectName: "MainWindow"
@@ -130,53 +131,74 @@ ApplicationWindow {
         }
     }
 
-    // The menus' commands; their shortcuts work whether or not a menu was ever opened.
-    Action {
+    // A menu command; the menu shows its key, which is bound for the whole application below.
+    component MenuCommand: Action {
+        property string command
+        readonly property string keys: PlayerShortcuts.sequence(command)
+    }
+    // A command's key, as a menu bar's: it works from every window of the player (the settings
+    // window, the shortcut help, the mini player) and while this window is hidden. An action's
+    // own shortcut would work only while this window has the focus.
+    component CommandKey: Shortcut {
+        required property MenuCommand command
+        sequence: command.keys
+        context: Qt.ApplicationShortcut
+        onActivated: command.trigger()
+    }
+
+    MenuCommand {
         id: settingsAction
         objectName: "settingsAction"
+        command: "settings"
         text: qsTr("Settings…")
-        shortcut: PlayerShortcuts.sequence("settings")
         onTriggered: settingsWindow.showSettings()
     }
-    Action {
+    MenuCommand {
         id: toggleFullScreenAction
         objectName: "toggleFullScreenAction"
+        command: "toggleFullScreen"
         text: qsTr("Toggle Full Screen")
-        shortcut: PlayerShortcuts.sequence("toggleFullScreen")
         onTriggered: window.toggleFullScreen()
     }
-    Action {
+    MenuCommand {
         id: quitAction
         objectName: "quitAction"
+        command: "quit"
         text: qsTr("Quit Lirra")
-        shortcut: PlayerShortcuts.sequence("quit")
         onTriggered: AppShell.quit()
     }
-    Action {
+    MenuCommand {
         id: mainWindowAction
         objectName: "mainWindowAction"
+        command: "mainWindow"
         text: qsTr("Lirra")
-        shortcut: PlayerShortcuts.sequence("mainWindow")
         onTriggered: MiniPlayerPanelController.returnToMainWindow()
     }
-    Action {
+    MenuCommand {
         id: miniPlayerAction
         objectName: "miniPlayerAction"
+        command: "miniPlayer"
         text: qsTr("Mini Player")
-        shortcut: PlayerShortcuts.sequence("miniPlayer")
         onTriggered: MiniPlayerPanelController.toggle()
     }
-    Action {
+    MenuCommand {
         id: keyboardShortcutsAction
         objectName: "keyboardShortcutsAction"
+        command: "keyboardShortcuts"
         text: qsTr("Keyboard Shortcuts")
-        shortcut: PlayerShortcuts.sequence("keyboardShortcuts")
         onTriggered: AppDelegate.showKeyboardShortcuts()
     }
+    CommandKey { command: settingsAction }
+    CommandKey { command: toggleFullScreenAction }
+    CommandKey { command: quitAction }
+    CommandKey { command: mainWindowAction }
+    CommandKey { command: miniPlayerAction }
+    CommandKey { command: keyboardShortcutsAction }
 
     // The design's full-screen keys beside the desktop's usual F11 (the menu shows F11).
     Shortcut {
         sequence: "Meta+Ctrl+F"
+        context: Qt.ApplicationShortcut
         onActivated: window.toggleFullScreen()
     }
 

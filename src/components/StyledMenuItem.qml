@@ -11,7 +11,9 @@ C.MenuItem {
 
     property string symbol
     property color tint: Theme.primary
-    readonly property string shortcutText: action ? Utils.shortcutText(action.shortcut) : ""
+    // An action's own shortcut, or the keys a command bound elsewhere names (`keys`).
+    readonly property string shortcutText: !action ? ""
+        : Utils.shortcutText(action.keys !== undefined ? action.keys : action.shortcut)
     readonly property color _ink: item.highlighted && item.enabled ? "white" : item.tint
 
     implicitWidth: Math.max(220, implicitContentWidth + leftPadding + rightPadding)

@@ -4,8 +4,8 @@ import Lirra
 // The now-playing bar floating over the content column of the main window: centred in the
 // column, at most 1000 wide, 20 in from its sides and 12 above the bottom; there while a track
 // is current and the full-screen player is closed. Place it over the whole page and give it the
-// column's frame in its own coordinates. The session's notices show above the bar (or at the
-// bottom of the column while there is none).
+// column's frame in its own coordinates. The session's notices are the page's to show (one
+// toast per notice), above the bar.
 Item {
     id: root
     objectName: "floatingNowPlayingBar"
@@ -38,13 +38,5 @@ Item {
         when: barLoader.item !== null
         property: "userContext"
         value: root.userContext
-    }
-
-    NoticeToast {
-        objectName: "barNotice"
-        userContext: root.userContext
-        x: root.contentFrame.x + 20
-        width: Math.max(0, root.contentFrame.width - 40)
-        y: (place.visible ? place.barY : root.height - 12) - height - 10
     }
 }

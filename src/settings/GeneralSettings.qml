@@ -22,6 +22,7 @@ SettingsTab {
 
         SettingsRow {
             id: accountRow
+            objectName: "accountRow"
             first: true
             leading: Item {
                 implicitWidth: 32

@@ -49,8 +49,18 @@ void SettingsPageViewModel::setUserContextObject(QObject *object)
     auto *ctx = qobject_cast<UserContext *>(object);
     if (ctx == m_userCtx)
         return;
+    adoptUserContext(ctx);
+}
+
+void SettingsPageViewModel::adoptUserContext(UserContext *ctx)
+{
     disconnect(m_indexConnection);
+    disconnect(m_goneConnection);
     m_userCtx = ctx;
+    // A session that ends (a sign-out, Add Server) is gone before anyone hands over the next:
+    // the window must stop showing its account and library at once.
+    if (ctx)
+        m_goneConnection = connect(ctx, &QObject::destroyed, this, [this] { adoptUserContext(nullptr); });
     ++m_libraryRequest; // an answer for the previous session is dropped
     m_libraries.clear();
     m_librariesState = QStringLiteral("idle");

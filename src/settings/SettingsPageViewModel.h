@@ -120,6 +120,7 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<JellyfinDownloadManager> store() const;
+    void adoptUserContext(UserContext *ctx);
 
     QPointer<AppContext> m_appCtx;
     QPointer<UserContext> m_userCtx;
@@ -134,6 +135,7 @@ private:
     QString m_removalMessage;
     bool m_removalFailed = false;
     QMetaObject::Connection m_indexConnection;
+    QMetaObject::Connection m_goneConnection;
 };
 
 } // namespace lirra

@@ -256,6 +256,28 @@ private Q_SLOTS:
         QCOMPARE(LoginManager(f->storage()).currentLogin()->libraryId, f->liveId);
     }
 
+    // Add Server in the saved-servers sheet signs out: the window stops showing the account and
+    // the library at once, as the main window shows the sign-in page.
+    void followsTheSessionOut()
+    {
+        QVERIFY(open(QStringLiteral("general")));
+        QQuickItem *account = item(QStringLiteral("accountRow"));
+        QVERIFY(account);
+        QCOMPARE(account->property("label").toString(), QStringLiteral("alice"));
+        QVERIFY(!account->property("detail").toString().isEmpty());
+        QVERIFY(showing(QStringLiteral("libraryRow")));
+        QTRY_COMPARE(item(QStringLiteral("libraryRowPicker"))->property("currentText").toString(), QStringLiteral("Music"));
+
+        click(item(QStringLiteral("accountButton")));
+        QTRY_VERIFY(showing(QStringLiteral("addServerButton")));
+        click(item(QStringLiteral("addServerButton")));
+        QVERIFY(w.waitFor(QStringLiteral("serverField")));
+        QTRY_COMPARE(account->property("label").toString(), QStringLiteral("Not signed in"));
+        QCOMPARE(account->property("detail").toString(), QString());
+        QVERIFY(!showing(QStringLiteral("libraryRow")));
+        QVERIFY(!item(QStringLiteral("customHeadersButton"))->isEnabled());
+    }
+
     // At most three middle tabs; turning one off removes it; a fourth is refused.
     void compactTabs_data()
     {
