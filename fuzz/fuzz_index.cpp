@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -20,8 +21,17 @@ namespace {
 
 const QByteArray kSentinel = "sentinel: must survive\n";
 
+// The store saves its index with a full sync; on a disk that sync is most of each input's time.
+// A memory-backed folder keeps the harness's pace where the machine has one.
+QString scratchTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/lirra-fuzz-index-XXXXXX");
+}
+
 struct Scratch {
-    QTemporaryDir root;
+    QTemporaryDir root{scratchTemplate()};
     QString outside() const { return root.filePath(QStringLiteral("outside")); }
     QString store() const { return root.filePath(QStringLiteral("store")); }
     // Files a name that leaves the store would reach first: beside the store's folders, beside

@@ -78,6 +78,15 @@ const json::Fields<MediaStream> &MediaStream::jsonFields()
     return f;
 }
 
+const json::Fields<MediaSourceInfo> &MediaSourceInfo::jsonFields()
+{
+    static const json::Fields<MediaSourceInfo> f{
+        {"Id", &MediaSourceInfo::Id},
+        {"Size", &MediaSourceInfo::Size},
+    };
+    return f;
+}
+
 const json::Fields<BaseItemDto> &BaseItemDto::jsonFields()
 {
     static const json::Fields<BaseItemDto> f{
@@ -106,6 +115,7 @@ const json::Fields<BaseItemDto> &BaseItemDto::jsonFields()
         {"AlbumNormalizationGain", &BaseItemDto::AlbumNormalizationGain},
         {"UserData", &BaseItemDto::UserData},
         {"MediaStreams", &BaseItemDto::MediaStreams},
+        {"MediaSources", &BaseItemDto::MediaSources},
     };
     return f;
 }

@@ -113,6 +113,14 @@ struct MediaStream {
     static const json::Fields<MediaStream> &jsonFields();
 };
 
+// One source of an item's media; only what the downloads check is read.
+struct MediaSourceInfo {
+    std::optional<QString> Id;
+    std::optional<qint64> Size; // bytes of the original file
+
+    static const json::Fields<MediaSourceInfo> &jsonFields();
+};
+
 struct BaseItemDto {
     std::optional<QString> Album;
     std::optional<QString> AlbumArtist;
@@ -139,6 +147,7 @@ struct BaseItemDto {
     std::optional<double> AlbumNormalizationGain;
     std::optional<UserItemDataDto> UserData;
     std::optional<QList<MediaStream>> MediaStreams;
+    std::optional<QList<MediaSourceInfo>> MediaSources;
 
     static const json::Fields<BaseItemDto> &jsonFields();
 

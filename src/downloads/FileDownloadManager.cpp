@@ -157,7 +157,7 @@ bool FileDownloadManager::isNonAudioContentType(const QByteArray &contentType)
         || mime.endsWith("/xml") || mime.endsWith("+xml") || mime == "application/xhtml+xml";
 }
 
-QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
+QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url, std::optional<qint64> expectedSize)
 {
     qCInfo(lcFileDownload, "Starting download: id=%s url=%s", qPrintable(id), qPrintable(urlForLog(url)));
     if (!isPlainFileName(id))
@@ -286,8 +286,16 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url)
                 job->failure = FileDownloadError::downloadFailed(QStringLiteral("The server sent an empty file"));
         } else {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid() && length.toLongLong() != job->written)
+            if (length.isValid() && length.toLongLong() != job->written) {
                 job->failure = FileDownloadError::downloadFailed(QStringLiteral("The connection was lost before the file was complete"));
+            } else if (expectedSize && *expectedSize > 0 && job->written < *expectedSize) {
+                // A body that ends with the connection, or a length that matches a cut-off file:
+                // only the library's own size shows that the file is not whole.
+                qCWarning(lcFileDownload, "Download of id=%s ended after %lld of %lld bytes", qPrintable(id),
+                          qint64(job->written), qint64(*expectedSize));
+                job->failure = FileDownloadError::downloadFailed(
+                    QStringLiteral("The server sent %1 of the file's %2 bytes").arg(job->written).arg(*expectedSize));
+            }
         }
     }
     if (job->failure) {

@@ -60,9 +60,10 @@ public:
     QString downloadDirectory() const { return m_directory; }
 
     // Fetches `url` and returns the saved file name (<id>.<extension>). Throws FileDownloadError
-    // (error answer, not audio, cancelled, second download of an id in flight, file system) or
-    // lirra::NetworkError (no answer, connection lost, time-out).
-    QCoro::Task<QString> download(QString id, QUrl url);
+    // (error answer, not audio, shorter than `expectedSize` when that is given, cancelled, second
+    // download of an id in flight, file system) or lirra::NetworkError (no answer, connection
+    // lost, time-out).
+    QCoro::Task<QString> download(QString id, QUrl url, std::optional<qint64> expectedSize = std::nullopt);
 
     // Removes <fileName> from the folder; throws fileSystemError when it cannot (also when the
     // file does not exist) or when the name is not a plain file name.

@@ -202,6 +202,9 @@ public:
 Q_SIGNALS:
     // After every successful write of "metadata.json" (and after removing everything).
     void indexChanged();
+    // Files the index does not name changed after its write: lyrics and artwork removed with a
+    // deletion or left by a failed download, lyrics filled in afterwards.
+    void usageChanged();
     void listProgressChanged(const QString &listId, int done, int total);
 
 public:
@@ -245,6 +248,7 @@ private:
     LyricsStore m_lyricsStore;
     DownloadMetadataIndex m_index;
     QHash<QString, quint64> m_activeDownloads; // track id -> the attempt that holds it
+    QHash<QString, int> m_albumsDownloading; // album id -> running downloads of its tracks
     quint64 m_nextAttempt = 1;
     quint64 m_generation = 0; // bumped by removeAllDownloads
     bool m_isBackfillingLyrics = false;

@@ -183,6 +183,7 @@ void JellyfinDownloadManager::deleteDownload(const QString &trackId)
             qCInfo(lcStore, "Album artwork kept: %s", e.what());
         }
     }
+    Q_EMIT usageChanged();
     publish(trackId, DownloadStatus::notStarted());
 }
 
@@ -197,8 +198,8 @@ void JellyfinDownloadManager::deletePlaylist(const QString &playlistId)
         throw DownloadError::indexSaveFailed(why);
     }
     const QString path = downloads::childPath(m_artworkDirectory, QStringLiteral("p_") + playlistId + QStringLiteral(".jpg"));
-    if (!path.isEmpty())
-        QFile::remove(path);
+    if (!path.isEmpty() && QFile::remove(path))
+        Q_EMIT usageChanged();
 }
 
 void JellyfinDownloadManager::removeAllDownloads()
@@ -257,6 +258,8 @@ QCoro::Task<void> JellyfinDownloadManager::backfillLyrics(std::shared_ptr<LocalS
             const LyricDto answer = co_await client.getLyrics(trackId);
             try {
                 lyrics.save(answer.Lyrics, trackId);
+                if (self)
+                    Q_EMIT self->usageChanged();
             } catch (const std::exception &e) {
                 qCInfo(lcStore, "Lyrics of %s not stored: %s", qPrintable(trackId), e.what());
             }

@@ -5,6 +5,7 @@
 #include "StoreFileNames.h"
 #include "model/PlainFileName.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <coroutine>
 #include <QDateTime>
@@ -39,6 +40,7 @@ struct JellyfinDownloadManager::Snapshot {
     std::optional<qint64> audioSampleRate;
     std::optional<qint64> audioChannels;
     std::optional<qint64> audioBitRate;
+    std::optional<qint64> fileSize; // the original file's size, when the server names it
 
     static Snapshot from(const BaseItemDto &item)
     {
@@ -64,6 +66,17 @@ struct JellyfinDownloadManager::Snapshot {
         s.isFavorite = item.UserData ? item.UserData->IsFavorite : false;
         s.normalizationGain = item.NormalizationGain;
         s.albumNormalizationGain = item.AlbumNormalizationGain;
+        if (item.MediaSources && !item.MediaSources->isEmpty()) {
+            // The source of the item itself, else the first one.
+            const MediaSourceInfo *source = &item.MediaSources->first();
+            for (const MediaSourceInfo &m : *item.MediaSources) {
+                if (m.Id && *m.Id == item.Id) {
+                    source = &m;
+                    break;
+                }
+            }
+            s.fileSize = source->Size;
+        }
         if (item.MediaStreams) {
             for (const MediaStream &stream : *item.MediaStreams) {
                 if (stream.streamType && *stream.streamType == QLatin1String("Audio")) {
@@ -135,6 +148,14 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
     }
     ensureCurrent();
     const Snapshot snapshot = Snapshot::from(item);
+    // Other downloads of the album share its artwork file while they run.
+    const QString albumKey = snapshot.albumId.value_or(QString());
+    if (!albumKey.isEmpty())
+        ++m_albumsDownloading[albumKey];
+    const auto releaseAlbum = qScopeGuard([self, albumKey] {
+        if (self && !albumKey.isEmpty() && --self->m_albumsDownloading[albumKey] <= 0)
+            self->m_albumsDownloading.remove(albumKey);
+    });
 
     DownloadQuality effective = quality;
     if (quality.isOriginal() && snapshot.audioCodec && snapshot.audioCodec->toLower().startsWith(QLatin1String("dsd")))
@@ -174,7 +195,8 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
         FileDownloadManager *files = m_fileDownloadManager.get();
         QString fileName;
         try {
-            fileName = co_await files->download(trackId, url);
+            const std::optional<qint64> expectedSize = snapshot.fileSize;
+            fileName = co_await files->download(trackId, url, expectedSize);
         } catch (...) {
             throw DownloadError::originalDownloadFailed(std::current_exception());
         }
@@ -225,7 +247,7 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
             putTrack(*previous);
         } else {
             removeTrack(trackId);
-            // Audio without a record is never found again; on a full disk its space matters.
+            // Files without a record are never found again; on a full disk their space matters.
             try {
                 if (record.originalFilePath)
                     m_fileDownloadManager->deleteFile(*record.originalFilePath);
@@ -234,6 +256,15 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
             } catch (const std::exception &e) {
                 qCWarning(lcStore, "Audio of %s without a record stays: %s", qPrintable(trackId), e.what());
             }
+            m_lyricsStore.remove(trackId);
+            if (record.albumId && m_albumsDownloading.value(*record.albumId) <= 1) {
+                try {
+                    deleteAlbumArtworkIfUnused(*record.albumId);
+                } catch (const std::exception &e) {
+                    qCInfo(lcStore, "Album artwork without a record stays: %s", e.what());
+                }
+            }
+            Q_EMIT usageChanged();
         }
         throw DownloadError::indexSaveFailed(why);
     }

@@ -2,6 +2,7 @@
 
 #include "api/AccountRecords.h"
 #include "api/JellyfinClient.h"
+#include "api/Json.h"
 #include "downloads/JellyfinDownloadManager.h"
 #include "model/Lyrics.h"
 #include "playback/PlaybackEngine.h"
@@ -162,6 +163,8 @@ QString LyricsViewModel::emptyDetail() const
         return text("Lyrics from the Jellyfin server are turned off in the lyrics settings.");
     if (!online)
         return text("You are offline and this track has no downloaded lyrics.");
+    if (m_unreadable)
+        return text("The lyrics of this track could not be read.");
     return text("The server has no lyrics for this track.");
 }
 
@@ -265,6 +268,7 @@ void LyricsViewModel::fetchLyrics()
     m_translating = false;
     m_translationMessage.clear();
     m_currentIndex = -1;
+    m_unreadable = false;
     m_state = m_trackId.isEmpty() || !m_userContext ? State::none : State::loading;
     endResetModel();
     updateSampling();
@@ -283,12 +287,17 @@ QCoro::Task<void> LyricsViewModel::load(QString trackId, quint64 generation)
     QPointer<LyricsViewModel> self(this);
     QPointer<UserContext> context = m_userContext;
     std::optional<QList<LyricLine>> lines;
+    bool unreadable = false;
     const bool online = !context->client().accessToken().isEmpty();
     if (online && context->settings()->lyricsSourceServer()) {
         const JellyfinClient client = context->client();
         try {
             const LyricDto answer = co_await client.getLyrics(trackId);
             lines = answer.Lyrics;
+        } catch (const json::JsonError &e) {
+            // A 2xx answer that is no lyrics document: not the same as the server having none.
+            unreadable = true;
+            qCInfo(lcLyrics, "Lyrics of %s could not be read: %s", qPrintable(trackId), e.what());
         } catch (const std::exception &e) {
             qCInfo(lcLyrics, "No lyrics from the server for %s: %s", qPrintable(trackId), e.what());
         }
@@ -307,6 +316,8 @@ QCoro::Task<void> LyricsViewModel::load(QString trackId, quint64 generation)
                 co_return;
         }
     }
+    if (generation == m_generation)
+        m_unreadable = unreadable && !lines;
     apply(std::move(lines), generation);
 }
 

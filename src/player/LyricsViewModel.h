@@ -136,6 +136,7 @@ private:
     bool m_active = false;
     QString m_trackId;
     State m_state = State::none;
+    bool m_unreadable = false; // the server's answer was no lyrics document
     QStringList m_texts;
     QList<double> m_starts; // synced only
     QStringList m_translations;

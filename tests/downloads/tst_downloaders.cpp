@@ -100,6 +100,9 @@ private Q_SLOTS:
         QTest::newRow("web page with 200") << "html" << "Download failed: The server did not send an audio file";
         QTest::newRow("dropped mid-file") << "drop" << QString();
         QTest::newRow("full disk") << "disk" << "File system error occurred: No space left on device";
+        // The library names the file's size: half of it is no download, whatever the answer says.
+        QTest::newRow("half the file, its length announced") << "half" << "short";
+        QTest::newRow("body ended by closing, cut short") << "closed" << "short";
     }
     void failuresLeaveNoFinalName()
     {
@@ -117,6 +120,11 @@ private Q_SLOTS:
             fx->server.script("GET", path, Response{200, "text/html", "<html><body>Sign in</body></html>", {}}, 1);
         else if (kind == "disk")
             manager.setWriteLimitForTesting(100000);
+        const qint64 size = QFileInfo(source).size();
+        if (kind == "half" || kind == "closed")
+            standin::setMediaCutShort(fx->server, kTrack, size / 2, kind == "half");
+        if (message == "short")
+            message = QStringLiteral("Download failed: The server sent %1 of the file's %2 bytes").arg(size / 2).arg(size);
         addDroppingFileRoute(fx->server, 200000);
         QUrl url = fx->fileURL(kTrack);
         if (kind == "drop")
@@ -124,7 +132,7 @@ private Q_SLOTS:
 
         bool threw = false;
         try {
-            await(manager.download(kTrack, url));
+            await(manager.download(kTrack, url, size));
         } catch (const lirra::Error &e) {
             threw = true;
             if (!message.isEmpty())
@@ -137,7 +145,8 @@ private Q_SLOTS:
 
         // The next attempt succeeds.
         manager.setWriteLimitForTesting(-1);
-        QCOMPARE(await(manager.download(kTrack, fx->fileURL(kTrack))), kTrack + ".wav");
+        standin::setMediaCutShort(fx->server, kTrack, -1);
+        QCOMPARE(await(manager.download(kTrack, fx->fileURL(kTrack), size)), kTrack + ".wav");
         QCOMPARE(readAll(QDir(dir).filePath(kTrack + ".wav")), readAll(source));
     }
 

@@ -191,6 +191,8 @@ private Q_SLOTS:
         QTest::newRow("file body not audio") << "fileHtml" << false << "Failed to download original file: ";
         QTest::newRow("connection dropped on the file") << "fileDrop" << false << "Failed to download original file: ";
         QTest::newRow("full disk") << "fileDisk" << false << "Failed to download original file: ";
+        QTest::newRow("file cut short, its length announced") << "fileHalf" << false << "Failed to download original file: ";
+        QTest::newRow("file cut short by closing") << "fileClosed" << false << "Failed to download original file: ";
         QTest::newRow("404 on a segment") << "seg404" << true << "Failed to download HLS stream: ";
         QTest::newRow("500 on a segment") << "seg500" << true << "Failed to download HLS stream: ";
         QTest::newRow("segment not audio") << "segHtml" << true << "Failed to download HLS stream: ";
@@ -216,6 +218,8 @@ private Q_SLOTS:
             fx.server.injectFault(file, Fault{Fault::Kind::DropMidBody, 0, 0, 2000});
         else if (fault == "fileDisk")
             store->fileDownloadManager()->setWriteLimitForTesting(50000);
+        else if (fault == "fileHalf" || fault == "fileClosed")
+            standin::setMediaCutShort(fx.server, id, 20000, fault == "fileHalf");
         else if (fault == "seg404")
             fx.server.injectFault(seg, Fault{Fault::Kind::Status, 404});
         else if (fault == "seg500")
@@ -245,6 +249,7 @@ private Q_SLOTS:
 
         fx.server.clearFaults();
         fx.server.clearScripts();
+        standin::setMediaCutShort(fx.server, id, -1);
         store->fileDownloadManager()->setWriteLimitForTesting(-1);
         await(store->download(id, quality), 60000);
         QCOMPARE(store->downloadStatus(id).kind(), K::completed);
@@ -308,6 +313,7 @@ private Q_SLOTS:
     {
         StoreFixture fx(1);
         const QString id = fx.trackIds[0];
+        fx.server.library().setTimedLyrics(id, {{0, "la"}});
         auto store = fx.makeStore();
         QVERIFY(QDir().mkpath(store->metadataFilePath())); // a folder where the file should go
         StatusRecorder rec(*store);
@@ -316,11 +322,17 @@ private Q_SLOTS:
         QCOMPARE(rec.kindsFor(id).last(), K::failed);
         QVERIFY(!store->metadataIndex().tracks.contains(id));
         QCOMPARE(store->downloadStatus(id).kind(), K::notStarted);
+        // Nothing the failed download wrote stays behind without a record.
+        QCOMPARE(filesUnder(fx.filesDir()), QStringList());
+        QCOMPARE(filesUnder(store->artworkDirectory()), QStringList());
+        QVERIFY(!QFile::exists(store->lyricsStore().filePath(id)));
 
         QVERIFY(QDir(store->metadataFilePath()).removeRecursively());
         await(store->download(id, DownloadQuality::original()));
         QCOMPARE(store->downloadStatus(id).kind(), K::completed);
         QVERIFY(indexOnDisk(fx).value("tracks").toObject().contains(id));
+        QVERIFY(store->localArtworkURL(fx.albumId));
+        QVERIFY(store->lyricsStore().load(id));
     }
 
     void unreadableIndexIsMovedAsideNotOverwritten()

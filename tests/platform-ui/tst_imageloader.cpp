@@ -186,20 +186,43 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
-        QTest::newRow("404 image") << 404 << QByteArray("image/png");
-        QTest::newRow("json no-cache") << 200 << QByteArray("application/json");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("cacheControl");
+        QTest::newRow("404 image") << 404 << QByteArray("image/png") << QByteArray("x") << QByteArray("no-cache");
+        QTest::newRow("json no-cache") << 200 << QByteArray("application/json") << QByteArray("x") << QByteArray("no-cache");
+        // A proxy's or captive portal's page sent as an image.
+        QTest::newRow("web page as image/jpeg") << 200 << QByteArray("image/jpeg")
+                                                << QByteArray("<html><body>Sign in to the network</body></html>")
+                                                << QByteArray();
+        QTest::newRow("image cut short") << 200 << QByteArray("image/png") << pngBytes().left(20) << QByteArray();
     }
     void failuresAndNonImagesAreNotForcedIntoTheCache()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
-        server->script("GET", imagePath, Response{status, contentType, "x", {{"Cache-Control", "no-cache"}}});
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, cacheControl);
+        lirra::standin::HeaderList headers;
+        if (!cacheControl.isEmpty())
+            headers.append({"Cache-Control", cacheControl});
+        // The newest script answers first: the bad answer twice, then the real image.
+        server->script("GET", imagePath, Response{200, "image/png", pngBytes(), {}});
+        server->script("GET", imagePath, Response{status, contentType, body, headers}, 2);
         std::unique_ptr<QNetworkAccessManager> a(factory->create(nullptr));
-        fetch(*a, imageUrl(imagePath));
+        QCOMPARE(fetch(*a, imageUrl(imagePath)).body, body);
         std::unique_ptr<QNetworkAccessManager> b(factory->create(nullptr));
         const Fetched again = fetch(*b, imageUrl(imagePath));
         QVERIFY(!again.fromCache);
         QCOMPARE(server->requestsTo(imagePath).size(), 2);
+
+        // The real image, once it comes, is kept.
+        const Fetched real = fetch(*b, imageUrl(imagePath));
+        QCOMPARE(real.body, pngBytes());
+        std::unique_ptr<QNetworkAccessManager> c(factory->create(nullptr));
+        const Fetched kept = fetch(*c, imageUrl(imagePath));
+        QVERIFY(kept.fromCache);
+        QCOMPARE(kept.body, pngBytes());
+        QCOMPARE(server->requestsTo(imagePath).size(), 3);
     }
 
     void qmlImageLoadsThroughTheFactory()

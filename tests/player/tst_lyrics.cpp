@@ -115,10 +115,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("title");
-        QTest::newRow("timed") << "timed" << "synced" << QStringList{"one", "two", "three"} << QString();
-        QTest::newRow("plain") << "plain" << "plain" << QStringList{"first", "second"} << QString();
-        QTest::newRow("no lines") << "empty" << "none" << QStringList{} << "Lyrics Not Available";
-        QTest::newRow("no lyrics (404)") << "none" << "none" << QStringList{} << "Lyrics Not Available";
+        QTest::addColumn<QString>("detail");
+        const QString noLyrics = QStringLiteral("The server has no lyrics for this track.");
+        QTest::newRow("timed") << "timed" << "synced" << QStringList{"one", "two", "three"} << QString() << QString();
+        QTest::newRow("plain") << "plain" << "plain" << QStringList{"first", "second"} << QString() << QString();
+        QTest::newRow("no lines") << "empty" << "none" << QStringList{} << "Lyrics Not Available" << noLyrics;
+        QTest::newRow("no lyrics (404)") << "none" << "none" << QStringList{} << "Lyrics Not Available" << noLyrics;
+        QTest::newRow("an answer that is not JSON") << "garbled" << "none" << QStringList{} << "Lyrics Not Available"
+                                                    << "The lyrics of this track could not be read.";
     }
     void kinds()
     {
@@ -126,9 +130,12 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(QStringList, texts);
         QFETCH(QString, title);
+        QFETCH(QString, detail);
         Session s;
         QVERIFY(s.start({2, 60}));
         auto &lib = s.server.library();
+        if (stored == QLatin1String("garbled"))
+            s.server.injectFault(QStringLiteral("/Audio/") + trackId(s, 0) + QStringLiteral("/Lyrics"), Fault::nonJson(), 1);
         if (stored == QLatin1String("timed"))
             lib.setTimedLyrics(trackId(s, 0), {{0, "one"}, {2000, "two"}, {4000, "three"}});
         else if (stored == QLatin1String("plain"))
@@ -143,8 +150,7 @@ private Q_SLOTS:
         QCOMPARE(m.stateName(), state);
         QCOMPARE(column(m, LyricsViewModel::TextRole), texts);
         QCOMPARE(m.emptyTitle(), title);
-        if (state == QLatin1String("none"))
-            QVERIFY(!m.emptyDetail().isEmpty());
+        QCOMPARE(m.emptyDetail(), detail);
         QCOMPARE(s.requestsTo(QStringLiteral("/Audio/") + trackId(s, 0) + QStringLiteral("/Lyrics")).size(), 1);
 
         // The next track brings its own lyrics (none here); the same track again asks nothing.

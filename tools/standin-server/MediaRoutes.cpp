@@ -18,6 +18,7 @@ namespace {
 constexpr char kTokensProperty[] = "lirraMediaTokens";
 constexpr char kCacheProperty[] = "lirraMediaCacheDir";
 constexpr char kStallProperty[] = "lirraMediaStall";
+constexpr char kCutShortProperty[] = "lirraMediaCutShort";
 
 QString requestToken(const RecordedRequest &req)
 {
@@ -149,6 +150,26 @@ void serveFile(const ExchangePtr &ex, const QString &path, const QByteArray &con
     ex->streamFile(path, offset, length, status, headers, server.pendingDropAfter());
 }
 
+// The first `bytes` of the file as a whole answer: with that length announced, or close-delimited.
+void serveCutShort(const ExchangePtr &ex, const QString &path, const QByteArray &contentType, qint64 bytes,
+                   bool announceLength)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ex->send(Response::empty(404));
+        return;
+    }
+    const QByteArray body = f.read(bytes);
+    ex->writeHead(200, {{"Content-Type", contentType}}, announceLength ? body.size() : -1);
+    if (ex->request().method == "HEAD")
+        return;
+    ex->writeBody(body);
+    if (!announceLength) {
+        if (QTcpSocket *s = ex->socket())
+            s->disconnectFromHost(); // after the written bytes are sent
+    }
+}
+
 QString routeValue(const QString &pattern, const ExchangePtr &ex, const QString &name)
 {
     const auto values = StandinServer::matchPattern(pattern, ex->request().path);
@@ -205,6 +226,16 @@ void setMediaStallAfter(StandinServer &server, const QString &itemId, qint64 byt
     server.setProperty(kStallProperty, stalls);
 }
 
+void setMediaCutShort(StandinServer &server, const QString &itemId, qint64 bytes, bool announceLength)
+{
+    QVariantMap cuts = server.property(kCutShortProperty).toMap();
+    if (bytes < 0)
+        cuts.remove(itemId);
+    else
+        cuts.insert(itemId, QVariantList{bytes, announceLength});
+    server.setProperty(kCutShortProperty, cuts);
+}
+
 void registerMediaRoutes(StandinServer &server)
 {
     static const QString filePattern = QStringLiteral("/Items/{id}/File");
@@ -213,6 +244,12 @@ void registerMediaRoutes(StandinServer &server)
         const auto media = routeMedia(filePattern, ex, &id);
         if (!media)
             return;
+        const QVariantMap cuts = ex->server()->property(kCutShortProperty).toMap();
+        if (cuts.contains(id)) {
+            const QVariantList cut = cuts.value(id).toList();
+            serveCutShort(ex, media->path, media->contentType, cut.value(0).toLongLong(), cut.value(1).toBool());
+            return;
+        }
         const QVariantMap stalls = ex->server()->property(kStallProperty).toMap();
         serveFile(ex, media->path, media->contentType, stalls.contains(id) ? stalls.value(id).toLongLong() : -1);
     });

@@ -22,4 +22,10 @@ void setMediaCacheDir(StandinServer &server, const QString &dir);
 // (a retry from a later offset gets the head only). Negative clears it.
 void setMediaStallAfter(StandinServer &server, const QString &itemId, qint64 bytes);
 
+// Simulates a server whose copy of the item's direct file is cut short: only its first `bytes`
+// are sent, announced with a matching "Content-Length" or, with `announceLength` false, without
+// one and ended by closing the connection. The item's "MediaSources" still give the whole size.
+// Negative clears it.
+void setMediaCutShort(StandinServer &server, const QString &itemId, qint64 bytes, bool announceLength = true);
+
 } // namespace lirra::standin

@@ -130,8 +130,10 @@ void Exchange::writeHead(int status, const HeaderList &headers, qint64 contentLe
         if (h.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
             hasLength = true;
     }
-    if (!hasLength)
+    if (!hasLength && contentLength >= 0)
         head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
+    else if (!hasLength)
+        head += "Connection: close\r\n"; // the body ends where the connection does
     head += "Server: Kestrel\r\n\r\n";
     m_socket->write(head);
 }

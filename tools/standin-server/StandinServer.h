@@ -116,7 +116,8 @@ public:
     StandinServer *server() const { return m_server; }
 
     void send(const Response &response);
-    // Starts a response whose body is written piecewise; the caller gives the length.
+    // Starts a response whose body is written piecewise; the caller gives the length (negative:
+    // none, the body ends when the connection closes).
     void writeHead(int status, const HeaderList &headers, qint64 contentLength);
     void writeBody(const QByteArray &chunk);
     // Streams [offset, offset+length) of a file, paced by the socket's write buffer.

@@ -2,7 +2,9 @@
 
 #include "api/SameOriginRedirects.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImageReader>
 #include <QNetworkRequest>
 #include <QStandardPaths>
 
@@ -19,7 +21,20 @@ bool isImage(const QNetworkCacheMetaData &metaData)
     }
     return false;
 }
+bool decodesAsImage(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.canRead() && !reader.read().isNull();
+}
 } // namespace
+
+struct ImageDiskCache::Pending {
+    QNetworkCacheMetaData metaData;
+    QBuffer body;
+};
 
 ImageDiskCache::ImageDiskCache(const QString &directory, QObject *parent)
     : QNetworkDiskCache(parent)
@@ -60,7 +75,43 @@ QIODevice *ImageDiskCache::prepare(const QNetworkCacheMetaData &metaData)
     kept.setRawHeaders(headers);
     kept.setSaveToDisk(true);
     kept.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(m_maxAge.count()));
-    return QNetworkDiskCache::prepare(kept);
+    auto pending = std::make_shared<Pending>();
+    pending->metaData = kept;
+    pending->body.open(QIODevice::ReadWrite);
+    m_pending.insert(&pending->body, pending);
+    return &pending->body;
+}
+
+void ImageDiskCache::insert(QIODevice *device)
+{
+    const std::shared_ptr<Pending> pending = m_pending.take(device);
+    if (!pending) {
+        QNetworkDiskCache::insert(device);
+        return;
+    }
+    const QByteArray bytes = pending->body.data();
+    if (!decodesAsImage(bytes))
+        return;
+    QIODevice *target = QNetworkDiskCache::prepare(pending->metaData);
+    if (!target)
+        return;
+    if (target->write(bytes) != bytes.size()) {
+        QNetworkDiskCache::remove(pending->metaData.url());
+        return;
+    }
+    QNetworkDiskCache::insert(target);
+}
+
+bool ImageDiskCache::remove(const QUrl &url)
+{
+    // Also cancels an answer still being received for the address.
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it.value()->metaData.url() == url)
+            it = m_pending.erase(it);
+        else
+            ++it;
+    }
+    return QNetworkDiskCache::remove(url);
 }
 
 ImageNetworkAccessManager::ImageNetworkAccessManager(HeaderProvider headers, QObject *parent)

@@ -6,6 +6,7 @@
 // reachable from create() is thread-safe.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace lirra {
 
@@ -38,10 +40,16 @@ public:
     QNetworkCacheMetaData metaData(const QUrl &url) override;
     // Images are kept for maxAge from the moment they are stored, whatever the server's
     // Cache-Control, Expires or Pragma say.
+    // An image answer is held in memory until it is complete and kept only when it decodes: a
+    // proxy's page sent as "image/jpeg" would otherwise stand in for the cover for 30 days.
     QIODevice *prepare(const QNetworkCacheMetaData &metaData) override;
+    void insert(QIODevice *device) override;
+    bool remove(const QUrl &url) override;
 
 private:
+    struct Pending;
     std::chrono::seconds m_maxAge = defaultMaxAge;
+    QHash<QIODevice *, std::shared_ptr<Pending>> m_pending;
 };
 
 class ImageNetworkAccessManager : public QNetworkAccessManager
