@@ -22,4 +22,8 @@ void setMediaCacheDir(StandinServer &server, const QString &dir);
 // (a retry from a later offset gets the head only). Negative clears it.
 void setMediaStallAfter(StandinServer &server, const QString &itemId, qint64 bytes);
 
+// HLS init segments with (the default, as ffmpeg writes them) or without an edit list, as some
+// packagers send them: then nothing in the stream says how much priming the encoder put in front.
+void setHlsEditList(StandinServer &server, bool withEditList);
+
 } // namespace lirra::standin
