@@ -1,6 +1,7 @@
 // Decodes one page of 10,000 audio items shaped like a real server's answer (about fifty keys per
 // item, media streams, user data, image tags and the many fields the client ignores) and prints
-// the items per second next to the cost of Qt's bare parse of the same bytes.
+// the items per second next to the cost of Qt's bare parse of the same bytes and of the SIMD
+// parser's bare DOM. Target: the full decode costs at most Qt's bare parse (ratio full/bare 1.0).
 
 #include "api/ItemRecords.h"
 
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <simdjson.h>
 #include <algorithm>
 #include <cstdio>
 
@@ -116,10 +118,14 @@ int main(int argc, char **argv)
     qsizetype sink = 0;
     const double bare = bestSeconds([&] { sink += QJsonDocument::fromJson(page).object().size(); });
     const double full = bestSeconds([&] { sink += lirra::json::decode<lirra::BaseItemDtoQueryResult>(page).Items.size(); });
+    simdjson::dom::parser simd;
+    const double dom = bestSeconds([&] { sink += simd.parse(page.constData(), size_t(page.size())).is_object(); });
 
     std::printf("page: %d items, %d keys per item, %.1f MB\n", itemCount, keys, page.size() / 1e6);
     std::printf("bare parse (QJsonDocument::fromJson): %.1f ms\n", bare * 1e3);
-    std::printf("full decode (parse + records):        %.1f ms, %.0f items/s\n", full * 1e3, itemCount / full);
-    std::printf("ratio full/bare: %.2fx (target at most 2x)\n", full / bare);
+    std::printf("bare parse (SIMD DOM): %.1f ms\n", dom * 1e3);
+    std::printf("full decode (parse + records): %.1f ms, %.0f items/s\n", full * 1e3, itemCount / full);
+    std::printf("ratio full/dom: %.2fx\n", full / dom);
+    std::printf("ratio full/bare: %.2fx (target at most 1.0x)\n", full / bare);
     return sink == 0;
 }

@@ -5,8 +5,13 @@
 // original signal once in the first half and once in the second: the difference of the two
 // offsets is what the join added (positive) or lost (negative).
 //
-// Prints one line per format and transport, last: "<format> <local|http>: <n> samples". Format
-// names given as arguments limit the run to those formats.
+// Prints one line per format and transport, last: "<format> <local|http>: <n> samples"; HLS is
+// played twice, its init segments with an edit list and without one ("hls with edit list: <n>
+// samples", "hls without edit list: <n> samples"), each with how far the sound near the join
+// differs from the signal next to how far it does in the body and at the first track's own start
+// ("... join distortion: <x> (body <y>, first track's start <z>)", the relative energy of the
+// difference; lossy coding alone makes it above 0, and more where a track begins mid-sound). Format
+// names given as arguments limit the run to those formats ("HLS" takes both HLS forms).
 
 #include "platform/audio/GstInit.h"
 #include "MediaGenerator.h"
@@ -268,7 +273,27 @@ struct Case {
     const char *name;
     AudioFormat format;
     bool hls = false;
+    bool editList = true;
+    const char *label = nullptr; // for HLS
 };
+
+// Relative energy of what the recording, lined up by `offset`, has that the signal has not over
+// [at, at + window), after the best gain.
+double distortion(const QList<float> &rec, const QList<float> &ref, qint64 offset, qint64 at, qint64 window)
+{
+    double dot = 0, refEnergy = 0, recEnergy = 0;
+    for (qint64 i = at; i < at + window; ++i) {
+        if (i + offset < 0 || i + offset >= rec.size() || i < 0 || i >= ref.size())
+            return 1;
+        dot += double(rec[i + offset]) * ref[i];
+        refEnergy += double(ref[i]) * ref[i];
+        recEnergy += double(rec[i + offset]) * rec[i + offset];
+    }
+    if (refEnergy <= 0)
+        return 1;
+    const double gain = dot / refEnergy;
+    return qMax(0.0, recEnergy - 2 * gain * dot + gain * gain * refEnergy) / (gain * gain * refEnergy + 1e-9);
+}
 
 } // namespace
 
@@ -302,13 +327,16 @@ int main(int argc, char **argv)
     }
 
     const QList<Case> cases{{"WAV", AudioFormat::Wav},     {"FLAC", AudioFormat::Flac}, {"MP3", AudioFormat::Mp3},
-                            {"Vorbis", AudioFormat::Vorbis}, {"Opus", AudioFormat::Opus}, {"HLS", AudioFormat::Wav, true}};
+                            {"Vorbis", AudioFormat::Vorbis}, {"Opus", AudioFormat::Opus}, {"HLS", AudioFormat::Wav, true, true, "hls with edit list"},
+                            {"HLS-bare", AudioFormat::Wav, true, false, "hls without edit list"}};
     // Formats named on the command line only ("HLS Vorbis"); all without.
     const QStringList only = app.arguments().mid(1);
     QStringList results;
     for (const Case &c : cases) {
-        if (!only.isEmpty() && !only.contains(QLatin1String(c.name), Qt::CaseInsensitive))
+        const QString family = QString::fromLatin1(c.name).section(QLatin1Char('-'), 0, 0);
+        if (!only.isEmpty() && !only.contains(family, Qt::CaseInsensitive))
             continue;
+        lirra::standin::setHlsEditList(server, c.editList);
         const QString ext = lirra::standin::audioFormatExtension(c.format);
         const QString a = dir.filePath(QStringLiteral("%1-1.%2").arg(QLatin1String(c.name), ext));
         const QString b = dir.filePath(QStringLiteral("%1-2.%2").arg(QLatin1String(c.name), ext));
@@ -332,7 +360,8 @@ int main(int argc, char **argv)
                 }
                 return http ? lirra::bench::standinFileUrl(server.url(), id) : QUrl::fromLocalFile(path);
             };
-            const QString label = QStringLiteral("%1 %2").arg(QLatin1String(c.name), http ? QStringLiteral("http") : QStringLiteral("local"));
+            const QString label = c.label ? QString::fromLatin1(c.label)
+                                          : QStringLiteral("%1 %2").arg(QLatin1String(c.name), http ? QStringLiteral("http") : QStringLiteral("local"));
 
             MonitorRecorder recorder;
             if (!recorder.start()) {
@@ -382,6 +411,24 @@ int main(int argc, char **argv)
                 continue;
             }
             results << label + QStringLiteral(": %1 samples").arg(end.offset - start.offset);
+            if (c.hls) {
+                // Just after the join (where a decoder's priming would sound) against the worst
+                // of the same length in either half's body.
+                const qint64 span = 2048;
+                const double join = qMax(distortion(rec, reference, start.offset, split - span, span),
+                                         distortion(rec, reference, end.offset, split, span));
+                double body = 0;
+                for (const qint64 at : {qint64(kRate / 2), qint64(kRate), qint64(kRate * 3 / 2), split + kRate / 2, split + kRate})
+                    body = qMax(body, distortion(rec, reference, at < split ? start.offset : end.offset, at, span));
+                // The same span at the first track's own start: what the encoder gives any track
+                // that begins mid-sound, join or not.
+                const double own = distortion(rec, reference, start.offset, 0, span);
+                results << label
+                               + QStringLiteral(" join distortion: %1 (body %2, first track's start %3)")
+                                     .arg(join, 0, 'f', 4)
+                                     .arg(body, 0, 'f', 4)
+                                     .arg(own, 0, 'f', 4);
+            }
         }
     }
     for (const QString &line : std::as_const(results))

@@ -53,6 +53,11 @@ public:
     JellyfinClient(Configuration config, User user, QString accessToken,
                    std::optional<QString> serverVersion = std::nullopt);
 
+    // The most items one answer may hold (past it the query fails with TooManyItemsError).
+    static constexpr qsizetype kMaxAnswerItems = 200000;
+    // Tests only: a smaller bound (0 restores the real one).
+    static void setMaxAnswerItemsForTesting(qsizetype items);
+
     const Configuration &config() const;
     const User &user() const;
     const QString &accessToken() const;

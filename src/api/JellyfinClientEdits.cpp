@@ -42,7 +42,9 @@ QCoro::Task<void> requireEntries(std::shared_ptr<const JellyfinClient::Shared> d
         co_await d->http->send("GET", playlistPath(playlistId) + QLatin1String("/Items"), std::move(query));
     if (!answer.isSuccess())
         throw HTTPStatusError(answer.status, action);
-    const auto page = json::decode<BaseItemDtoQueryResult>(answer.body);
+    auto future = runOffThread([body = answer.body] { return decodeItemsPage(body); });
+    auto outcome = co_await future;
+    const auto page = outcome.take();
     QSet<QString> present;
     for (const BaseItemDto &entry : page.Items) {
         if (entry.PlaylistItemId)
@@ -96,7 +98,7 @@ QCoro::Task<PlaylistDto> JellyfinClient::getPlaylist(QString playlistId) const
 {
     const auto d = this->d;
     const HTTPAnswer answer = co_await d->http->send("GET", playlistPath(playlistId));
-    co_return decodeAnswer<PlaylistDto>(answer);
+    co_return co_await decodeAnswerOffThread<PlaylistDto>(answer);
 }
 
 QCoro::Task<void> JellyfinClient::updatePlaylist(QString playlistId, QString name, bool isPublic) const

@@ -4,7 +4,11 @@
 
 #include "JellyfinClient.h"
 
+#include <QCoroFuture>
 #include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 
 Q_DECLARE_LOGGING_CATEGORY(lcJellyfinClient)
 
@@ -34,6 +38,54 @@ T decodeAnswer(const HTTPAnswer &answer, const QString &action = {})
         throw;
     }
 }
+
+// What a worker's call gave: its value, or what it threw (thrown again by take()).
+template <typename T>
+struct WorkerOutcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+    T take()
+    {
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*value);
+    }
+};
+
+// Runs `work` on a worker thread, so that a large answer's decoding never holds up the window.
+// A plain function, not a coroutine: the caller awaits the future in a statement of its own.
+template <typename F>
+auto runOffThread(F work) -> QFuture<WorkerOutcome<decltype(work())>>
+{
+    using T = decltype(work());
+    return QtConcurrent::run([work = std::move(work)]() mutable {
+        WorkerOutcome<T> o;
+        try {
+            o.value.emplace(work());
+        } catch (...) {
+            o.error = std::current_exception();
+        }
+        return o;
+    });
+}
+
+// decodeAnswer on a worker thread.
+template <typename T>
+QCoro::Task<T> decodeAnswerOffThread(HTTPAnswer answer, QString action = {})
+{
+    auto future = runOffThread([answer, action] { return decodeAnswer<T>(answer, action); });
+    auto outcome = co_await future;
+    co_return outcome.take();
+}
+
+// The most items one answer may hold: far above any real page or playlist, far below what would
+// hold the player's memory for long. Past it the answer fails with TooManyItemsError before any
+// record is built.
+qsizetype maxAnswerItems();
+// A page of items, counted before its records are built; any thread.
+BaseItemDtoQueryResult decodeItemsPage(const QByteArray &body);
+// decodeItemsPage on a worker thread, with decodeAnswer's rule for a failed status.
+QCoro::Task<BaseItemDtoQueryResult> decodeItemsAnswer(HTTPAnswer answer);
 
 inline QString seg(const QString &id)
 {

@@ -4,6 +4,8 @@
 
 #include "JellyfinClientPrivate.h"
 
+#include <atomic>
+
 namespace lirra {
 
 using namespace client_detail;
@@ -23,13 +25,71 @@ QString sortOrderValue(SortOrder order)
 QCoro::Task<BaseItemDtoQueryResult> fetchPage(std::shared_ptr<const JellyfinClient::Shared> d, QString path,
                                               QueryItems query)
 {
-    const HTTPAnswer answer = co_await d->http->send("GET", path, std::move(query));
-    co_return decodeAnswer<BaseItemDtoQueryResult>(answer);
+    HTTPAnswer answer = co_await d->http->send("GET", path, std::move(query));
+    co_return co_await decodeItemsAnswer(answer);
+}
+
+std::atomic<qsizetype> g_maxAnswerItems{JellyfinClient::kMaxAnswerItems};
+
+// The number of items in a page's "Items" (the last one, as the codec reads it).
+qsizetype itemCount(const json::Node &page)
+{
+    json::Node::Members members(page);
+    std::string_view key;
+    json::Node value, items;
+    while (members.next(key, value)) {
+        if (key == "Items")
+            items = value;
+    }
+    return items.kind() == json::Node::Kind::Array ? json::Node::Elements(items).size() : 0;
 }
 
 } // namespace
 
+void JellyfinClient::setMaxAnswerItemsForTesting(qsizetype items)
+{
+    g_maxAnswerItems.store(items > 0 ? items : kMaxAnswerItems);
+}
+
 namespace client_detail {
+
+qsizetype maxAnswerItems()
+{
+    return g_maxAnswerItems.load();
+}
+
+BaseItemDtoQueryResult decodeItemsPage(const QByteArray &body)
+{
+    const qsizetype limit = maxAnswerItems();
+    {
+        const json::FastDocument document(body);
+        if (const json::Node *root = document.root()) {
+            if (itemCount(*root) > limit)
+                throw TooManyItemsError(limit);
+            return json::readNode<BaseItemDtoQueryResult>(*root);
+        }
+    }
+    // A document only Qt's parser reads: counted once built.
+    BaseItemDtoQueryResult page = json::decode<BaseItemDtoQueryResult>(body);
+    if (page.Items.size() > limit)
+        throw TooManyItemsError(limit);
+    return page;
+}
+
+QCoro::Task<BaseItemDtoQueryResult> decodeItemsAnswer(HTTPAnswer answer)
+{
+    auto future = runOffThread([answer] {
+        try {
+            return decodeItemsPage(answer.body);
+        } catch (const json::JsonError &) {
+            if (!answer.isSuccess())
+                throw HTTPStatusError(answer.status);
+            throw;
+        }
+    });
+    auto outcome = co_await future;
+    co_return outcome.take();
+}
 
 QCoro::Task<BaseItemDtoQueryResult> fetchItems(std::shared_ptr<const JellyfinClient::Shared> d, QueryItems query)
 {
@@ -181,14 +241,14 @@ QCoro::Task<LyricDto> JellyfinClient::getLyrics(QString trackId) const
     const auto d = this->d;
     const HTTPAnswer answer =
         co_await d->http->send("GET", QLatin1String("/Audio/") + seg(trackId) + QLatin1String("/Lyrics"));
-    co_return decodeAnswer<LyricDto>(answer);
+    co_return co_await decodeAnswerOffThread<LyricDto>(answer);
 }
 
 QCoro::Task<BaseItemDto> JellyfinClient::getItem(QString itemId) const
 {
     const auto d = this->d;
     const HTTPAnswer answer = co_await d->http->send("GET", QLatin1String("/Items/") + seg(itemId));
-    co_return decodeAnswer<BaseItemDto>(answer);
+    co_return co_await decodeAnswerOffThread<BaseItemDto>(answer);
 }
 
 

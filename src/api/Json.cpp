@@ -5,6 +5,9 @@
 #include <QTimeZone>
 
 #include <charconv>
+#include <memory>
+
+#include <simdjson.h>
 
 namespace lirra::json {
 
@@ -24,7 +27,307 @@ QString describe(const QJsonValue &v)
     }
     return QStringLiteral("something else");
 }
+
+QString describe(const Node &v)
+{
+    switch (v.kind()) {
+    case Node::Kind::Null: return QStringLiteral("null");
+    case Node::Kind::Bool: return QStringLiteral("a boolean");
+    case Node::Kind::Integer:
+    case Node::Kind::Unsigned:
+    case Node::Kind::Double: return QStringLiteral("a number");
+    case Node::Kind::String: return QStringLiteral("a string");
+    case Node::Kind::Array: return QStringLiteral("an array");
+    case Node::Kind::Object: return QStringLiteral("an object");
+    case Node::Kind::Missing: return QStringLiteral("nothing");
+    }
+    return QStringLiteral("something else");
+}
+
+// An integral double that a qint64 holds exactly; the one rule for numbers not written as integers.
+qint64 integerFromDouble(double d)
+{
+    if (!std::isfinite(d) || std::trunc(d) != d || d <= -0x1p63 || d >= 0x1p63)
+        throw JsonError(QStringLiteral("expected an integer, found %1").arg(d));
+    return qint64(d);
+}
+
+qint64 checkRange(qint64 n, qint64 min, qint64 max)
+{
+    if (n < min || n > max)
+        throw JsonError(QStringLiteral("integer %1 is out of range").arg(n));
+    return n;
+}
+
+QDateTime dateFromSeconds(double seconds)
+{
+    if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
+        throw JsonError(QStringLiteral("date out of range"));
+    return QDateTime::fromMSecsSinceEpoch(referenceDateMSecs + qint64(std::llround(seconds * 1000.0)), QTimeZone::utc());
+}
+
+QUrl urlFromString(const QString &s)
+{
+    QUrl url(s, QUrl::StrictMode);
+    if (!url.isValid())
+        throw JsonError(QStringLiteral("not a valid address"));
+    return url;
+}
+
+// Deeper than Qt's own nesting limit is never read here, so whatever this parser takes Qt takes.
+constexpr size_t fastMaxDepth = 512;
+// A parser that grew past this for one large answer gives its memory back afterwards.
+constexpr size_t fastKeptCapacity = size_t(8) << 20;
+
+struct ThreadParser {
+    std::unique_ptr<simdjson::dom::parser> parser;
+    bool busy = false;
+};
+thread_local ThreadParser threadParser;
+
+std::unique_ptr<simdjson::dom::parser> newParser()
+{
+    auto parser = std::make_unique<simdjson::dom::parser>();
+    if (parser->allocate(64 * 1024, fastMaxDepth) != simdjson::SUCCESS)
+        return nullptr;
+    return parser;
+}
 } // namespace
+
+struct NodeAccess {
+    static_assert(sizeof(simdjson::dom::element) == 16 && std::is_trivially_copyable_v<simdjson::dom::element>);
+    static_assert(sizeof(simdjson::dom::array::iterator) == 16 && std::is_trivially_copyable_v<simdjson::dom::array::iterator>);
+    static_assert(sizeof(simdjson::dom::object::iterator) == 16 && std::is_trivially_copyable_v<simdjson::dom::object::iterator>);
+
+    template <typename T>
+    static T get(const unsigned char *raw)
+    {
+        T t;
+        std::memcpy(static_cast<void *>(&t), raw, sizeof t);
+        return t;
+    }
+    template <typename T>
+    static void put(unsigned char *raw, const T &t)
+    {
+        std::memcpy(raw, static_cast<const void *>(&t), sizeof t);
+    }
+    static simdjson::dom::element element(const Node &n) { return get<simdjson::dom::element>(n.m_raw); }
+    static Node make(simdjson::dom::element e)
+    {
+        Node n;
+        put(n.m_raw, e);
+        switch (e.type()) {
+        case simdjson::dom::element_type::ARRAY: n.m_kind = Node::Kind::Array; break;
+        case simdjson::dom::element_type::OBJECT: n.m_kind = Node::Kind::Object; break;
+        case simdjson::dom::element_type::INT64: n.m_kind = Node::Kind::Integer; break;
+        case simdjson::dom::element_type::UINT64: n.m_kind = Node::Kind::Unsigned; break;
+        case simdjson::dom::element_type::DOUBLE: n.m_kind = Node::Kind::Double; break;
+        case simdjson::dom::element_type::STRING: n.m_kind = Node::Kind::String; break;
+        case simdjson::dom::element_type::BOOL: n.m_kind = Node::Kind::Bool; break;
+        case simdjson::dom::element_type::NULL_VALUE: n.m_kind = Node::Kind::Null; break;
+        }
+        return n;
+    }
+};
+
+bool Node::toBool() const
+{
+    return m_kind == Kind::Bool && NodeAccess::element(*this).get_bool().value_unsafe();
+}
+
+qint64 Node::toInteger() const
+{
+    return m_kind == Kind::Integer ? NodeAccess::element(*this).get_int64().value_unsafe() : 0;
+}
+
+double Node::toDouble() const
+{
+    const auto e = NodeAccess::element(*this);
+    switch (m_kind) {
+    case Kind::Integer: return double(e.get_int64().value_unsafe());
+    case Kind::Unsigned: return double(e.get_uint64().value_unsafe());
+    case Kind::Double: return e.get_double().value_unsafe();
+    default: return 0;
+    }
+}
+
+std::string_view Node::stringView() const
+{
+    if (m_kind != Kind::String)
+        return {};
+    return NodeAccess::element(*this).get_string().value_unsafe();
+}
+
+QString Node::toString() const
+{
+    const std::string_view s = stringView();
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QJsonValue Node::toJsonValue() const
+{
+    switch (m_kind) {
+    case Kind::Missing: return QJsonValue(QJsonValue::Undefined);
+    case Kind::Null: return QJsonValue(QJsonValue::Null);
+    case Kind::Bool: return toBool();
+    case Kind::Integer: return toInteger();
+    // Qt keeps integers past qint64 as doubles.
+    case Kind::Unsigned:
+    case Kind::Double: return toDouble();
+    case Kind::String: return toString();
+    case Kind::Array: {
+        QJsonArray a;
+        Elements elements(*this);
+        Node e;
+        while (elements.next(e))
+            a.append(e.toJsonValue());
+        return a;
+    }
+    case Kind::Object: {
+        QJsonObject o;
+        Members members(*this);
+        std::string_view key;
+        Node value;
+        while (members.next(key, value))
+            o.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), value.toJsonValue());
+        return o;
+    }
+    }
+    return {};
+}
+
+Node::Elements::Elements(const Node &array)
+{
+    std::memset(m_at, 0, sizeof m_at);
+    std::memset(m_end, 0, sizeof m_end);
+    if (array.kind() != Kind::Array)
+        return;
+    const auto a = NodeAccess::element(array).get_array().value_unsafe();
+    NodeAccess::put(m_at, a.begin());
+    NodeAccess::put(m_end, a.end());
+    m_size = qsizetype(a.size());
+}
+
+bool Node::Elements::next(Node &out)
+{
+    auto at = NodeAccess::get<simdjson::dom::array::iterator>(m_at);
+    const auto end = NodeAccess::get<simdjson::dom::array::iterator>(m_end);
+    if (!(at != end))
+        return false;
+    out = NodeAccess::make(*at);
+    ++at;
+    NodeAccess::put(m_at, at);
+    return true;
+}
+
+Node::Members::Members(const Node &object)
+{
+    std::memset(m_at, 0, sizeof m_at);
+    std::memset(m_end, 0, sizeof m_end);
+    if (object.kind() != Kind::Object)
+        return;
+    const auto o = NodeAccess::element(object).get_object().value_unsafe();
+    NodeAccess::put(m_at, o.begin());
+    NodeAccess::put(m_end, o.end());
+}
+
+bool Node::Members::next(std::string_view &key, Node &out)
+{
+    auto at = NodeAccess::get<simdjson::dom::object::iterator>(m_at);
+    const auto end = NodeAccess::get<simdjson::dom::object::iterator>(m_end);
+    if (!(at != end))
+        return false;
+    key = at.key();
+    out = NodeAccess::make(at.value());
+    ++at;
+    NodeAccess::put(m_at, at);
+    return true;
+}
+
+FastDocument::FastDocument(const QByteArray &data)
+{
+    simdjson::dom::parser *parser = nullptr;
+    if (!threadParser.busy) {
+        if (!threadParser.parser)
+            threadParser.parser = newParser();
+        parser = threadParser.parser.get();
+        threadParser.busy = m_leased = parser != nullptr;
+    } else {
+        // A decode inside a decode on this thread: the outer document still needs its parser.
+        auto own = newParser();
+        parser = own.get();
+        m_ownParser = own.release();
+    }
+    if (!parser)
+        return;
+    // Bytes with room for the parser's read-ahead are read in place; others are copied once.
+    const bool padded = data.capacity() - data.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    const auto result = parser->parse(data.constData(), size_t(data.size()), !padded);
+    if (result.error() != simdjson::SUCCESS)
+        return;
+    m_root = NodeAccess::make(result.value_unsafe());
+    m_ok = true;
+}
+
+FastDocument::~FastDocument()
+{
+    if (m_ownParser) {
+        delete static_cast<simdjson::dom::parser *>(m_ownParser);
+    } else if (m_leased) {
+        threadParser.busy = false;
+        if (threadParser.parser->capacity() > fastKeptCapacity)
+            threadParser.parser.reset();
+    }
+}
+
+size_t KeyIndex::hash(std::string_view key)
+{
+    size_t h = 1469598103934665603ULL;
+    for (const char c : key)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h;
+}
+
+void KeyIndex::grow()
+{
+    std::vector<std::pair<std::string_view, int>> old;
+    old.swap(m_slots);
+    m_slots.assign(old.empty() ? 16 : old.size() * 2, {std::string_view(), -1});
+    m_used = 0;
+    for (const auto &[key, index] : old) {
+        if (index >= 0)
+            add(key, index);
+    }
+}
+
+void KeyIndex::add(std::string_view key, int index)
+{
+    if ((m_used + 1) * 2 > m_slots.size())
+        grow();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+        if (m_slots[i].second < 0) {
+            m_slots[i] = {key, index};
+            ++m_used;
+            return;
+        }
+        if (m_slots[i].first == key)
+            return; // the first declaration of a key stays
+    }
+}
+
+int KeyIndex::find(std::string_view key) const
+{
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+        if (m_slots[i].second < 0)
+            return -1;
+        if (m_slots[i].first == key)
+            return m_slots[i].second;
+    }
+}
 
 JsonError::JsonError(QString detail, QString path)
     : lirra::Error(path.isEmpty() ? QStringLiteral("The data could not be read: %1.").arg(detail)
@@ -47,6 +350,16 @@ JsonError JsonError::within(const QString &segment) const
 void throwWrongType(const char *expected, const QJsonValue &got)
 {
     throw JsonError(QStringLiteral("expected %1, found %2").arg(QLatin1StringView(expected), describe(got)));
+}
+
+void throwWrongType(const char *expected, const Node &got)
+{
+    throw JsonError(QStringLiteral("expected %1, found %2").arg(QLatin1StringView(expected), describe(got)));
+}
+
+void throwUnknownValue(std::string_view value)
+{
+    throw JsonError(QStringLiteral("unknown value \"%1\"").arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
 }
 
 double checkedFinite(double value)
@@ -87,29 +400,42 @@ qint64 readInteger(const QJsonValue &value, qint64 min, qint64 max)
         throwWrongType("an integer", value);
     const qint64 sentinel = std::numeric_limits<qint64>::min();
     qint64 n = value.toInteger(sentinel);
-    if (n == sentinel) {
-        // Not stored as an integer: accept a double only when it is integral and in range.
-        const double d = value.toDouble();
-        if (!std::isfinite(d) || std::trunc(d) != d || d < -9.2e18 || d > 9.2e18)
-            throw JsonError(QStringLiteral("expected an integer, found %1").arg(d));
-        n = qint64(d);
-    }
-    if (n < min || n > max)
-        throw JsonError(QStringLiteral("integer %1 is out of range").arg(n));
-    return n;
+    if (n == sentinel) // not stored as an integer
+        n = integerFromDouble(value.toDouble());
+    return checkRange(n, min, max);
+}
+
+qint64 readInteger(const Node &value, qint64 min, qint64 max)
+{
+    // The lowest qint64 is refused as Qt's reading refuses it (it is that reading's sentinel).
+    if (value.kind() == Node::Kind::Integer && value.toInteger() != std::numeric_limits<qint64>::min())
+        return checkRange(value.toInteger(), min, max);
+    if (!value.isNumber())
+        throwWrongType("an integer", value);
+    return checkRange(integerFromDouble(value.toDouble()), min, max);
 }
 
 QDateTime Codec<QDateTime>::read(const QJsonValue &v)
 {
-    const double seconds = Codec<double>::read(v);
-    if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
-        throw JsonError(QStringLiteral("date out of range"));
-    return QDateTime::fromMSecsSinceEpoch(referenceDateMSecs + qint64(std::llround(seconds * 1000.0)), QTimeZone::utc());
+    return dateFromSeconds(Codec<double>::read(v));
+}
+
+QDateTime Codec<QDateTime>::readNode(const Node &v)
+{
+    return dateFromSeconds(Codec<double>::readNode(v));
 }
 
 ReferenceDate Codec<ReferenceDate>::read(const QJsonValue &v)
 {
     const double seconds = Codec<double>::read(v);
+    if (std::abs(seconds) > 1e14)
+        throw JsonError(QStringLiteral("date out of range"));
+    return {seconds};
+}
+
+ReferenceDate Codec<ReferenceDate>::readNode(const Node &v)
+{
+    const double seconds = Codec<double>::readNode(v);
     if (std::abs(seconds) > 1e14)
         throw JsonError(QStringLiteral("date out of range"));
     return {seconds};
@@ -124,11 +450,12 @@ QJsonValue Codec<QDateTime>::write(const QDateTime &d)
 
 QUrl Codec<QUrl>::read(const QJsonValue &v)
 {
-    const QString s = Codec<QString>::read(v);
-    QUrl url(s, QUrl::StrictMode);
-    if (!url.isValid())
-        throw JsonError(QStringLiteral("not a valid address"));
-    return url;
+    return urlFromString(Codec<QString>::read(v));
+}
+
+QUrl Codec<QUrl>::readNode(const Node &v)
+{
+    return urlFromString(Codec<QString>::readNode(v));
 }
 
 QJsonValue Codec<QUrl>::write(const QUrl &u)

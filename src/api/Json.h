@@ -16,6 +16,10 @@
 // a value outside the table fails unless the table names an `unknown` case. QDateTime travels as
 // seconds since 2001-01-01 00:00:00 UTC. Non-finite numbers are refused when encoding, because Qt
 // would silently write null. Bare scalar documents ("off", 0.5) are read and written too.
+//
+// decode() reads the bytes with a SIMD parser and builds the records straight from its tree (a
+// Node); a document that parser refuses is handed to Qt's parser, so Qt's verdict on what is JSON
+// stays the rule. Codecs that only know QJsonValue are given the node's QJsonValue.
 
 #include "LirraError.h"
 #include "ReferenceDate.h"
@@ -58,6 +62,87 @@ private:
     QString m_path;
 };
 
+// One value of a document read by the SIMD parser; valid while its document lives. A default
+// Node is a missing value.
+class Node
+{
+public:
+    enum class Kind : unsigned char { Missing, Null, Bool, Integer, Unsigned, Double, String, Array, Object };
+
+    Node() = default;
+    Kind kind() const { return m_kind; }
+    bool isMissingOrNull() const { return m_kind == Kind::Missing || m_kind == Kind::Null; }
+    bool isNumber() const { return m_kind == Kind::Integer || m_kind == Kind::Unsigned || m_kind == Kind::Double; }
+    bool toBool() const;
+    qint64 toInteger() const; // Kind::Integer only
+    double toDouble() const;  // any number
+    std::string_view stringView() const;
+    QString toString() const;
+    QJsonValue toJsonValue() const;
+
+    // The elements of an array, in order.
+    class Elements
+    {
+    public:
+        explicit Elements(const Node &array);
+        qsizetype size() const { return m_size; }
+        bool next(Node &out);
+
+    private:
+        alignas(8) unsigned char m_at[16];
+        alignas(8) unsigned char m_end[16];
+        qsizetype m_size = 0;
+    };
+
+    // The members of an object, in the document's order (a repeated key comes twice).
+    class Members
+    {
+    public:
+        explicit Members(const Node &object);
+        bool next(std::string_view &key, Node &out);
+
+    private:
+        alignas(8) unsigned char m_at[16];
+        alignas(8) unsigned char m_end[16];
+    };
+
+private:
+    friend struct NodeAccess;
+    alignas(8) unsigned char m_raw[16]{};
+    Kind m_kind = Kind::Missing;
+};
+
+// A document read by the SIMD parser, on a parser kept per thread. root() is null when that parser
+// refuses the bytes; the caller then asks Qt's parser for its verdict.
+class FastDocument
+{
+public:
+    explicit FastDocument(const QByteArray &data);
+    ~FastDocument();
+    FastDocument(const FastDocument &) = delete;
+    FastDocument &operator=(const FastDocument &) = delete;
+    const Node *root() const { return m_ok ? &m_root : nullptr; }
+
+private:
+    void *m_ownParser = nullptr; // only when this thread's parser is already in use
+    Node m_root;
+    bool m_ok = false;
+    bool m_leased = false;
+};
+
+template <typename T>
+struct Codec;
+
+// Reads a node with the type's codec; a codec without a node reader is given the QJsonValue.
+template <typename T>
+T readNode(const Node &node)
+{
+    if constexpr (requires { Codec<T>::readNode(node); })
+        return Codec<T>::readNode(node);
+    else
+        return Codec<T>::read(node.toJsonValue());
+}
+
 // Wire values of an enumeration. Specialise with
 //   static constexpr std::array values{std::pair{E::a, std::string_view("a")}, ...};
 // and optionally `static constexpr E unknown = E::unknownCase;` to read unlisted values as that case.
@@ -94,11 +179,13 @@ public:
         static_assert(sizeof(member) == sizeof(m_member));
         std::memcpy(m_member, &member, sizeof(member));
         m_decode = &decodeAs<M>;
+        m_decodeNode = &decodeNodeAs<M>;
         m_encode = &encodeAs<M>;
     }
 
     QLatin1StringView key() const { return m_key; }
     void decode(R &record, const QJsonValue &value) const { m_decode(*this, record, value); }
+    void decode(R &record, const Node &value) const { m_decodeNode(*this, record, value); }
     void encode(const R &record, QJsonObject &object) const { m_encode(*this, record, object); }
 
 private:
@@ -131,6 +218,26 @@ private:
     }
 
     template <typename M>
+    static void decodeNodeAs(const FieldDesc &f, R &record, const Node &value)
+    {
+        M &target = record.*(f.template member<M>());
+        try {
+            if constexpr (IsOptional<M>::value) {
+                if (value.isMissingOrNull())
+                    target.reset();
+                else
+                    target = readNode<typename IsOptional<M>::Inner>(value);
+            } else {
+                if (value.isMissingOrNull())
+                    throw JsonError(QStringLiteral("required value is missing"));
+                target = readNode<M>(value);
+            }
+        } catch (const JsonError &e) {
+            throw e.within(QString(f.m_key));
+        }
+    }
+
+    template <typename M>
     static void encodeAs(const FieldDesc &f, const R &record, QJsonObject &object)
     {
         const M &source = record.*(f.template member<M>());
@@ -148,29 +255,56 @@ private:
 
     QLatin1StringView m_key;
     void (*m_decode)(const FieldDesc &, R &, const QJsonValue &);
+    void (*m_decodeNode)(const FieldDesc &, R &, const Node &);
     void (*m_encode)(const FieldDesc &, const R &, QJsonObject &);
     alignas(std::max_align_t) unsigned char m_member[sizeof(int R::*)];
+};
+
+// Open-addressed table from a key to its field's index, built once per record type.
+class KeyIndex
+{
+public:
+    void add(std::string_view key, int index);
+    int find(std::string_view key) const;
+
+private:
+    static size_t hash(std::string_view key);
+    void grow();
+    std::vector<std::pair<std::string_view, int>> m_slots;
+    size_t m_used = 0;
 };
 
 template <typename R>
 class Fields
 {
 public:
-    Fields(std::initializer_list<FieldDesc<R>> fields) : m_fields(fields) {}
+    Fields(std::initializer_list<FieldDesc<R>> fields) : m_fields(fields)
+    {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const QLatin1StringView k = m_fields[i].key();
+            m_index.add(std::string_view(k.data(), size_t(k.size())), int(i));
+        }
+    }
     const std::vector<FieldDesc<R>> &list() const { return m_fields; }
+    // Index of the field with this wire key, or -1.
+    int find(std::string_view key) const { return m_index.find(key); }
 
 private:
     std::vector<FieldDesc<R>> m_fields;
+    KeyIndex m_index;
 };
 
 // ---- scalars ---------------------------------------------------------------------------------
 
 [[noreturn]] void throwWrongType(const char *expected, const QJsonValue &got);
+[[noreturn]] void throwWrongType(const char *expected, const Node &got);
+[[noreturn]] void throwUnknownValue(std::string_view value);
 double checkedFinite(double value);
 // The double whose shortest decimal form is the float's own (0.3f gives 0.3, not
 // 0.30000001192092896), so a stored float reads as it was written.
 double shortestDouble(float value);
 qint64 readInteger(const QJsonValue &value, qint64 min, qint64 max);
+qint64 readInteger(const Node &value, qint64 min, qint64 max);
 // A read number that is not finite, or too large for a float, fails the document.
 double readFinite(double value);
 float readFloat(double value);
@@ -180,6 +314,12 @@ struct Codec<QString> {
     static QString read(const QJsonValue &v)
     {
         if (!v.isString())
+            throwWrongType("a string", v);
+        return v.toString();
+    }
+    static QString readNode(const Node &v)
+    {
+        if (v.kind() != Node::Kind::String)
             throwWrongType("a string", v);
         return v.toString();
     }
@@ -194,16 +334,24 @@ struct Codec<bool> {
             throwWrongType("a boolean", v);
         return v.toBool();
     }
+    static bool readNode(const Node &v)
+    {
+        if (v.kind() != Node::Kind::Bool)
+            throwWrongType("a boolean", v);
+        return v.toBool();
+    }
     static QJsonValue write(bool b) { return b; }
 };
 
 template <typename I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
 struct Codec<I> {
-    static I read(const QJsonValue &v)
+    static I read(const QJsonValue &v) { return I(readInteger(v, min(), max())); }
+    static I readNode(const Node &v) { return I(readInteger(v, min(), max())); }
+    static constexpr qint64 min() { return qint64(std::numeric_limits<I>::min()); }
+    static constexpr qint64 max()
     {
-        return I(readInteger(v, qint64(std::numeric_limits<I>::min()),
-                             qint64(std::min<quint64>(std::numeric_limits<I>::max(), quint64(std::numeric_limits<qint64>::max())))));
+        return qint64(std::min<quint64>(std::numeric_limits<I>::max(), quint64(std::numeric_limits<qint64>::max())));
     }
     static QJsonValue write(I i) { return qint64(i); }
 };
@@ -216,12 +364,19 @@ struct Codec<double> {
             throwWrongType("a number", v);
         return readFinite(v.toDouble());
     }
+    static double readNode(const Node &v)
+    {
+        if (!v.isNumber())
+            throwWrongType("a number", v);
+        return readFinite(v.toDouble());
+    }
     static QJsonValue write(double d) { return checkedFinite(d); }
 };
 
 template <>
 struct Codec<float> {
     static float read(const QJsonValue &v) { return readFloat(Codec<double>::read(v)); }
+    static float readNode(const Node &v) { return readFloat(Codec<double>::readNode(v)); }
     static QJsonValue write(float f) { return checkedFinite(shortestDouble(f)); }
 };
 
@@ -229,6 +384,7 @@ struct Codec<float> {
 template <>
 struct Codec<QDateTime> {
     static QDateTime read(const QJsonValue &v);
+    static QDateTime readNode(const Node &v);
     static QJsonValue write(const QDateTime &d);
 };
 
@@ -236,12 +392,14 @@ struct Codec<QDateTime> {
 template <>
 struct Codec<ReferenceDate> {
     static ReferenceDate read(const QJsonValue &v);
+    static ReferenceDate readNode(const Node &v);
     static QJsonValue write(const ReferenceDate &d) { return checkedFinite(d.seconds); }
 };
 
 template <>
 struct Codec<QUrl> {
     static QUrl read(const QJsonValue &v);
+    static QUrl readNode(const Node &v);
     static QJsonValue write(const QUrl &u);
 };
 
@@ -258,6 +416,12 @@ struct Codec<QJsonObject> {
         if (!v.isObject())
             throwWrongType("an object", v);
         return v.toObject();
+    }
+    static QJsonObject readNode(const Node &v)
+    {
+        if (v.kind() != Node::Kind::Object)
+            throwWrongType("an object", v);
+        return v.toJsonValue().toObject();
     }
     static QJsonValue write(const QJsonObject &o) { return o; }
 };
@@ -276,6 +440,23 @@ struct Codec<QList<T>> {
         for (qsizetype i = 0; i < a.size(); ++i) {
             try {
                 out.append(Codec<T>::read(a.at(i)));
+            } catch (const JsonError &e) {
+                throw e.within(QStringLiteral("[%1]").arg(i));
+            }
+        }
+        return out;
+    }
+    static QList<T> readNode(const Node &v)
+    {
+        if (v.kind() != Node::Kind::Array)
+            throwWrongType("an array", v);
+        Node::Elements elements(v);
+        QList<T> out;
+        out.reserve(elements.size());
+        Node element;
+        for (qsizetype i = 0; elements.next(element); ++i) {
+            try {
+                out.append(lirra::json::readNode<T>(element));
             } catch (const JsonError &e) {
                 throw e.within(QStringLiteral("[%1]").arg(i));
             }
@@ -309,6 +490,27 @@ struct MapCodec {
                 out.insert(it.key(), Codec<T>::read(it.value()));
             } catch (const JsonError &e) {
                 throw e.within(it.key());
+            }
+        }
+        return out;
+    }
+    static Map readNode(const Node &v)
+    {
+        if (v.kind() != Node::Kind::Object)
+            throwWrongType("an object", v);
+        // Keys in Qt's object order, the last of a repeated key winning, as read() sees them.
+        QMap<QString, Node> members;
+        Node::Members it(v);
+        std::string_view key;
+        Node value;
+        while (it.next(key, value))
+            members.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), value);
+        Map out;
+        for (auto m = members.cbegin(); m != members.cend(); ++m) {
+            try {
+                out.insert(m.key(), lirra::json::readNode<T>(m.value()));
+            } catch (const JsonError &e) {
+                throw e.within(m.key());
             }
         }
         return out;
@@ -350,6 +552,20 @@ struct Codec<E> {
         else
             throw JsonError(QStringLiteral("unknown value \"%1\"").arg(s));
     }
+    static E readNode(const Node &v)
+    {
+        if (v.kind() != Node::Kind::String)
+            throwWrongType("a string", v);
+        const std::string_view s = v.stringView();
+        for (const auto &[value, name] : EnumTable<E>::values) {
+            if (s == name)
+                return value;
+        }
+        if constexpr (requires { EnumTable<E>::unknown; })
+            return EnumTable<E>::unknown;
+        else
+            throwUnknownValue(s);
+    }
     static QJsonValue write(E e)
     {
         for (const auto &[value, name] : EnumTable<E>::values) {
@@ -364,7 +580,14 @@ template <NumberEnum E>
 struct Codec<E> {
     static E read(const QJsonValue &v)
     {
-        const qint64 n = readInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        return fromNumber(readInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    static E readNode(const Node &v)
+    {
+        return fromNumber(readInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    static E fromNumber(qint64 n)
+    {
         for (E value : EnumNumbers<E>::values) {
             if (qint64(value) == n)
                 return value;
@@ -411,6 +634,35 @@ struct Codec<R> {
             R::jsonValidate(r); // throws JsonError
         return r;
     }
+    static R readNode(const Node &v)
+    {
+        if (v.kind() != Node::Kind::Object)
+            throwWrongType("an object", v);
+        const auto &fields = R::jsonFields();
+        const auto &list = fields.list();
+        // Each field's value as QJsonObject::value() would give it: the last of a repeated key.
+        constexpr size_t inlineSlots = 48;
+        std::array<Node, inlineSlots> inlineValues;
+        std::vector<Node> moreValues;
+        Node *values = inlineValues.data();
+        if (list.size() > inlineSlots) {
+            moreValues.resize(list.size());
+            values = moreValues.data();
+        }
+        Node::Members members(v);
+        std::string_view key;
+        Node value;
+        while (members.next(key, value)) {
+            if (const int i = fields.find(key); i >= 0)
+                values[i] = value;
+        }
+        R r{};
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i].decode(r, values[i]);
+        if constexpr (requires { R::jsonValidate(r); })
+            R::jsonValidate(r); // throws JsonError
+        return r;
+    }
     static QJsonValue write(const R &r)
     {
         QJsonObject o;
@@ -442,6 +694,11 @@ QJsonValue toValue(const T &value)
 template <typename T>
 T decode(const QByteArray &data)
 {
+    {
+        const FastDocument document(data);
+        if (const Node *root = document.root())
+            return readNode<T>(*root);
+    }
     return Codec<T>::read(parse(data));
 }
 

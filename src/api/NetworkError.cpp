@@ -1,5 +1,7 @@
 #include "NetworkError.h"
 
+#include <QLocale>
+
 #include <QCoreApplication>
 
 namespace lirra {
@@ -52,6 +54,14 @@ AnswerTooLargeError::AnswerTooLargeError(qint64 limitBytes)
                                                "The server's answer was larger than %1 MB, far more than any "
                                                "real answer holds, so it was not read.")
                        .arg(limitBytes / (1024 * 1024)))
+{
+}
+
+TooManyItemsError::TooManyItemsError(qint64 limitItems)
+    : lirra::Error(QCoreApplication::translate("NetworkError",
+                                               "The server's answer held more than %1 items, far more than any "
+                                               "real answer holds, so it was not read.")
+                       .arg(QLocale().toString(limitItems)))
 {
 }
 

@@ -31,6 +31,13 @@ public:
     explicit AnswerTooLargeError(qint64 limitBytes);
 };
 
+// The server's answer held more items than any real page or playlist; none were kept.
+class TooManyItemsError : public lirra::Error
+{
+public:
+    explicit TooManyItemsError(qint64 limitItems);
+};
+
 // The server answered, but with a status that says the request failed (a write call refused,
 // or a page whose error body is not the expected record). `action` opens the message
 // ("The playlist could not be created.") and may be empty.

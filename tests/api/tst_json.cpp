@@ -28,12 +28,15 @@ struct Sample {
     std::optional<Shade> Look;
     std::optional<QDateTime> When;
     std::optional<QList<Inner>> Items;
+    std::optional<QMap<QString, int>> Counts;
+    std::optional<QJsonValue> Any;
     static const Fields<Sample> &jsonFields()
     {
         static const Fields<Sample> f{{"Id", &Sample::Id},       {"Name", &Sample::Name}, {"Flag", &Sample::Flag},
                                       {"Ticks", &Sample::Ticks}, {"Gain", &Sample::Gain}, {"Look", &Sample::Look},
                                       {"Level", &Sample::Level},
-                                      {"When", &Sample::When},   {"Items", &Sample::Items}};
+                                      {"When", &Sample::When},   {"Items", &Sample::Items},
+                                      {"Counts", &Sample::Counts}, {"Any", &Sample::Any}};
         return f;
     }
 };
@@ -95,6 +98,47 @@ private Q_SLOTS:
             QCOMPARE(e.path(), path);
             QVERIFY(!e.message().isEmpty());
         }
+    }
+
+    // decode() builds records straight from the SIMD parser's tree; it must give what the codec
+    // gives for Qt's reading of the same bytes, value or error, whichever parser reads them.
+    void fastReadingAgreesWithQts_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::newRow("repeated key, last valid") << QByteArray(R"({"Id":"a","Flag":"yes","Flag":false})");
+        QTest::newRow("repeated key, last invalid") << QByteArray(R"({"Id":"a","Flag":false,"Flag":"yes"})");
+        QTest::newRow("repeated required key") << QByteArray(R"({"Id":1,"Id":"b"})");
+        QTest::newRow("largest integer") << QByteArray(R"({"Id":"a","Ticks":9223372036854775807})");
+        QTest::newRow("lowest integer") << QByteArray(R"({"Id":"a","Ticks":-9223372036854775808})");
+        QTest::newRow("integer past 64 bits") << QByteArray(R"({"Id":"a","Ticks":12345678901234567890})");
+        QTest::newRow("integral doubles") << QByteArray(R"({"Id":"a","Ticks":1e2,"Items":[{"Count":3.0}]})");
+        QTest::newRow("negative zero") << QByteArray(R"({"Id":"a","Ticks":-0,"Gain":-0.0})");
+        QTest::newRow("integer as number") << QByteArray(R"({"Id":"a","Gain":7,"Level":0.1})");
+        QTest::newRow("map, repeated and bad entries") << QByteArray(R"({"Id":"a","Counts":{"b":"x","a":1,"b":2}})");
+        QTest::newRow("map with two bad entries") << QByteArray(R"({"Id":"a","Counts":{"z":"x","a":"y"}})");
+        QTest::newRow("any value") << QByteArray(R"({"Id":"a","Any":{"k":[1,2.5,"s",null,true,{"d":1,"d":2}]}})");
+        QTest::newRow("escapes and non-ASCII") << QByteArray("{\"Id\":\"\\u00e9\\n\\\"\\ud83c\\udfb5\",\"Name\":\"\xc3\x9cn\xc3\xaf" "code\"}");
+        QTest::newRow("lone surrogate (only Qt reads it)") << QByteArray(R"({"Id":"\ud800"})");
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"Id\":\"\xff\"}");
+        QTest::newRow("escaped key") << QByteArray(R"({"\u0049d":"a"})");
+        QTest::newRow("unknown enum value") << QByteArray(R"({"Id":"a","Look":"Sepia"})");
+        QTest::newRow("trailing garbage") << QByteArray(R"({"Id":"a"} x)");
+        QTest::newRow("number too large") << QByteArray(R"({"Id":"a","Gain":1e400})");
+        QTest::newRow("deep nesting") << QByteArray(R"({"Id":"a","Any":)") + QByteArray(2000, '[') + QByteArray(2000, ']') + "}";
+    }
+    void fastReadingAgreesWithQts()
+    {
+        QFETCH(QByteArray, doc);
+        auto outcome = [](auto read) -> QString {
+            try {
+                return QString::fromUtf8(encode(read()));
+            } catch (const JsonError &e) {
+                return QStringLiteral("error at \"%1\": %2").arg(e.path(), e.message());
+            }
+        };
+        const QString fast = outcome([&] { return decode<Sample>(doc); });
+        const QString qt = outcome([&] { return fromValue<Sample>(parse(doc)); });
+        QCOMPARE(fast, qt);
     }
 
     void scalarsAtTopLevel()

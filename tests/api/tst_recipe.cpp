@@ -336,6 +336,35 @@ private Q_SLOTS:
                                                   "answer holds, so it was not read."));
     }
 
+    // A page holding more items than any real answer fails with a clear error before its records
+    // are built, whatever its byte size.
+    void pagesHaveAnItemBound_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::newRow("within the bound") << 10;
+        QTest::newRow("past the bound") << 11;
+    }
+    void pagesHaveAnItemBound()
+    {
+        QFETCH(int, items);
+        JellyfinClient::setMaxAnswerItemsForTesting(10);
+        auto restore = qScopeGuard([] { JellyfinClient::setMaxAnswerItemsForTesting(0); });
+        QJsonArray page;
+        for (int i = 0; i < items; ++i)
+            page.append(itemJson(QStringLiteral("i%1").arg(i), QStringLiteral("x")));
+        ClientFixture f;
+        f.start();
+        f.server.script("GET", "/Items", Response::json(pageJson(page)));
+        if (items <= 10) {
+            QCOMPARE(await(f.client->getItems({{QStringLiteral("Limit"), QStringLiteral("50")}})).Items.size(), items);
+            return;
+        }
+        const auto error = awaitError<TooManyItemsError>(f.client->getItems({{QStringLiteral("Limit"), QStringLiteral("50")}}));
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("The server's answer held more than 10 items, far more than any real "
+                                                  "answer holds, so it was not read."));
+    }
+
     void redirectsStayOnTheServer_data()
     {
         QTest::addColumn<bool>("sameOrigin");

@@ -37,6 +37,28 @@ QByteArray init(quint32 timescale, const QList<qint32> &entries, bool withEdits 
     return box("ftyp", "iso5\0\0\0\0") + box("moov", box("mvhd", QByteArray(100, '\0')) + trak);
 }
 
+// A sample table with one sample entry of `codec` at `rate` Hz.
+QByteArray sampleTable(const char *codec, quint32 rate)
+{
+    const QByteArray entry = box(codec, QByteArray(6, '\0') + QByteArray("\0\1", 2) + QByteArray(8, '\0') + QByteArray("\0\2\0\x10", 4)
+                                            + QByteArray(4, '\0') + be32(rate << 16));
+    return box("minf", box("stbl", box("stsd", QByteArray(4, '\0') + be32(1) + entry)));
+}
+
+// A moov with one track of `codec` and no edit list; `smpb` is an iTunSMPB hint's text.
+QByteArray initWithoutEdits(const char *codec, quint32 rate, const QByteArray &smpb = {})
+{
+    const QByteArray mdhd = box("mdhd", QByteArray(4, '\0') + be32(0) + be32(0) + be32(rate) + be32(0) + QByteArray(4, '\0'));
+    const QByteArray trak = box("trak", box("tkhd", QByteArray(84, '\0')) + box("mdia", mdhd + sampleTable(codec, rate)));
+    QByteArray udta;
+    if (!smpb.isEmpty()) {
+        const QByteArray item = box("mean", QByteArray(4, '\0') + "com.apple.iTunes") + box("name", QByteArray(4, '\0') + "iTunSMPB")
+                                + box("data", be32(1) + be32(0) + smpb);
+        udta = box("udta", box("meta", QByteArray(4, '\0') + box("ilst", box("----", item))));
+    }
+    return box("ftyp", "iso5\0\0\0\0") + box("moov", box("mvhd", QByteArray(100, '\0')) + trak + udta);
+}
+
 } // namespace
 
 // What HLS streams say about their own length and priming, read as the relay passes them on.
@@ -85,6 +107,31 @@ private Q_SLOTS:
             QVERIFY(qAbs(*start - seconds) < 1e-12);
     }
 
+    // Without an edit list nothing in the stream says where the priming ends: a hint in the file
+    // says it, else the AAC encoders' one frame.
+    void presentationStart_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<double>("seconds"); // -1: none
+        QTest::newRow("edit list") << init(44100, {2112}) << 2112.0 / 44100;
+        QTest::newRow("AAC without edit list") << initWithoutEdits("mp4a", 44100) << 1024.0 / 44100;
+        QTest::newRow("AAC at 48 kHz") << initWithoutEdits("mp4a", 48000) << 1024.0 / 48000;
+        QTest::newRow("iTunSMPB hint") << initWithoutEdits("mp4a", 44100, " 00000000 00000840 000001CA 0000000000046E00")
+                                       << 2112.0 / 44100;
+        QTest::newRow("broken hint") << initWithoutEdits("mp4a", 44100, " zz") << 1024.0 / 44100;
+        QTest::newRow("not AAC") << initWithoutEdits("Opus", 48000) << -1.0;
+        QTest::newRow("moov not complete yet") << initWithoutEdits("mp4a", 44100).chopped(10) << -1.0;
+    }
+    void presentationStart()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(double, seconds);
+        const auto start = StreamTimingParser::presentationStart(data);
+        QCOMPARE(start.has_value(), seconds >= 0);
+        if (start)
+            QVERIFY2(qAbs(*start - seconds) < 1e-12, qPrintable(QString::number(*start * 44100)));
+    }
+
     // The stand-in packages its HLS as a Jellyfin server's ffmpeg does: the init segment's edit
     // list skips the priming and the playlist's durations add up to the source's length.
     void standinPackagesLikeTheServer()
@@ -99,6 +146,14 @@ private Q_SLOTS:
         const auto start = StreamTimingParser::editListStart(f.readAll());
         QVERIFY(start);
         QCOMPARE(qRound(*start * 44100), 1024);
+        // The same init segment as packagers that write no edit list send it.
+        QVERIFY(f.seek(0));
+        const QByteArray bare = lirra::standin::initWithoutEditList(f.readAll());
+        QVERIFY(!bare.contains("elst"));
+        QVERIFY(!StreamTimingParser::editListStart(bare));
+        const auto primed = StreamTimingParser::presentationStart(bare);
+        QVERIFY(primed);
+        QCOMPARE(qRound(*primed * 44100), 1024);
         const auto total = StreamTimingParser::playlistDuration(lirra::standin::hlsMediaPlaylist(package, {}));
         QVERIFY(total);
         QCOMPARE(qRound64(*total * 44100), qint64(3 * 44100));

@@ -501,6 +501,32 @@ bool packageHls(const QString &sourcePath, const QString &outDir, double segment
     return true;
 }
 
+QByteArray initWithoutEditList(const QByteArray &init)
+{
+    QByteArray out;
+    for (const Box &b : topLevelBoxes(init, 0, init.size())) {
+        if (b.type != "moov") {
+            out += init.mid(b.offset, b.size);
+            continue;
+        }
+        QByteArray moov;
+        for (const Box &m : topLevelBoxes(init, b.offset + 8, b.offset + b.size)) {
+            if (m.type != "trak") {
+                moov += init.mid(m.offset, m.size);
+                continue;
+            }
+            QByteArray trak;
+            for (const Box &t : topLevelBoxes(init, m.offset + 8, m.offset + m.size)) {
+                if (t.type != "edts")
+                    trak += init.mid(t.offset, t.size);
+            }
+            moov += box("trak", trak);
+        }
+        out += box("moov", moov);
+    }
+    return out;
+}
+
 QByteArray hlsMediaPlaylist(const HlsPackage &package, const QByteArray &querySuffix)
 {
     QByteArray out = "#EXTM3U\n#EXT-X-VERSION:7\n";

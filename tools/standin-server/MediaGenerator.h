@@ -63,6 +63,10 @@ struct HlsPackage {
 bool packageHls(const QString &sourcePath, const QString &outDir, double segmentSeconds, HlsPackage *package,
                 QString *error = nullptr);
 
+// The init segment `init` (ftyp + moov) with every track's edit list removed, as packagers that
+// write none send it: nothing then says where the encoder's priming ends.
+QByteArray initWithoutEditList(const QByteArray &init);
+
 // The media playlist text for `package`: "#EXT-X-MAP:URI=" the init segment, then each segment.
 // Each URI is the file name followed by `querySuffix` (e.g. "?api_key=...", or empty).
 QByteArray hlsMediaPlaylist(const HlsPackage &package, const QByteArray &querySuffix);

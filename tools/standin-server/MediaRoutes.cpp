@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QVariantMap>
 
 namespace lirra::standin {
@@ -19,6 +20,7 @@ constexpr char kTokensProperty[] = "lirraMediaTokens";
 constexpr char kCacheProperty[] = "lirraMediaCacheDir";
 constexpr char kStallProperty[] = "lirraMediaStall";
 constexpr char kCutShortProperty[] = "lirraMediaCutShort";
+constexpr char kNoEditListProperty[] = "lirraHlsNoEditList";
 
 QString requestToken(const RecordedRequest &req)
 {
@@ -204,7 +206,32 @@ const HlsPackage *routePackage(const ExchangePtr &ex, const StandinServer::Media
     return package;
 }
 
+// The package's init segment as this server sends it: without its edit list when so set (kept
+// beside the package's own, made on first use).
+QString initSegmentPath(StandinServer &server, const HlsPackage &package)
+{
+    const QString withList = QDir(package.dir).filePath(package.initFileName);
+    if (!server.property(kNoEditListProperty).toBool())
+        return withList;
+    const QString without = QDir(package.dir).filePath(QStringLiteral("init-no-edit-list.mp4"));
+    if (QFileInfo(without).lastModified() < QFileInfo(withList).lastModified() || !QFileInfo::exists(without)) {
+        QFile in(withList);
+        QSaveFile out(without);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return withList;
+        out.write(initWithoutEditList(in.readAll()));
+        if (!out.commit())
+            return withList;
+    }
+    return without;
+}
+
 } // namespace
+
+void setHlsEditList(StandinServer &server, bool withEditList)
+{
+    server.setProperty(kNoEditListProperty, !withEditList);
+}
 
 void setMediaAccessTokens(StandinServer &server, const QStringList &tokens)
 {
@@ -293,7 +320,7 @@ void registerMediaRoutes(StandinServer &server)
         const int index = segment.chopped(4).toInt(&ok);
         QString file;
         if (ok && index == -1)
-            file = package->initFileName;
+            file = initSegmentPath(*ex->server(), *package);
         else if (ok && index >= 0 && index < package->segments.size())
             file = package->segments[index].fileName;
         if (file.isEmpty()) {

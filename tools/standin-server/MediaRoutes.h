@@ -27,5 +27,8 @@ void setMediaStallAfter(StandinServer &server, const QString &itemId, qint64 byt
 // one and ended by closing the connection. The item's "MediaSources" still give the whole size.
 // Negative clears it.
 void setMediaCutShort(StandinServer &server, const QString &itemId, qint64 bytes, bool announceLength = true);
+// HLS init segments with (the default, as ffmpeg writes them) or without an edit list, as some
+// packagers send them: then nothing in the stream says how much priming the encoder put in front.
+void setHlsEditList(StandinServer &server, bool withEditList);
 
 } // namespace lirra::standin

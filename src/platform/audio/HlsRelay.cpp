@@ -260,8 +260,8 @@ void RelayConnection::pump()
         finish();
 }
 
-// An init segment tells where the track's presentation begins (its edit list): kept for the
-// player, which trims what comes before.
+// An init segment tells where the track's presentation begins (its edit list, or without one
+// the encoder's priming): kept for the player, which trims what comes before.
 void RelayConnection::sniffInit(const QByteArray &chunk)
 {
     if (!m_sniffing)
@@ -272,7 +272,7 @@ void RelayConnection::sniffInit(const QByteArray &chunk)
         m_sniff.clear();
         return;
     }
-    if (const auto start = StreamTimingParser::editListStart(m_sniff)) {
+    if (const auto start = StreamTimingParser::presentationStart(m_sniff)) {
         m_sniffing = false;
         m_sniff.clear();
         QMutexLocker lock(&m_server->mutex);

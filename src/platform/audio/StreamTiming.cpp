@@ -3,6 +3,8 @@
 #include <QList>
 #include <QtEndian>
 
+#include <initializer_list>
+
 namespace lirra::platform::audio {
 
 namespace {
@@ -56,7 +58,83 @@ std::optional<Box> child(const QByteArray &d, const Box &parent, const char *typ
     return std::nullopt;
 }
 
+std::optional<Box> path(const QByteArray &d, Box from, std::initializer_list<const char *> types)
+{
+    for (const char *type : types) {
+        const auto next = child(d, from, type);
+        if (!next)
+            return std::nullopt;
+        from = *next;
+    }
+    return from;
+}
+
+std::optional<Box> movieBox(const QByteArray &d)
+{
+    for (const Box &b : children(d, 0, d.size())) {
+        if (b.type == "moov")
+            return b;
+    }
+    return std::nullopt;
+}
+
+// The priming of an iTunSMPB hint (" 00000000 00000840 000001CA ..." in hexadecimal: flags,
+// priming, padding, length) anywhere in the moov.
+std::optional<qint64> smpbPriming(const QByteArray &d, const Box &moov)
+{
+    const qint64 name = d.indexOf("iTunSMPB", moov.offset);
+    if (name < 0 || name >= moov.offset + moov.size)
+        return std::nullopt;
+    const qint64 data = d.indexOf("data", name);
+    if (data < 4 || data >= moov.offset + moov.size)
+        return std::nullopt;
+    const qint64 size = be32(d, data - 4);
+    if (size < 16 || data - 4 + size > moov.offset + moov.size)
+        return std::nullopt;
+    const QList<QByteArray> fields = d.mid(data + 12, size - 16).simplified().split(' ');
+    bool ok = false;
+    const qint64 priming = fields.size() >= 2 ? fields[1].toLongLong(&ok, 16) : 0;
+    return ok && priming >= 0 && priming < 1 << 20 ? std::optional<qint64>(priming) : std::nullopt;
+}
+
+// The sample rate of the first track's AAC sample entry (mp4a), or nothing for another codec.
+std::optional<quint32> aacSampleRate(const QByteArray &d, const Box &trak)
+{
+    const auto stsd = path(d, trak, {"mdia", "minf", "stbl", "stsd"});
+    if (!stsd)
+        return std::nullopt;
+    // stsd: version, flags, entry count, then the entries.
+    const qint64 first = stsd->offset + stsd->header + 8;
+    const auto entries = children(d, first, stsd->offset + stsd->size);
+    if (entries.isEmpty() || entries.first().type != "mp4a")
+        return std::nullopt;
+    // mp4a: 6 reserved, data reference index, 8 reserved, channels, sample size, 4 reserved,
+    // then the rate in 16.16.
+    const Box &e = entries.first();
+    if (e.header + 28 > e.size)
+        return std::nullopt;
+    const quint32 rate = be32(d, e.offset + e.header + 24) >> 16;
+    return rate > 0 ? std::optional<quint32>(rate) : std::nullopt;
+}
+
+// The usual AAC-LC encoders (ffmpeg's, Apple's, FDK) prime every stream with one frame.
+constexpr qint64 kAacPriming = 1024;
+
 } // namespace
+
+std::optional<double> StreamTimingParser::presentationStart(const QByteArray &init)
+{
+    const auto moov = movieBox(init);
+    if (!moov)
+        return std::nullopt;
+    if (const auto start = editListStart(init))
+        return start;
+    const auto trak = child(init, *moov, "trak");
+    const auto rate = trak ? aacSampleRate(init, *trak) : std::nullopt;
+    if (!rate)
+        return std::nullopt;
+    return double(smpbPriming(init, *moov).value_or(kAacPriming)) / double(*rate);
+}
 
 std::optional<double> StreamTimingParser::playlistDuration(const QByteArray &playlist)
 {

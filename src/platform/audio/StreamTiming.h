@@ -24,6 +24,11 @@ public:
     // The media time the first track's edit list starts at, in seconds, when an MP4 init
     // segment (ftyp, moov) has one; nothing for any other data.
     static std::optional<double> editListStart(const QByteArray &init);
+    // Where the presentation of a complete MP4 init segment begins: its edit list's start, else
+    // the encoder's priming as a hint in the file gives it (iTunSMPB), else the usual AAC-LC
+    // encoders' one frame of 1024 samples for an AAC track. Nothing while the moov is incomplete
+    // and for anything that is not an MP4 init segment.
+    static std::optional<double> presentationStart(const QByteArray &init);
     // Whether `data` may be the beginning of an MP4 init segment worth reading whole.
     static bool looksLikeInitSegment(const QByteArray &data);
 };
