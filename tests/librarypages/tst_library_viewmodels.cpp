@@ -210,22 +210,28 @@ private Q_SLOTS:
         QVERIFY(vm->count() > 0);
     }
 
-    // Pages at 0, 100, 200 ...; a short page ends the paging, and so does reaching the total
-    // with the first page; a full further page asks once more.
+    // Pages at 0, 100, 200 ...; only a short page ends the paging (a full page asks once more),
+    // whatever total the server claims: one lower than the albums there are does not stop it.
     void pagesToTheEnd_data()
     {
         QTest::addColumn<int>("albums");
+        QTest::addColumn<int>("totalShortBy");
         QTest::addColumn<QStringList>("starts");
-        QTest::newRow("99") << 99 << QStringList{"0"};
-        QTest::newRow("exactly 100") << 100 << QStringList{"0"};
-        QTest::newRow("exactly 200") << 200 << QStringList{"0", "100", "200"};
-        QTest::newRow("250") << 250 << QStringList{"0", "100", "200"};
+        QTest::newRow("99") << 99 << 0 << QStringList{"0"};
+        QTest::newRow("exactly 100") << 100 << 0 << QStringList{"0", "100"};
+        QTest::newRow("exactly 200") << 200 << 0 << QStringList{"0", "100", "200"};
+        QTest::newRow("250") << 250 << 0 << QStringList{"0", "100", "200"};
+        QTest::newRow("250, a total of 100") << 250 << 150 << QStringList{"0", "100", "200"};
     }
     void pagesToTheEnd()
     {
         QFETCH(int, albums);
+        QFETCH(int, totalShortBy);
         QFETCH(QStringList, starts);
         PagesFixture fx;
+        standin::ServerQuirks quirks;
+        quirks.totalRecordCountShortBy = totalShortBy;
+        fx.server.library().setQuirks(quirks);
         fx.addAlbums(albums - 2); // the fixture's library holds two
         AlbumGridViewModel vm;
         vm.setUserContext(fx.userCtx.get());
@@ -240,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(vm.tiles()->rowCount(), albums);
         QCOMPARE(vm.loaderBase().offset(), albums);
         QCOMPARE(vm.state(), State::success);
-        QCOMPARE(vm.subtitle(), QStringLiteral("%1 albums").arg(albums));
+        QCOMPARE(vm.subtitle(), QStringLiteral("%1 albums").arg(albums - totalShortBy));
         // Each page came as one insertion at the end, never as a reset.
         QCOMPARE(inserted.size(), (albums + 99) / 100);
         QCOMPARE(vm.loaderBase().fetchedAllData(), true);
