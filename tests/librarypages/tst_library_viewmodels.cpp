@@ -5,6 +5,7 @@
 // only after the server agreed).
 
 #include "PagesFixture.h"
+#include "common/StdoutCapture.h"
 #include "common/TestMain.h"
 
 #include "components/ActionNotices.h"
@@ -423,12 +424,20 @@ private Q_SLOTS:
     void deletingAPlaylist_data()
     {
         QTest::addColumn<int>("status");
-        QTest::newRow("the server agrees") << 204;
-        QTest::newRow("the server refuses") << 500;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the server agrees") << 204 << QByteArray() << QString();
+        QTest::newRow("the server refuses") << 500 << QByteArray() << QStringLiteral("status 500");
+        // Jellyfin's answer for a playlist the user may not delete: a refusal, not a lost sign-in.
+        QTest::newRow("401 with a body") << 401 << QByteArray("\"Unauthorized access\"")
+                                         << QStringLiteral("did not allow");
+        QTest::newRow("401 without a body") << 401 << QByteArray() << QStringLiteral("Sign in again");
     }
     void deletingAPlaylist()
     {
         QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, told);
         PagesFixture fx;
         AllPlaylistsPageViewModel vm;
         vm.setUserContext(fx.userCtx.get());
@@ -439,7 +448,8 @@ private Q_SLOTS:
         QVERIFY(row > 0);
         QSignalSpy notices(ActionNotices::of(fx.userCtx.get()), &ActionNotices::posted);
         if (status != 204)
-            fx.server.injectFault(QStringLiteral("/Items/") + fx.playlistId, standin::Fault::withStatus(status), 1);
+            fx.server.injectFault(QStringLiteral("/Items/") + fx.playlistId,
+                                  standin::Fault::withStatus(status, body, "application/json"), 1);
         vm.tiles()->deleteConfirmed(row);
         QVERIFY(waitUntil([&] { return fx.requests("DELETE", QStringLiteral("/Items/") + fx.playlistId).size() == 1; }));
         if (status == 204) {
@@ -452,7 +462,25 @@ private Q_SLOTS:
             QCOMPARE(vm.tiles()->rowCount(), 3);
             QCOMPARE(vm.subtitle(), QStringLiteral("3 playlists"));
             QVERIFY(notices.first().first().toString().contains(QStringLiteral("Road & Trip")));
+            QVERIFY(notices.first().first().toString().contains(told));
+            if (told != QStringLiteral("Sign in again"))
+                QVERIFY(!notices.first().first().toString().contains(QStringLiteral("Sign in again")));
         }
+    }
+
+    // The playlists page's load does not wait for its answer: "Load End" follows "Load Start".
+    void playlistsEndLinesComeAtTheStart()
+    {
+        PagesFixture fx;
+        AllPlaylistsPageViewModel vm;
+        vm.setUserContext(fx.userCtx.get());
+        {
+            StdoutCapture out;
+            vm.load();
+            QCOMPARE(out.lines(), (QStringList{QStringLiteral("\"[AllPlaylistsPageViewModel] Load Start\""),
+                                               QStringLiteral("\"[AllPlaylistsPageViewModel] Load End\"")}));
+        }
+        QVERIFY(waitUntil([&] { return vm.state() == State::success; }));
     }
 
     void guestWithoutPlaylistsCountsTheFavouritesTile()
