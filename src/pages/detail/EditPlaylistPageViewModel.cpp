@@ -76,6 +76,8 @@ void adoptAddedIds(QList<PlaylistSaveEntry> &target, const QStringList &added, c
 
 QString cannotHoldText(const QString &title)
 {
+    if (title.isEmpty())
+        return EditPlaylistPageViewModel::tr("The server cannot hold the list in this order. Nothing was saved.");
     return EditPlaylistPageViewModel::tr(
                "The server cannot tell the copies of “%1” apart, so it cannot hold the list as shown. "
                "Nothing was saved: remove every copy of it, or leave its copies where they were.")
