@@ -8,7 +8,7 @@
 //
 // Failures are thrown: NetworkError (no answer, time-out), json::JsonError (a body that cannot
 // be encoded or decoded), HTTPStatusError (an error status where one is reported),
-// JellyfinClientErrors (the cases named there), PlaylistEntryError.
+// JellyfinClientErrors (the cases named there).
 //
 // GCC 12 cannot compile a braced list of string literals inside a co_await expression
 // ("array used as initializer"): build a QueryItems list in a local first, then co_await.
@@ -118,8 +118,8 @@ public:
     QCoro::Task<void> addToPlaylist(QString playlistId, QStringList itemIds) const;
     QCoro::Task<PlaylistDto> getPlaylist(QString playlistId) const;
     QCoro::Task<void> updatePlaylist(QString playlistId, QString name, bool isPublic) const;
-    // An entry id the playlist does not hold throws PlaylistEntryError before anything is sent
-    // (the server would answer success and change nothing).
+    // A server answers a move or removal of an entry it does not hold (or a move it does not
+    // carry out) with success: read the playlist back to know what it holds.
     QCoro::Task<void> movePlaylistItem(QString playlistId, QString entryId, int newIndex) const;
     // entryIds: one entry id, or several joined with ",".
     QCoro::Task<void> removeFromPlaylist(QString playlistId, QString entryIds) const;

@@ -5,7 +5,6 @@
 #include "JellyfinClientPrivate.h"
 
 #include <QCoreApplication>
-#include <QSet>
 
 namespace lirra {
 
@@ -24,36 +23,12 @@ QCoro::Task<void> write(std::shared_ptr<const JellyfinClient::Shared> d, QByteAr
 {
     const HTTPAnswer answer = co_await d->http->send(method, path, std::move(query), std::move(body));
     if (!answer.isSuccess())
-        throw HTTPStatusError(answer.status, action);
+        throw HTTPStatusError(answer.status, action, answer.body);
 }
 
 QString playlistPath(const QString &playlistId)
 {
     return QLatin1String("/Playlists/") + seg(playlistId);
-}
-
-// Real servers answer a move or removal of an unknown entry with success and change nothing, so
-// the entries are checked first.
-QCoro::Task<void> requireEntries(std::shared_ptr<const JellyfinClient::Shared> d, QString playlistId,
-                                 QStringList entryIds, QString action)
-{
-    QueryItems query{{QStringLiteral("UserId"), d->user.Id}};
-    const HTTPAnswer answer =
-        co_await d->http->send("GET", playlistPath(playlistId) + QLatin1String("/Items"), std::move(query));
-    if (!answer.isSuccess())
-        throw HTTPStatusError(answer.status, action);
-    auto future = runOffThread([body = answer.body] { return decodeItemsPage(body); });
-    auto outcome = co_await future;
-    const auto page = outcome.take();
-    QSet<QString> present;
-    for (const BaseItemDto &entry : page.Items) {
-        if (entry.PlaylistItemId)
-            present.insert(*entry.PlaylistItemId);
-    }
-    for (const QString &id : entryIds) {
-        if (!present.contains(id))
-            throw PlaylistEntryError(id);
-    }
 }
 
 // Encoded before anything is sent: a record the codec refuses (a non-finite number) fails the
@@ -112,8 +87,6 @@ QCoro::Task<void> JellyfinClient::movePlaylistItem(QString playlistId, QString e
 {
     const auto d = this->d;
     const QString action = tr("The playlist entry could not be moved.");
-    QStringList entries{entryId};
-    co_await requireEntries(d, playlistId, entries, action);
     co_await write(d, "POST",
                    playlistPath(playlistId) + QLatin1String("/Items/") + seg(entryId) + QLatin1String("/Move/") +
                        QString::number(newIndex),
@@ -124,7 +97,6 @@ QCoro::Task<void> JellyfinClient::removeFromPlaylist(QString playlistId, QString
 {
     const auto d = this->d;
     const QString action = tr("The songs could not be removed from the playlist.");
-    co_await requireEntries(d, playlistId, entryIds.split(QLatin1Char(','), Qt::SkipEmptyParts), action);
     QueryItems query{{QStringLiteral("entryIds"), entryIds}};
     co_await write(d, "DELETE", playlistPath(playlistId) + QLatin1String("/Items"), std::move(query), std::nullopt,
                    action);

@@ -65,23 +65,37 @@ TooManyItemsError::TooManyItemsError(qint64 limitItems)
 {
 }
 
-HTTPStatusError::HTTPStatusError(int status, const QString &action)
-    : lirra::Error(action.isEmpty() ? describe(status) : action + QLatin1Char(' ') + describe(status)), m_status(status)
+Unauthorized classifyUnauthorized(int status, const QByteArray &body)
+{
+    if (status != 401)
+        return Unauthorized::no;
+    return body.trimmed().isEmpty() ? Unauthorized::signInRejected : Unauthorized::actionRefused;
+}
+
+HTTPStatusError::HTTPStatusError(int status, const QString &action, const QByteArray &body)
+    : lirra::Error(action.isEmpty() ? describe(status, classifyUnauthorized(status, body))
+                                    : action + QLatin1Char(' ') + describe(status, classifyUnauthorized(status, body))),
+      m_status(status), m_unauthorized(classifyUnauthorized(status, body))
 {
 }
 
-HTTPStatusError::HTTPStatusError(int status, QString text, OwnText) : lirra::Error(std::move(text)), m_status(status) {}
+HTTPStatusError::HTTPStatusError(int status, QString text, OwnText)
+    : lirra::Error(std::move(text)), m_status(status), m_unauthorized(classifyUnauthorized(status, {}))
+{
+}
 
 HTTPStatusError HTTPStatusError::withText(int status, QString text)
 {
     return HTTPStatusError(status, std::move(text), OwnText{});
 }
 
-QString HTTPStatusError::describe(int status)
+QString HTTPStatusError::describe(int status, Unauthorized unauthorized)
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("HTTPStatusError", text); };
     if (status == 400)
         return tr("The server rejected the request (status 400). The library may have changed; reload and try again.");
+    if (status == 401 && unauthorized == Unauthorized::actionRefused)
+        return tr("The server did not allow this (status 401).");
     if (status == 401)
         return tr("The server no longer accepts this sign-in (status 401). Sign in again.");
     if (status == 403)

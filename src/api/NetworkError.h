@@ -38,25 +38,37 @@ public:
     explicit TooManyItemsError(qint64 limitItems);
 };
 
+// What a status 401 says. Jellyfin refuses one action the user may not take (deleting an item
+// of someone else) with 401 and a body ("Unauthorized access"); only a 401 without a body means
+// the sign-in itself is no longer accepted.
+enum class Unauthorized { no, actionRefused, signInRejected };
+Unauthorized classifyUnauthorized(int status, const QByteArray &body);
+
 // The server answered, but with a status that says the request failed (a write call refused,
 // or a page whose error body is not the expected record). `action` opens the message
-// ("The playlist could not be created.") and may be empty.
+// ("The playlist could not be created.") and may be empty. `body` is the answer's, read only to
+// tell a refused action from a rejected sign-in (classifyUnauthorized); without it a 401 counts
+// as a rejected sign-in.
 class HTTPStatusError : public lirra::Error
 {
 public:
-    explicit HTTPStatusError(int status, const QString &action = {});
+    explicit HTTPStatusError(int status, const QString &action = {}, const QByteArray &body = {});
     // An error status with a text of its own, where the general one would point the wrong way.
     static HTTPStatusError withText(int status, QString text);
 
     int status() const { return m_status; }
+    // A 401 that means the token is no longer accepted (not a refused action).
+    bool isSignInRejected() const { return m_unauthorized == Unauthorized::signInRejected; }
+    Unauthorized unauthorized() const { return m_unauthorized; }
 
-    static QString describe(int status);
+    static QString describe(int status, Unauthorized unauthorized = Unauthorized::signInRejected);
 
 private:
     struct OwnText {};
     HTTPStatusError(int status, QString text, OwnText);
 
     int m_status;
+    Unauthorized m_unauthorized = Unauthorized::no;
 };
 
 } // namespace lirra

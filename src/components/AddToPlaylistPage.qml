@@ -100,9 +100,9 @@ FocusScope {
         leftPadding: 14
         rightPadding: 14
         bottomPadding: 8
-        visible: vm.errorText.length > 0
-        text: vm.errorText
-        color: Theme.destructive
+        visible: text.length > 0
+        text: vm.errorText.length > 0 ? vm.errorText : vm.noticeText
+        color: vm.errorText.length > 0 ? Theme.destructive : Theme.secondary
         font.pixelSize: Theme.captionSize + 1
         wrapMode: Text.Wrap
         textFormat: Text.PlainText

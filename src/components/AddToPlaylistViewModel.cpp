@@ -7,7 +7,38 @@
 #include "model/ModelText.h"
 #include "session/UserContext.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 namespace lirra {
+
+namespace {
+
+// How often each of `ids` stands in the playlist, read page by page until a short page.
+QCoro::Task<QHash<QString, int>> countsInPlaylist(JellyfinClient client, QString playlistId, QStringList ids)
+{
+    QHash<QString, int> counts;
+    for (const QString &id : ids)
+        counts.insert(id, 0);
+    int start = 0;
+    for (;;) {
+        auto request = client.getPlaylistItems(playlistId, start, AddToPlaylistViewModel::entryPageSize);
+        const BaseItemDtoQueryResult page = co_await std::move(request);
+        for (const BaseItemDto &item : page.Items) {
+            auto it = counts.find(item.Id);
+            if (it != counts.end())
+                ++*it;
+        }
+        start += int(page.Items.size());
+        if (page.Items.size() < AddToPlaylistViewModel::entryPageSize)
+            break;
+    }
+    co_return counts;
+}
+
+} // namespace
 
 AddToPlaylistViewModel::AddToPlaylistViewModel(QObject *parent)
     : QObject(parent)
@@ -78,6 +109,24 @@ void AddToPlaylistViewModel::setErrorText(const QString &text)
         return;
     m_errorText = text;
     Q_EMIT errorTextChanged();
+}
+
+void AddToPlaylistViewModel::setNoticeText(const QString &text)
+{
+    if (m_noticeText == text)
+        return;
+    m_noticeText = text;
+    Q_EMIT errorTextChanged();
+}
+
+QString AddToPlaylistViewModel::playlistName(const QString &playlistId) const
+{
+    for (const QVariant &row : m_playlists) {
+        const QVariantMap map = row.toMap();
+        if (map.value(QStringLiteral("id")).toString() == playlistId)
+            return map.value(QStringLiteral("name")).toString();
+    }
+    return unknownLabel();
 }
 
 void AddToPlaylistViewModel::fail(const QString &what, std::exception_ptr error)
@@ -151,10 +200,44 @@ QCoro::Task<void> AddToPlaylistViewModel::runAdd(QPointer<AddToPlaylistViewModel
         const QStringList ids = co_await self->fetchTrackIds();
         if (!self)
             co_return;
+        self->setNoticeText({});
+        // The server answers success when it skips a track it holds already, so what it held
+        // before and after tells what was added.
+        auto countBefore = countsInPlaylist(client, playlistId, ids);
+        const QHash<QString, int> before = co_await std::move(countBefore);
+        if (!self)
+            co_return;
         co_await client.addToPlaylist(playlistId, ids);
         if (!self)
             co_return;
+        int skipped = 0;
+        if (std::any_of(before.cbegin(), before.cend(), [](int n) { return n > 0; })) {
+            auto countAfter = countsInPlaylist(client, playlistId, ids);
+            const QHash<QString, int> after = co_await std::move(countAfter);
+            if (!self)
+                co_return;
+            QSet<QString> counted;
+            for (const QString &id : ids) {
+                if (counted.contains(id))
+                    continue;
+                counted.insert(id);
+                if (before.value(id) > 0 && after.value(id) <= before.value(id))
+                    skipped += int(ids.count(id));
+            }
+        }
         self->setBusy(false);
+        const QString name = self->playlistName(playlistId);
+        if (skipped > 0 && skipped == ids.size()) {
+            self->setNoticeText(ids.size() == 1 ? tr("This song is already in “%1”.").arg(name)
+                                                : tr("These songs are already in “%1”.").arg(name));
+            co_return;
+        }
+        if (skipped > 0 && self->m_userCtx)
+            ActionNotices::of(self->m_userCtx)
+                ->postInfo(tr("%1 of %2 songs were added to “%3”; the others were already in it.")
+                               .arg(ids.size() - skipped)
+                               .arg(ids.size())
+                               .arg(name));
         Q_EMIT self->done();
     } catch (...) {
         if (self)

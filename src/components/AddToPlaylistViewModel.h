@@ -6,7 +6,10 @@
 // TrackIdProvider and one of its items (a tile list and the tile's id).
 //
 // Picking a playlist adds the tracks and, on success, reports done (the sheet closes); a failure
-// keeps the sheet open with the error. While an add runs, further picks are ignored, so a double
+// keeps the sheet open with the error. A server may skip tracks the playlist holds already and
+// answer success all the same (Jellyfin 10.10 never makes a second copy): when every track was
+// there already the sheet stays and says so (`noticeText`); when some were, it closes and the
+// session's notices say how many were added. While an add runs, further picks are ignored, so a double
 // click adds once. "New Playlist" opens the new-playlist form with the tracks; the list reloads
 // each time the form closes.
 
@@ -36,11 +39,15 @@ class AddToPlaylistViewModel : public QObject
     // An add, or the id fetch for the form, is running.
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // Not a failure: "This song is already in “Road trip”."
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY errorTextChanged)
     Q_PROPERTY(bool showNewPlaylistForm READ showNewPlaylistForm WRITE setShowNewPlaylistForm NOTIFY showNewPlaylistFormChanged)
     Q_PROPERTY(QStringList formTrackIds READ formTrackIds NOTIFY formTrackIdsChanged)
 
 public:
     static constexpr int playlistLimit = 100;
+    // The page size of the reads that tell which tracks a playlist holds.
+    static constexpr int entryPageSize = 1000;
 
     explicit AddToPlaylistViewModel(QObject *parent = nullptr);
 
@@ -55,6 +62,7 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool isBusy() const { return m_isBusy; }
     QString errorText() const { return m_errorText; }
+    QString noticeText() const { return m_noticeText; }
     bool showNewPlaylistForm() const { return m_showNewPlaylistForm; }
     void setShowNewPlaylistForm(bool show);
     QStringList formTrackIds() const { return m_formTrackIds; }
@@ -83,6 +91,8 @@ private:
     void setLoading(bool loading);
     void setBusy(bool busy);
     void setErrorText(const QString &text);
+    void setNoticeText(const QString &text);
+    QString playlistName(const QString &playlistId) const;
     // An add or the id fetch failed: no longer busy, the error shown.
     void fail(const QString &what, std::exception_ptr error);
 
@@ -95,6 +105,7 @@ private:
     bool m_isLoading = false;
     bool m_isBusy = false;
     QString m_errorText;
+    QString m_noticeText;
     bool m_showNewPlaylistForm = false;
     QStringList m_formTrackIds;
     quint64 m_loadGeneration = 0;

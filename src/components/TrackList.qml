@@ -6,7 +6,8 @@ import Lirra
 // sheet for all rows, and the footer under the last row ("12 songs, 48 minutes"; off with
 // showsFooter). The keyboard moves the current row; Return plays it, the menu key opens its
 // menu. `rowShown(row)` tells a paged page that a row came into view (new or recycled; the
-// cache buffer builds rows a little ahead, so a next page is asked for just before the end).
+// cache buffer builds rows a little ahead, so a next page is asked for just before the end),
+// and the last row again whenever the list is scrolled to its end.
 ListView {
     id: list
 
@@ -17,6 +18,11 @@ ListView {
     property string highlightedTrackId
 
     signal rowShown(int row)
+
+    // Reaching the end again counts as the last row showing again: after a further page failed,
+    // the next scroll to the end asks once more (the cache buffer keeps the last row built, so
+    // it does not appear anew).
+    onAtYEndChanged: if (atYEnd && count > 0 && contentHeight > height) rowShown(count - 1)
 
     model: tracks
     clip: true

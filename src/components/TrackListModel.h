@@ -83,6 +83,9 @@ public:
     // replaces only what follows.
     void setTracks(const QList<TrackMetadata> &tracks);
     void appendTracks(const QList<TrackMetadata> &tracks);
+    // The same under keys of the caller's (a playlist's entries, where one song may stand twice).
+    void setKeyedRows(QList<Row> rows) { setRows(std::move(rows)); }
+    void appendKeyedRows(QList<Row> rows) { insertRowsAt(int(m_rows.size()), std::move(rows)); }
     Q_INVOKABLE void clear();
 
     const TrackMetadata *trackAt(int row) const;

@@ -57,6 +57,14 @@ public:
     bool isFetching() const { return m_fetching; }
     // Off: only failures are printed.
     void setPrintsProgress(bool on) { m_printsProgress = on; }
+    // When the "Load End" and "Load More End" lines come: after the answer was applied (the
+    // default), or as soon as the fetch has started, before any answer (they mark the return of
+    // a call that does not wait).
+    void setEndLinesAtStart(bool loadEnd, bool loadMoreEnd)
+    {
+        m_loadEndAtStart = loadEnd;
+        m_loadMoreEndAtStart = loadMoreEnd;
+    }
 
     // Writes one progress line to standard output: "[<label>] <event>" in quoted form.
     static void printLine(const QString &text);
@@ -93,6 +101,8 @@ protected:
     qint64 m_generation = 0;
     bool m_fetching = false;
     bool m_printsProgress = true;
+    bool m_loadEndAtStart = false;
+    bool m_loadMoreEndAtStart = false;
 };
 
 template <typename T>
@@ -119,6 +129,8 @@ public:
         printEvent("Load Start");
         setState(State::loading);
         m_fetchedAllData = false;
+        if (m_loadEndAtStart)
+            printEvent("Load End");
 
         if (m_fetching) {
             co_await waitForIdleFetch();
@@ -140,14 +152,17 @@ public:
                 if (pageArrived)
                     m_offset = m_items.size();
                 setState(State::error);
-                printEvent("Load End");
+                if (!m_loadEndAtStart)
+                    printEvent("Load End");
                 co_return;
             }
 
             Page &page = *fetched.page;
             const qint64 next = startIndex + page.items.size();
             setTotal(page.total);
-            if (page.items.size() < limit)
+            // Only a short page ends the list: the server's total is shown, never trusted (it can
+            // be lower than what the list holds). A page that does not advance ends it too.
+            if (page.items.size() < limit || next == startIndex)
                 m_fetchedAllData = true;
             // The first page replaces the old list; later ones extend it (no copy of the whole).
             const int first = pageArrived ? int(m_items.size()) : 0;
@@ -161,15 +176,14 @@ public:
             Q_EMIT itemsLanded(first, int(m_items.size()) - first);
             Q_EMIT itemsChanged();
 
-            if (eager && !m_fetchedAllData && next < page.total) {
+            if (eager && !m_fetchedAllData) {
                 startIndex = next;
                 continue;
             }
-            if (next >= page.total)
-                m_fetchedAllData = true;
             m_offset = next;
             setState(State::success);
-            printEvent("Load End");
+            if (!m_loadEndAtStart)
+                printEvent("Load End");
             co_return;
         }
     }
@@ -183,13 +197,16 @@ public:
         setState(State::loadingMore);
 
         auto request = fetchOnce(fetch, m_offset, m_pageSize, m_generation);
+        if (m_loadMoreEndAtStart)
+            printEvent("Load More End");
         Fetched fetched = co_await std::move(request);
         if (!fetched.current)
             co_return;
         if (fetched.error) {
             printError(fetched.error);
             setState(State::error);
-            printEvent("Load More End");
+            if (!m_loadMoreEndAtStart)
+                printEvent("Load More End");
             co_return;
         }
         Page &page = *fetched.page;
@@ -203,7 +220,8 @@ public:
         Q_EMIT itemsLanded(first, int(m_items.size()) - first);
         Q_EMIT itemsChanged();
         setState(State::success);
-        printEvent("Load More End");
+        if (!m_loadMoreEndAtStart)
+            printEvent("Load More End");
     }
 
     // Takes out the item at `row` after the server removed it: the offset of the next page and

@@ -1,5 +1,6 @@
 // Playlist edits, favourites and playback reports: method, path, query and body of each write,
-// the status rulings (a refused edit fails, a refused report does not), and unknown entries.
+// the status rulings (a refused edit fails, a refused report does not, a 401 with a body is a
+// refusal and not a lost sign-in).
 
 #include "ClientFixture.h"
 #include "common/TestMain.h"
@@ -148,27 +149,47 @@ private Q_SLOTS:
         QVERIFY(error->message().contains(QString::number(status)));
     }
 
-    void unknownEntry_data()
+    // Only a 401 without a body says the sign-in is gone; with one, the server refused this one
+    // action (Jellyfin's answer to deleting a playlist of someone else).
+    void unauthorizedWithAndWithoutBody_data()
     {
-        QTest::addColumn<E>("e");
-        QTest::newRow("move") << E::move;
-        QTest::newRow("remove one of two") << E::removeTwo;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("signInRejected");
+        QTest::newRow("\"Unauthorized access\"") << QByteArray("\"Unauthorized access\"") << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("blank") << QByteArray(" \r\n") << true;
     }
-    void unknownEntry()
+    void unauthorizedWithAndWithoutBody()
     {
-        QFETCH(E, e);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, signInRejected);
         ClientFixture f;
         f.start();
-        // the playlist holds e1 only; e2 is gone
-        f.server.script("GET", "/Playlists/pl1/Items",
-                        Response::json(pageJson({itemJson("t1", "a", {{"PlaylistItemId", "e1"}})})));
-        const auto error = awaitError<PlaylistEntryError>(run(*f.client, e));
+        f.server.script("DELETE", "/Items/pl1", Response::rawJson(body, 401));
+        const auto error = awaitError<HTTPStatusError>(f.client->deleteItem("pl1"));
         QVERIFY(error);
-        QCOMPARE(error->entryId(), QString("e2"));
+        QCOMPARE(error->status(), 401);
+        QCOMPARE(error->isSignInRejected(), signInRejected);
+        QCOMPARE(error->message().contains(QStringLiteral("Sign in again")), signInRejected);
+        if (!signInRejected)
+            QVERIFY(error->message().contains(QStringLiteral("did not allow")));
+        QCOMPARE(classifyUnauthorized(401, body),
+                 signInRejected ? Unauthorized::signInRejected : Unauthorized::actionRefused);
+    }
+
+    // A move or removal goes out as it is, with no read of the playlist before it.
+    void editsSendNoRead()
+    {
+        ClientFixture f;
+        f.start();
+        f.server.script("POST", "/Playlists/pl1/Items/e2/Move/3", Response::empty(204));
+        f.server.script("DELETE", "/Playlists/pl1/Items", Response::empty(204));
+        await(run(*f.client, E::move));
+        await(run(*f.client, E::removeTwo));
         const auto requests = f.server.requests();
-        QCOMPARE(requests.size(), 1); // the check only: nothing was changed
-        QCOMPARE(requests.first().method, QByteArray("GET"));
-        QCOMPARE(queryTexts(requests.first()), QStringList{"UserId=" + kUserId});
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(0).method, QByteArray("POST"));
+        QCOMPARE(requests.at(1).method, QByteArray("DELETE"));
     }
 
     void getPlaylist_data()

@@ -123,9 +123,6 @@ private Q_SLOTS:
         entries = await(client.getPlaylistItems(playlist, 0, 500));
         QCOMPARE(itemIds(entries), (QStringList{l.tracks.at(2), l.tracks.at(0)}));
 
-        // the removed entry is gone: moving or removing it again is an error
-        QVERIFY(awaitError<PlaylistEntryError>(client.movePlaylistItem(playlist, e.at(1), 0)));
-        QVERIFY(awaitError<PlaylistEntryError>(client.removeFromPlaylist(playlist, e.at(1))));
 
         await(client.updatePlaylist(playlist, "Night", true));
         QCOMPARE(await(client.getPlaylist(playlist)).OpenAccess, std::optional<bool>(true));

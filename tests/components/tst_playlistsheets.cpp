@@ -1,11 +1,13 @@
 // The add-to-playlist sheet's and the new-playlist form's view models against the stand-in:
-// what they list and send, one add per pick however often it is clicked, failures that keep
-// the sheet or form open with the error, and the form closing after a creation.
+// what they list and send, one add per pick however often it is clicked, a song already there
+// (which a 10.10 server skips), failures that keep the sheet or form open with the error, and
+// the form closing after a creation.
 
 #include "LibraryFixture.h"
 #include "common/TestMain.h"
 
 #include "components/AddPlaylistFormViewModel.h"
+#include "components/ActionNotices.h"
 #include "components/AddToPlaylistViewModel.h"
 #include "components/AlbumMetadataItem.h"
 #include "components/TileListModel.h"
@@ -87,6 +89,51 @@ private Q_SLOTS:
         QCOMPARE(done.count(), 1);
         QCOMPARE(entryItems(fx, fx.emptyPlaylistId), QStringList{fx.soloTrackId});
         QCOMPARE(entryItems(fx, fx.playlistId).size(), 2);
+    }
+
+    // A song the playlist holds already: a 10.10 server skips it and answers 204, so the sheet
+    // says it was there and stays; a server that adds a second copy closes the sheet as usual.
+    // Of several songs, some there already: the sheet closes and the notice says how many went in.
+    void aSongAlreadyThere_data()
+    {
+        QTest::addColumn<bool>("jellyfin1010");
+        QTest::newRow("10.10: skipped") << true;
+        QTest::newRow("own form: a second copy") << false;
+    }
+    void aSongAlreadyThere()
+    {
+        QFETCH(bool, jellyfin1010);
+        LibraryFixture fx;
+        if (jellyfin1010)
+            fx.server.library().setQuirks(standin::ServerQuirks::jellyfin1010());
+        AddToPlaylistViewModel vm;
+        vm.setUserContextObject(fx.userCtx.get());
+        vm.load();
+        QVERIFY(waitUntil([&] { return !vm.isLoading(); }));
+        vm.setTrackIds({fx.albumTrackIds.at(0)});
+        QSignalSpy done(&vm, &AddToPlaylistViewModel::done);
+        vm.addTo(fx.playlistId);
+        QVERIFY(waitUntil([&] { return !vm.isBusy(); }));
+        if (jellyfin1010) {
+            QCOMPARE(done.count(), 0);
+            QCOMPARE(vm.noticeText(), QStringLiteral("This song is already in “Road & Trip”."));
+            QVERIFY(vm.errorText().isEmpty());
+            QCOMPARE(entryItems(fx, fx.playlistId).size(), 2);
+        } else {
+            QCOMPARE(done.count(), 1);
+            QVERIFY(vm.noticeText().isEmpty());
+            QCOMPARE(entryItems(fx, fx.playlistId).size(), 3);
+        }
+
+        // Two songs, one there already.
+        QSignalSpy informed(ActionNotices::of(fx.userCtx.get()), &ActionNotices::informed);
+        vm.setTrackIds({fx.albumTrackIds.at(2), fx.albumTrackIds.at(1)});
+        vm.addTo(fx.playlistId);
+        QVERIFY(waitUntil([&] { return done.count() == (jellyfin1010 ? 1 : 2); }));
+        QCOMPARE(informed.count(), jellyfin1010 ? 1 : 0);
+        if (jellyfin1010)
+            QCOMPARE(informed.first().first().toString(),
+                     QStringLiteral("1 of 2 songs were added to “Road & Trip”; the others were already in it."));
     }
 
     void failedAddKeepsTheSheetOpen()

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(vm->sectionErrors(), QStringList(5, QString()));
     }
 
-    // The empty state: only when every section answered and all five are empty.
+    // The empty state: New Albums and Recent Playlists both answered, both empty.
     void emptyStateAndFailedSections_data()
     {
         QTest::addColumn<bool>("emptyLibrary");
@@ -162,6 +162,32 @@ private Q_SLOTS:
         QCOMPARE(got, counts);
         for (int s = 0; s < VM::sectionCount; ++s)
             QCOMPARE(vm->sectionErrors().at(s).isEmpty(), s != failing);
+    }
+
+    // Played songs do not make a library: without albums and playlists the page is empty, while
+    // a section that failed keeps its error.
+    void playedSongsWithoutAlbumsOrPlaylistsIsEmpty()
+    {
+        HomeFixture fx;
+        QStringList playlists;
+        for (const auto &e : fx.server.library().items())
+            if (e.kind == standin::ItemKind::Playlist)
+                playlists << e.id;
+        for (const QString &id : playlists)
+            fx.server.library().removeItem(id);
+        fx.faultWhen([](const standin::RecordedRequest &r) { return isSection(r, VM::NewAlbums); },
+                     standin::Fault::withStatus(200, R"({"Items":[],"TotalRecordCount":0,"StartIndex":0})",
+                                                "application/json"));
+        fx.faultWhen([](const standin::RecordedRequest &r) { return isSection(r, VM::FrequentlyPlayed); },
+                     standin::Fault::withStatus(500));
+        auto vm = homeFor(fx);
+        await(vm->loadAndWait());
+        QVERIFY(vm->isEmpty());
+        QVERIFY(vm->recentPlayedTracks()->count() > 0);
+        QCOMPARE(vm->newAlbums()->count(), 0);
+        QCOMPARE(vm->recentPlaylists()->count(), 0);
+        QVERIFY(!vm->sectionErrors().at(VM::FrequentlyPlayed).isEmpty());
+        QVERIFY(vm->sectionErrors().at(VM::RecentlyPlayed).isEmpty());
     }
 
     void aFilledSectionThatFailsLaterEmptiesWithItsError()

@@ -5,6 +5,7 @@
 // only after the server agreed).
 
 #include "PagesFixture.h"
+#include "common/StdoutCapture.h"
 #include "common/TestMain.h"
 
 #include "components/ActionNotices.h"
@@ -210,22 +211,28 @@ private Q_SLOTS:
         QVERIFY(vm->count() > 0);
     }
 
-    // Pages at 0, 100, 200 ...; a short page ends the paging, and so does reaching the total
-    // with the first page; a full further page asks once more.
+    // Pages at 0, 100, 200 ...; only a short page ends the paging (a full page asks once more),
+    // whatever total the server claims: one lower than the albums there are does not stop it.
     void pagesToTheEnd_data()
     {
         QTest::addColumn<int>("albums");
+        QTest::addColumn<int>("totalShortBy");
         QTest::addColumn<QStringList>("starts");
-        QTest::newRow("99") << 99 << QStringList{"0"};
-        QTest::newRow("exactly 100") << 100 << QStringList{"0"};
-        QTest::newRow("exactly 200") << 200 << QStringList{"0", "100", "200"};
-        QTest::newRow("250") << 250 << QStringList{"0", "100", "200"};
+        QTest::newRow("99") << 99 << 0 << QStringList{"0"};
+        QTest::newRow("exactly 100") << 100 << 0 << QStringList{"0", "100"};
+        QTest::newRow("exactly 200") << 200 << 0 << QStringList{"0", "100", "200"};
+        QTest::newRow("250") << 250 << 0 << QStringList{"0", "100", "200"};
+        QTest::newRow("250, a total of 100") << 250 << 150 << QStringList{"0", "100", "200"};
     }
     void pagesToTheEnd()
     {
         QFETCH(int, albums);
+        QFETCH(int, totalShortBy);
         QFETCH(QStringList, starts);
         PagesFixture fx;
+        standin::ServerQuirks quirks;
+        quirks.totalRecordCountShortBy = totalShortBy;
+        fx.server.library().setQuirks(quirks);
         fx.addAlbums(albums - 2); // the fixture's library holds two
         AlbumGridViewModel vm;
         vm.setUserContext(fx.userCtx.get());
@@ -240,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(vm.tiles()->rowCount(), albums);
         QCOMPARE(vm.loaderBase().offset(), albums);
         QCOMPARE(vm.state(), State::success);
-        QCOMPARE(vm.subtitle(), QStringLiteral("%1 albums").arg(albums));
+        QCOMPARE(vm.subtitle(), QStringLiteral("%1 albums").arg(albums - totalShortBy));
         // Each page came as one insertion at the end, never as a reset.
         QCOMPARE(inserted.size(), (albums + 99) / 100);
         QCOMPARE(vm.loaderBase().fetchedAllData(), true);
@@ -417,12 +424,20 @@ private Q_SLOTS:
     void deletingAPlaylist_data()
     {
         QTest::addColumn<int>("status");
-        QTest::newRow("the server agrees") << 204;
-        QTest::newRow("the server refuses") << 500;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the server agrees") << 204 << QByteArray() << QString();
+        QTest::newRow("the server refuses") << 500 << QByteArray() << QStringLiteral("status 500");
+        // Jellyfin's answer for a playlist the user may not delete: a refusal, not a lost sign-in.
+        QTest::newRow("401 with a body") << 401 << QByteArray("\"Unauthorized access\"")
+                                         << QStringLiteral("did not allow");
+        QTest::newRow("401 without a body") << 401 << QByteArray() << QStringLiteral("Sign in again");
     }
     void deletingAPlaylist()
     {
         QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, told);
         PagesFixture fx;
         AllPlaylistsPageViewModel vm;
         vm.setUserContext(fx.userCtx.get());
@@ -433,7 +448,8 @@ private Q_SLOTS:
         QVERIFY(row > 0);
         QSignalSpy notices(ActionNotices::of(fx.userCtx.get()), &ActionNotices::posted);
         if (status != 204)
-            fx.server.injectFault(QStringLiteral("/Items/") + fx.playlistId, standin::Fault::withStatus(status), 1);
+            fx.server.injectFault(QStringLiteral("/Items/") + fx.playlistId,
+                                  standin::Fault::withStatus(status, body, "application/json"), 1);
         vm.tiles()->deleteConfirmed(row);
         QVERIFY(waitUntil([&] { return fx.requests("DELETE", QStringLiteral("/Items/") + fx.playlistId).size() == 1; }));
         if (status == 204) {
@@ -446,7 +462,25 @@ private Q_SLOTS:
             QCOMPARE(vm.tiles()->rowCount(), 3);
             QCOMPARE(vm.subtitle(), QStringLiteral("3 playlists"));
             QVERIFY(notices.first().first().toString().contains(QStringLiteral("Road & Trip")));
+            QVERIFY(notices.first().first().toString().contains(told));
+            if (told != QStringLiteral("Sign in again"))
+                QVERIFY(!notices.first().first().toString().contains(QStringLiteral("Sign in again")));
         }
+    }
+
+    // The playlists page's load does not wait for its answer: "Load End" follows "Load Start".
+    void playlistsEndLinesComeAtTheStart()
+    {
+        PagesFixture fx;
+        AllPlaylistsPageViewModel vm;
+        vm.setUserContext(fx.userCtx.get());
+        {
+            StdoutCapture out;
+            vm.load();
+            QCOMPARE(out.lines(), (QStringList{QStringLiteral("\"[AllPlaylistsPageViewModel] Load Start\""),
+                                               QStringLiteral("\"[AllPlaylistsPageViewModel] Load End\"")}));
+        }
+        QVERIFY(waitUntil([&] { return vm.state() == State::success; }));
     }
 
     void guestWithoutPlaylistsCountsTheFavouritesTile()

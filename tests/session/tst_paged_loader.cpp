@@ -35,6 +35,7 @@ public:
     explicit ScriptedList(int size) : m_size(size) {}
 
     bool autoAnswer = false;
+    qint64 claimedTotal = -1; // the total each page claims; -1: the true size
     QList<int> failAt; // call numbers (from 0) that fail
     QList<Call> calls;
     int open = 0;    // fetches waiting now
@@ -69,7 +70,7 @@ private:
         if (failAt.contains(n))
             throw FetchFailed();
         Loader::Page page;
-        page.total = m_size;
+        page.total = claimedTotal >= 0 ? claimedTotal : m_size;
         for (qint64 i = start; i < std::min<qint64>(m_size, start + limit); ++i)
             page.items.append(int(i) + tag);
         co_return page;
@@ -134,9 +135,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("offset");
         QTest::newRow("short first page") << 40 << false << 1 << 40;
         QTest::newRow("empty list") << 0 << false << 1 << 0;
-        QTest::newRow("full first page equal to total") << 100 << false << 1 << 100;
         QTest::newRow("eager, one page") << 250 << true << 1 << 250;
-        QTest::newRow("eager, exact pages") << 1000 << true << 2 << 1000;
+        QTest::newRow("eager, exact pages: an empty page ends it") << 1000 << true << 3 << 1000;
         QTest::newRow("eager, several pages") << 1203 << true << 3 << 1203;
     }
 
@@ -160,6 +160,73 @@ private Q_SLOTS:
         QCOMPARE(list.calls.size(), fetches);
         for (const auto &call : list.calls)
             QCOMPARE(call.limit, eager ? 500 : 100);
+    }
+
+    // Only a short page ends a list, whatever total the server claims: a first page of exactly
+    // 100 asks once more, and a total lower than the items does not stop it early.
+    void onlyAShortPageEndsTheList_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("claimedTotal");
+        QTest::addColumn<QList<qint64>>("starts");
+        QTest::newRow("exactly one page") << 100 << 100 << QList<qint64>{0, 100};
+        QTest::newRow("250, a total of 100") << 250 << 100 << QList<qint64>{0, 100, 200};
+        QTest::newRow("250, a total of 0") << 250 << 0 << QList<qint64>{0, 100, 200};
+    }
+    void onlyAShortPageEndsTheList()
+    {
+        QFETCH(int, size);
+        QFETCH(int, claimedTotal);
+        QFETCH(QList<qint64>, starts);
+        ScriptedList list(size);
+        list.autoAnswer = true;
+        list.claimedTotal = claimedTotal;
+        Loader loader(QStringLiteral("L"), 100, 500);
+        test::await(loader.load(false, list.fetch()));
+        QVERIFY(!loader.fetchedAllData());
+        for (int i = 0; i < 5 && !loader.fetchedAllData(); ++i)
+            test::await(loader.loadMore(list.fetch()));
+        QVERIFY(loader.fetchedAllData());
+        QCOMPARE(loader.items(), range(0, size));
+        QCOMPARE(loader.offset(), size);
+        QCOMPARE(loader.total(), std::optional<qint64>(claimedTotal));
+        QCOMPARE(loader.state(), Loader::State::success);
+        QList<qint64> asked;
+        for (const auto &call : list.calls)
+            asked << call.start;
+        QCOMPARE(asked, starts);
+
+        // The eager form reads on past the claimed total too.
+        ScriptedList eagerList(size);
+        eagerList.autoAnswer = true;
+        eagerList.claimedTotal = claimedTotal;
+        Loader eager(QStringLiteral("L"), 100, 100);
+        test::await(eager.load(true, eagerList.fetch()));
+        QCOMPARE(eager.items(), range(0, size));
+        QVERIFY(eager.fetchedAllData());
+    }
+
+    // Where a call returns before its fetch is answered, its end line comes at once, before the
+    // answer (and a failure then prints only itself).
+    void endLinesAtStart()
+    {
+        ScriptedList list(250);
+        list.failAt = {1};
+        Loader loader(QStringLiteral("L"), 100, 500);
+        loader.setEndLinesAtStart(true, true);
+        std::optional<StdoutCapture> out(std::in_place);
+        auto load = loader.load(false, list.fetch());
+        QCOMPARE(out->lines(), (QStringList{quoted("[L] Load Start"), quoted("[L] Load End")}));
+        out.emplace();
+        list.answer(0);
+        test::await(std::move(load));
+        auto more = loader.loadMore(list.fetch());
+        QCOMPARE(out->lines(), (QStringList{quoted("[L] Load More Start"), quoted("[L] Load More End")}));
+        out.emplace();
+        list.answer(1);
+        test::await(std::move(more));
+        QCOMPARE(loader.state(), Loader::State::error);
+        QCOMPARE(out->lines(), QStringList{quoted("The server did not answer")});
     }
 
     // A further page that ends exactly at the end of the list: one more page comes back empty.

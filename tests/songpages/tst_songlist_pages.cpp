@@ -2,12 +2,14 @@
 // stand-in server, driven by object name with real mouse events: scrolling to the end asks for
 // the next pages and the footer counts them, the empty states, the favourites' cover, the
 // editor opened from the "…" menu saving a new name (the title follows and the rows reload),
-// and the songs page's sort and filter menus changing the query.
+// a failed further page asked again at the next scroll to the end, and the songs page's sort
+// and filter menus changing the query.
 
 #include "components/LibraryFixture.h"
 #include "components/QmlScene.h"
 #include "common/TestMain.h"
 
+#include "components/ActionNotices.h"
 #include "components/TrackListModel.h"
 #include "session/PagedListLoader.h"
 #include "session/Router.h"
@@ -326,6 +328,27 @@ private Q_SLOTS:
     }
 
     // A first load that fails says so over the empty list; Try Again loads.
+    // A further page that fails: a notice, and the next scroll to the end asks again, also
+    // after a scroll back so short that the last row never left the view.
+    void aFailedFurtherPageIsAskedAgainAtTheEnd()
+    {
+        PageScene s(246); // 250 songs with the fixture's
+        QSignalSpy notices(ActionNotices::of(s.fx.userCtx.get()), &ActionNotices::posted);
+        QVERIFY(s.load("SongsPage"));
+        QVERIFY(waitUntil([&] { return s.rows() == 100; }));
+        s.fx.server.injectFault(QStringLiteral("/Items"), standin::Fault::withStatus(500), 1);
+        s.scrollToEnd(QStringLiteral("songsTrackList"));
+        QVERIFY(waitUntil([&] { return notices.size() == 1; }));
+        QVERIFY(notices.first().first().toString().startsWith(QStringLiteral("More songs could not be loaded")));
+        QCOMPARE(s.rows(), 100);
+        QQuickItem *view = s.find(QStringLiteral("songsTrackList"));
+        view->setProperty("contentY", view->property("contentY").toReal() - 40);
+        s.settle();
+        s.scrollToEnd(QStringLiteral("songsTrackList"));
+        QVERIFY(waitUntil([&] { return s.rows() == 200; }));
+        QCOMPARE(s.starts(s.songRequests()), (QStringList{"0", "100", "100"}));
+    }
+
     void aFailedLoadOffersTryAgain()
     {
         PageScene s(3);

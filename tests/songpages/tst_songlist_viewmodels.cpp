@@ -1,6 +1,7 @@
 // The playlist page's and the songs page's view models against the stand-in server over
-// loopback: the exact queries (per variant and per sort, order and filter), paging to the end,
-// a song listed twice shown once, a reload or a new choice while a page is being fetched (the
+// loopback (the stand-in's own form and Jellyfin 10.10's): the exact queries (per variant and per
+// sort, order and filter), paging to the end (only a short page ends it), every entry a row, a
+// failed further page told and asked again, a reload or a new choice while a page is being fetched (the
 // older answer is dropped, so the list never mixes two orders), pages inserted as rows, empty
 // lists, failures, and the actions on the loaded songs.
 
@@ -8,6 +9,7 @@
 #include "common/StdoutCapture.h"
 #include "common/TestMain.h"
 
+#include "components/ActionNotices.h"
 #include "pages/library/PlaylistPageViewModel.h"
 #include "pages/library/SongsPageViewModel.h"
 
@@ -107,14 +109,15 @@ class PlaylistPageViewModelTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // The playlist's entries in pages of 100 from the start index the server's entries reached;
-    // the list ends with a short page or at the server's count.
+    // only a short page ends the list (a full last page asks once more). "Load End" follows
+    // "Load Start" at once, before the answer.
     void pagesToTheEnd_data()
     {
         QTest::addColumn<int>("entries");
         QTest::addColumn<QStringList>("starts");
         QTest::newRow("empty") << 0 << QStringList{"0"};
         QTest::newRow("short") << 40 << QStringList{"0"};
-        QTest::newRow("exactly one page") << 100 << QStringList{"0"};
+        QTest::newRow("exactly one page") << 100 << QStringList{"0", "100"};
         QTest::newRow("250") << 250 << QStringList{"0", "100", "200"};
     }
     void pagesToTheEnd()
@@ -153,28 +156,89 @@ private Q_SLOTS:
         QCOMPARE(vm->subtitle(), QStringLiteral("%1 songs").arg(entries));
         QCOMPARE(vm->showEmptyState(), entries == 0);
         QCOMPARE(vm->showsFooter(), entries > 0);
-        QCOMPARE(out.lines().first(), quoted("[PlaylistPageViewModel] Load Start"));
-        QVERIFY(out.lines().contains(quoted("[PlaylistPageViewModel] Load End")));
+        QCOMPARE(out.lines().mid(0, 2), (QStringList{quoted("[PlaylistPageViewModel] Load Start"),
+                                                     quoted("[PlaylistPageViewModel] Load End")}));
     }
 
-    // A song the playlist holds twice is listed once, at its first entry, on the same page or a
-    // later one; the paging and the subtitle count every entry.
-    void aSongListedTwiceIsShownOnce()
+    // Before its answer: the line marks the return of the call.
+    void loadEndComesBeforeTheAnswer()
     {
+        SongsFixture fx(3);
+        const QString id = fx.addPlaylist(fx.extraIds);
+        auto vm = fx.playlistPage(id);
+        StdoutCapture out;
+        vm->load();
+        QCOMPARE(vm->state(), State::loading);
+        QCOMPARE(out.lines(), (QStringList{quoted("[PlaylistPageViewModel] Load Start"),
+                                           quoted("[PlaylistPageViewModel] Load End")}));
+        QVERIFY(waitUntil([&] { return vm->state() == State::success; }));
+    }
+
+    // Every entry is a row, in the server's order: a song the playlist holds twice stands twice,
+    // on the same page or a later one, each row under a key of its own.
+    void aSongListedTwiceIsTwoRows_data()
+    {
+        QTest::addColumn<bool>("jellyfin1010");
+        QTest::newRow("entry ids of their own") << false;
+        QTest::newRow("10.10: the entry id is the song's") << true;
+    }
+    void aSongListedTwiceIsTwoRows()
+    {
+        QFETCH(bool, jellyfin1010);
         SongsFixture fx(160);
+        if (jellyfin1010)
+            fx.server.library().setQuirks(standin::ServerQuirks::jellyfin1010());
         QStringList entries = fx.extraIds;
         entries.insert(5, fx.extraIds.at(2));    // again on the first page
         entries.insert(150, fx.extraIds.at(3));  // again on the second page
         const QString id = fx.addPlaylist(entries);
         auto vm = fx.playlistPage(id);
+        QAbstractItemModelTester tester(vm->tracks(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         await(vm->loadAndWait());
-        QCOMPARE(vm->tracks()->count(), 99);
-        QCOMPARE(vm->offset(), 100);
+        QCOMPARE(vm->tracks()->count(), 100);
         await(vm->loadMoreAndWait());
         QVERIFY(vm->fetchedAllData());
-        QCOMPARE(rowIds(vm->tracks()), fx.extraIds);
+        QCOMPARE(rowIds(vm->tracks()), entries);
         QCOMPARE(vm->offset(), 162);
         QCOMPARE(vm->subtitle(), QStringLiteral("162 songs"));
+        QSet<QString> keys;
+        for (int i = 0; i < vm->tracks()->count(); ++i)
+            keys.insert(vm->tracks()->data(vm->tracks()->index(i), TrackListModel::KeyRole).toString());
+        QCOMPARE(keys.size(), 162);
+    }
+
+    // "Road trip" on a 10.10 server: three entries of two songs are three rows under "3 songs".
+    void roadTripOnJellyfin1010()
+    {
+        SongsFixture fx;
+        fx.server.library().setQuirks(standin::ServerQuirks::jellyfin1010());
+        const QStringList entries{fx.albumTrackIds.at(0), fx.albumTrackIds.at(1), fx.albumTrackIds.at(0)};
+        const QString id = fx.server.library().addPlaylist(QStringLiteral("Road trip"), fx.userId, entries);
+        auto vm = fx.playlistPage(id);
+        await(vm->loadAndWait());
+        QCOMPARE(vm->subtitle(), QStringLiteral("3 songs"));
+        QCOMPARE(rowIds(vm->tracks()), entries);
+    }
+
+    // A further page that fails while rows are listed is told through the session's notices,
+    // and the next time the last row shows (a scroll to the end) it is asked for again.
+    void aFailedFurtherPageIsToldAndAskedAgain()
+    {
+        SongsFixture fx(150);
+        const QString id = fx.addPlaylist(fx.extraIds);
+        auto vm = fx.playlistPage(id);
+        QSignalSpy notices(ActionNotices::of(fx.userCtx.get()), &ActionNotices::posted);
+        await(vm->loadAndWait());
+        fx.server.injectFault(QStringLiteral("/Playlists/"), standin::Fault::withStatus(500), 1);
+        vm->rowShown(99);
+        QVERIFY(waitUntil([&] { return vm->state() == State::error; }));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first().first().toString().startsWith(QStringLiteral("More songs could not be loaded")));
+        QCOMPARE(vm->tracks()->count(), 100);
+        vm->rowShown(99);
+        QVERIFY(waitUntil([&] { return vm->state() == State::success; }));
+        QCOMPARE(vm->tracks()->count(), 150);
+        QCOMPARE(fx.starts(QStringLiteral("/Playlists/%1/Items").arg(id)), (QStringList{"0", "100", "100"}));
     }
 
     // The favourite songs: the library's favourites, newest first; its own title, cover and empty
@@ -492,6 +556,38 @@ private Q_SLOTS:
         sorted.sort();
         QCOMPARE(titles, sorted);
         QCOMPARE(vm->offset(), 100);
+    }
+
+    // A further page that fails is told, and asked for again when the last row shows again.
+    void aFailedFurtherPageIsToldAndAskedAgain()
+    {
+        SongsFixture fx(146); // with the fixture's four
+        auto vm = fx.songsPage();
+        QSignalSpy notices(ActionNotices::of(fx.userCtx.get()), &ActionNotices::posted);
+        await(vm->loadAndWait());
+        fx.server.injectFault(QStringLiteral("/Items"), standin::Fault::withStatus(500), 1);
+        vm->rowShown(99);
+        QVERIFY(waitUntil([&] { return vm->state() == State::error; }));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(vm->tracks()->count(), 100);
+        vm->rowShown(99);
+        QVERIFY(waitUntil([&] { return vm->state() == State::success && vm->fetchedAllData(); }));
+        QCOMPARE(vm->tracks()->count(), 150);
+    }
+
+    // A total lower than the songs there are does not end the list early.
+    void aLowTotalDoesNotEndTheList()
+    {
+        SongsFixture fx(246);
+        standin::ServerQuirks quirks;
+        quirks.totalRecordCountShortBy = 150;
+        fx.server.library().setQuirks(quirks);
+        auto vm = fx.songsPage();
+        await(vm->loadAndWait());
+        QCOMPARE(vm->subtitle(), QStringLiteral("100 songs"));
+        for (int i = 0; i < 5 && !vm->fetchedAllData(); ++i)
+            await(vm->loadMoreAndWait());
+        QCOMPARE(vm->tracks()->count(), 250);
     }
 
     // No songs, with and without the favourites filter; a failure shows no empty state.

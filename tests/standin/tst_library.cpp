@@ -1,5 +1,6 @@
 // The stand-in server's library side: views, pages, sorting and filters, the playlist query's
-// two server-version branches, playlist editing that later reads show, favourites, lyrics,
+// two server-version branches, playlist editing that later reads show (and its 10.10 forms),
+// favourites, lyrics,
 // images, instant mixes and the large generated library.
 
 #include "HttpHelper.h"
@@ -285,6 +286,85 @@ private Q_SLOTS:
         QCOMPARE(send("POST", QStringLiteral("/Playlists/%1/Items").arg(theirs), {{QStringLiteral("ids"), tracks.at(1)}}).status, 403);
         QCOMPARE(send("DELETE", QStringLiteral("/Items/") + theirs).status, 403);
         QCOMPARE(server->library().playlistEntries(theirs).size(), 1);
+    }
+
+    // The 10.10 move rule, from the list A,B,C: the results its switch must give.
+    void jellyfin1010Moves_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("C to 1") << 2 << 1 << 204 << "ACB";
+        QTest::newRow("C to 0: never at the top") << 2 << 0 << 204 << "ACB";
+        QTest::newRow("A to 1: one further") << 0 << 1 << 204 << "BCA";
+        QTest::newRow("A to 2") << 0 << 2 << 204 << "BCA";
+        QTest::newRow("B to 5: out of range") << 1 << 5 << 500 << "ABC";
+        QTest::newRow("B to 1: its own place") << 1 << 1 << 204 << "ABC";
+    }
+    void jellyfin1010Moves()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, status);
+        QFETCH(QString, order);
+        StandinLibrary &lib = server->library();
+        lib.setQuirks(ServerQuirks::jellyfin1010());
+        const QStringList abc{tracks.at(0), tracks.at(1), tracks.at(2)};
+        const QString id = lib.addPlaylist(QStringLiteral("ABC"), userId, abc);
+        const QString entry = lib.playlistEntries(id).at(from).entryId;
+        QCOMPARE(entry, abc.at(from)); // the entry id is the song's
+        QCOMPARE(send("POST", QStringLiteral("/Playlists/%1/Items/%2/Move/%3").arg(id, entry).arg(to)).status, status);
+        QString got;
+        for (const auto &e : lib.playlistEntries(id))
+            got += QChar(char16_t(u'A' + abc.indexOf(e.itemId)));
+        QCOMPARE(got, order);
+    }
+
+    // The rest of 10.10's playlist calls and answers, each behind its switch.
+    void jellyfin1010PlaylistsAndAnswers()
+    {
+        StandinLibrary &lib = server->library();
+        // A playlist made before the switch: its entries are renamed to their songs.
+        const QString id = lib.addPlaylist(QStringLiteral("Twice"), userId, {tracks.at(0), tracks.at(1), tracks.at(0)});
+        lib.setQuirks(ServerQuirks::jellyfin1010());
+        const auto page = get(QStringLiteral("/Playlists/%1/Items").arg(id)).json().object();
+        QStringList entryIds;
+        for (const auto &v : page.value(QStringLiteral("Items")).toArray())
+            entryIds << v.toObject().value(QStringLiteral("PlaylistItemId")).toString();
+        QCOMPARE(entryIds, (QStringList{tracks.at(0), tracks.at(1), tracks.at(0)}));
+
+        // Adding skips what is there and repeats within the request, and says 204 either way.
+        const QString ids = QStringList{tracks.at(1), tracks.at(2), tracks.at(2)}.join(QLatin1Char(','));
+        QCOMPARE(send("POST", QStringLiteral("/Playlists/%1/Items").arg(id), {{QStringLiteral("ids"), ids}}).status, 204);
+        QCOMPARE(lib.playlistEntries(id).size(), 4);
+        QCOMPARE(lib.playlistEntries(id).last().itemId, tracks.at(2));
+
+        // Removing "one copy" removes both; an unknown entry changes nothing, and says 204.
+        QCOMPARE(send("DELETE", QStringLiteral("/Playlists/%1/Items").arg(id), {{QStringLiteral("entryIds"), tracks.at(0)}}).status, 204);
+        QCOMPARE(send("DELETE", QStringLiteral("/Playlists/%1/Items").arg(id), {{QStringLiteral("entryIds"), QStringLiteral("nope")}}).status, 204);
+        QStringList left;
+        for (const auto &e : lib.playlistEntries(id))
+            left << e.itemId;
+        QCOMPARE(left, (QStringList{tracks.at(1), tracks.at(2)}));
+
+        // A playlist of someone else: 401 with a body, not 403.
+        const QString theirs = lib.addPlaylist(QStringLiteral("Theirs"), otherUserId, {tracks.at(0)}, true);
+        const auto refused = send("DELETE", QStringLiteral("/Items/") + theirs);
+        QCOMPARE(refused.status, 401);
+        QCOMPARE(refused.body, QByteArray("\"Unauthorized access\""));
+        QVERIFY(lib.item(theirs));
+
+        // A total lower than the items: the pages still hold every item.
+        ServerQuirks shortTotal;
+        shortTotal.totalRecordCountShortBy = 2;
+        lib.setQuirks(shortTotal);
+        const auto all = get(QStringLiteral("/Items"), {{QStringLiteral("IncludeItemTypes"), QStringLiteral("Audio")},
+                                                        {QStringLiteral("Recursive"), QStringLiteral("true")}})
+                             .json()
+                             .object();
+        QCOMPARE(all.value(QStringLiteral("Items")).toArray().size(), 4);
+        QCOMPARE(all.value(QStringLiteral("TotalRecordCount")).toInt(), 2);
     }
 
     void favouritesAreKeptPerUser()

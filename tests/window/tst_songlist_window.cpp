@@ -154,7 +154,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!popupOpen(QStringLiteral("songsFilterMenu")));
         w.shot(QStringLiteral("songs-3-favourites-by-name"));
 
-        // A playlist that lists a song twice shows it once and counts both entries.
+        // A playlist that lists a song twice shows each entry as a row.
         clickItem(QStringLiteral("sidebar_playlists"));
         const QString mixId = itemNamed(QStringLiteral("Late Night Mix"));
         pushToCurrentRouter(userCtx(), PlaylistMetadata{serverItem(mixId)});
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTRY_COMPARE(title(), QStringLiteral("Late Night Mix"));
         QTRY_COMPARE(subtitle(), QStringLiteral("5 songs"));
         QVERIFY(waitOnPage(QStringLiteral("playListPage"), QStringLiteral("footerText")));
-        QVERIFY(onPage(QStringLiteral("playListPage"), QStringLiteral("footerText"))->property("text").toString().startsWith(QStringLiteral("4 songs")));
+        QVERIFY(onPage(QStringLiteral("playListPage"), QStringLiteral("footerText"))->property("text").toString().startsWith(QStringLiteral("5 songs")));
         w.shot(QStringLiteral("playlist-1-page"));
 
         // Back on screen after a page on top of it: the first page is asked for again.

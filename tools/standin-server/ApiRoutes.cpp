@@ -245,6 +245,12 @@ QString cacheKeyFor(const RecordedRequest &r, const QString &userId)
     return key;
 }
 
+// The total a paged answer claims: the true count, or less where the 10.10 switch says so.
+int reportedTotal(const StandinLibrary &lib, int total)
+{
+    return std::max(0, total - lib.quirks().totalRecordCountShortBy);
+}
+
 Response pageOf(const StandinServer &server, const std::vector<Row> &rows, const RecordedRequest &r, const QString &userId)
 {
     const StandinLibrary &lib = server.library();
@@ -262,7 +268,7 @@ Response pageOf(const StandinServer &server, const std::vector<Row> &rows, const
     }
     return Response::json(QJsonObject{
         {s("Items"), items},
-        {s("TotalRecordCount"), total},
+        {s("TotalRecordCount"), reportedTotal(lib, total)},
         {s("StartIndex"), start},
     });
 }
@@ -907,7 +913,10 @@ void handleAddToPlaylist(StandinServer &server, const ExchangePtr &ex, const QSt
     const QString id = pathPart(ex, s("/Playlists/{id}/Items"), "id");
     if (!editablePlaylist(server, ex, userId, id))
         return;
-    server.library().addToPlaylist(id, queryList(ex->request(), "ids"));
+    QStringList ids = queryList(ex->request(), "ids");
+    if (server.library().quirks().addSkipsPresent)
+        ids = server.library().itemsNotInPlaylist(id, ids);
+    server.library().addToPlaylist(id, ids);
     ex->send(Response::empty(204));
 }
 
@@ -928,11 +937,28 @@ void handlePlaylistItems(StandinServer &server, const ExchangePtr &ex, const QSt
     ex->send(pageOf(server, rows, ex->request(), userId));
 }
 
+// 10.10 removes every entry of each id and says nothing of the ids it did not find.
+void removePlaylistEntries1010(StandinLibrary &lib, const QString &playlistId, const QStringList &entryIds)
+{
+    QStringList present;
+    for (const auto &e : lib.playlistEntries(playlistId)) {
+        if (entryIds.contains(e.entryId) && !present.contains(e.entryId))
+            present.append(e.entryId);
+    }
+    if (!present.isEmpty())
+        lib.removePlaylistEntries(playlistId, present);
+}
+
 void handleRemoveFromPlaylist(StandinServer &server, const ExchangePtr &ex, const QString &userId)
 {
     const QString id = pathPart(ex, s("/Playlists/{id}/Items"), "id");
     if (!editablePlaylist(server, ex, userId, id))
         return;
+    if (server.library().quirks().move1010) {
+        removePlaylistEntries1010(server.library(), id, queryList(ex->request(), "entryIds"));
+        ex->send(Response::empty(204));
+        return;
+    }
     if (!server.library().removePlaylistEntries(id, queryList(ex->request(), "entryIds"))) {
         ex->send(badRequest("No playlist entry with the given id."));
         return;
@@ -952,6 +978,11 @@ void handleMovePlaylistItem(StandinServer &server, const ExchangePtr &ex, const 
     }
     if (!editablePlaylist(server, ex, userId, id))
         return;
+    if (server.library().quirks().move1010) {
+        const int status = server.library().movePlaylistEntry1010(id, pathPart(ex, pattern, "entry"), index);
+        ex->send(status == 500 ? Response::text("Index was out of range.", 500) : Response::empty(status));
+        return;
+    }
     if (!server.library().movePlaylistEntry(id, pathPart(ex, pattern, "entry"), index)) {
         ex->send(badRequest("No playlist entry with the given id."));
         return;
@@ -1007,6 +1038,10 @@ void handleDeleteItem(StandinServer &server, const ExchangePtr &ex, const QStrin
     }
     const bool allowed = (i->kind == ItemKind::Playlist && i->ownerUserId == userId)
                          || (i->kind == ItemKind::Collection && lib.user(userId)->isAdministrator);
+    if (!allowed && lib.quirks().refusedDeleteIs401) {
+        ex->send(Response::rawJson("\"Unauthorized access\"", 401));
+        return;
+    }
     if (!allowed) {
         ex->send(Response::text("User does not have permission to delete this item.", 403));
         return;

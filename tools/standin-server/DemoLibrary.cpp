@@ -163,7 +163,7 @@ bool buildDemoLibrary(StandinServer &server, const DemoOptions &options, QString
                      trackIds.value(QStringLiteral("Low Tide")), trackIds.value(QStringLiteral("Night Bus")),
                      trackIds.value(QStringLiteral("Antenna"))},
                     false, music);
-    // A song listed twice (the page shows it once, the editor keeps both entries) and an empty
+    // A song listed twice (the page and the editor show both entries) and an empty
     // playlist for the empty state.
     lib.addPlaylist(QStringLiteral("Late Night Mix"), userId,
                     {trackIds.value(QStringLiteral("Small Hours")), trackIds.value(QStringLiteral("Night Bus")),

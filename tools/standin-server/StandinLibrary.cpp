@@ -543,7 +543,7 @@ QList<PlaylistEntry> StandinLibrary::addToPlaylist(const QString &playlistId, co
         if (!i)
             continue;
         if (i->kind == ItemKind::Track) {
-            resolved.append({newEntryId(playlistId), id});
+            resolved.append({m_quirks.entryIdIsItemId ? id : newEntryId(playlistId), id});
         } else if (i->kind == ItemKind::Album) {
             // Adding an album adds its tracks in disc and track order, as the server does.
             std::vector<const StandinItem *> tracks;
@@ -555,7 +555,7 @@ QList<PlaylistEntry> StandinLibrary::addToPlaylist(const QString &playlistId, co
                 return std::pair(a->discNumber, a->indexNumber) < std::pair(b->discNumber, b->indexNumber);
             });
             for (auto *t : tracks)
-                resolved.append({newEntryId(playlistId), t->id});
+                resolved.append({m_quirks.entryIdIsItemId ? t->id : newEntryId(playlistId), t->id});
         }
     }
     p = mutableItem(playlistId);
@@ -605,6 +605,63 @@ QList<PlaylistEntry> StandinLibrary::playlistEntries(const QString &playlistId) 
 {
     const StandinItem *p = item(playlistId);
     return p ? p->entries : QList<PlaylistEntry>();
+}
+
+// --- the 10.10 forms ---
+
+void StandinLibrary::setQuirks(const ServerQuirks &quirks)
+{
+    m_quirks = quirks;
+    changed();
+    if (!quirks.entryIdIsItemId)
+        return;
+    for (auto &i : m_items) {
+        for (auto &e : i.entries)
+            e.entryId = e.itemId;
+    }
+}
+
+int StandinLibrary::movePlaylistEntry1010(const QString &playlistId, const QString &entryId, int newIndex)
+{
+    StandinItem *p = mutableItem(playlistId);
+    if (!p || p->kind != ItemKind::Playlist)
+        return 404;
+    QList<PlaylistEntry> &list = p->entries;
+    const qsizetype oldIndex =
+        std::find_if(list.cbegin(), list.cend(), [&](const PlaylistEntry &e) { return e.entryId == entryId; })
+        - list.cbegin();
+    if (oldIndex == list.size() || oldIndex == newIndex)
+        return 204;
+    // The entry goes after the one that held the place before it ("prior"); from the top that is
+    // the first entry, so nothing is ever put at index 0, and moving down it lands one further.
+    const qsizetype prior = newIndex > oldIndex ? newIndex : std::max(newIndex - 1, 0);
+    if (prior >= list.size())
+        return 500; // index out of range
+    const qsizetype adjusted = prior + 1;
+    const PlaylistEntry moved = list.takeAt(oldIndex);
+    if (newIndex >= list.size())
+        list.append(moved);
+    else
+        list.insert(std::min(adjusted, list.size()), moved);
+    return 204;
+}
+
+QStringList StandinLibrary::itemsNotInPlaylist(const QString &playlistId, const QStringList &itemIds) const
+{
+    const StandinItem *p = item(playlistId);
+    if (!p)
+        return {};
+    QSet<QString> present;
+    for (const auto &e : p->entries)
+        present.insert(e.itemId);
+    QStringList out;
+    for (const QString &id : itemIds) {
+        if (present.contains(id))
+            continue;
+        present.insert(id);
+        out.append(id);
+    }
+    return out;
 }
 
 // --- lyrics ---

@@ -113,6 +113,35 @@ struct TrackSpec {
     QString id;
 };
 
+// Where Jellyfin 10.10.7 is less kind than the stand-in's own form. Each is a switch of its own;
+// ServerQuirks::jellyfin1010() turns on the playlist and answer rules together.
+struct ServerQuirks {
+    // "PlaylistItemId" is the item's own id: a song listed twice has one entry id twice, a
+    // removal by that id takes every copy, and a move picks the first copy.
+    bool entryIdIsItemId = false;
+    // POST /Playlists/{id}/Items skips items the playlist holds and repeats within the request
+    // (204 either way).
+    bool addSkipsPresent = false;
+    // Move/{n} places the entry by 10.10's rule (StandinLibrary::movePlaylistEntry1010); an
+    // index out of range answers 500; an unknown entry, like a removal of one, changes nothing
+    // and answers 204.
+    bool move1010 = false;
+    // DELETE /Items/{id} of an item the user may not delete answers 401 with the JSON string
+    // "Unauthorized access" (not 403).
+    bool refusedDeleteIs401 = false;
+    // The TotalRecordCount of paged answers lies this many below the number of items there are
+    // (never below 0); only a short page tells the end.
+    int totalRecordCountShortBy = 0;
+
+    // Every playlist and answer rule above; the total stays true (set it apart where wanted).
+    static ServerQuirks jellyfin1010()
+    {
+        ServerQuirks q;
+        q.entryIdIsItemId = q.addSkipsPresent = q.move1010 = q.refusedDeleteIs401 = true;
+        return q;
+    }
+};
+
 struct QuickConnectRequest {
     QString secret;
     QString code;
@@ -193,11 +222,22 @@ public:
     QString viewOfKind(const QString &collectionType) const; // first view of that kind, or empty
     QStringList viewIds() const;
 
+    // The 10.10 rules in force. Turning on entryIdIsItemId renames the entries already there.
+    void setQuirks(const ServerQuirks &quirks);
+    const ServerQuirks &quirks() const { return m_quirks; }
+
     // Playlist editing; false when the playlist or an entry is unknown.
     QList<PlaylistEntry> addToPlaylist(const QString &playlistId, const QStringList &itemIds);
     bool movePlaylistEntry(const QString &playlistId, const QString &entryId, int newIndex);
     bool removePlaylistEntries(const QString &playlistId, const QStringList &entryIds);
     QList<PlaylistEntry> playlistEntries(const QString &playlistId) const;
+    // 10.10's move (results from A,B,C): C to 1 and C to 0 give A,C,B (nothing reaches index 0),
+    // A to 1 and A to 2 give B,C,A (one place further when moving down). 500 for an index out
+    // of range, 204 otherwise (an unknown entry or the same place change nothing); 404 for an
+    // unknown playlist.
+    int movePlaylistEntry1010(const QString &playlistId, const QString &entryId, int newIndex);
+    // The item ids of `itemIds` that 10.10 would add: those not in the playlist, each once.
+    QStringList itemsNotInPlaylist(const QString &playlistId, const QStringList &itemIds) const;
 
     // Lyrics: the server's line objects ("Text", optional "Start" and "Cues").
     void setLyrics(const QString &trackId, const QJsonArray &lines);
@@ -260,6 +300,7 @@ private:
     mutable QHash<QString, CachedRows> m_rowCache;
     void changed() { ++m_generation; }
     quint64 m_entryCounter = 0;
+    ServerQuirks m_quirks;
 };
 
 } // namespace lirra::standin

@@ -7,7 +7,8 @@ import Lirra
 // handle one at a time, or moved with Alt+Up and Alt+Down; removed with Delete, the row's minus
 // button or its menu), "Delete Playlist" after a question, and "Save". Save is offered once the
 // playlist's entries and visibility have arrived; while it runs the sheet stays, and it closes
-// only when the server took everything. A failure shows above the buttons and the edits stay.
+// only when the server holds what the sheet shows. A failure, a list the server cannot hold or
+// one it did not keep shows above the buttons.
 // Escape closes the sheet and drops the edits. Each opening starts from the server afresh.
 Sheet {
     id: root
@@ -430,15 +431,16 @@ Sheet {
 
             C.Menu {
                 id: rowMenu
-                property string entryId
+                // By row: two copies of a song may share one entry id.
+                property int row: -1
                 function openFor(row, x, y) {
-                    entryId = row.entryId
+                    rowMenu.row = row.index
                     popup(row, x, y)
                 }
                 C.MenuItem {
                     objectName: "removeFromPlaylist"
                     text: qsTr("Remove from Playlist")
-                    onTriggered: vm.removeEntry(rowMenu.entryId)
+                    onTriggered: vm.removeAt(rowMenu.row)
                 }
             }
 

@@ -6,7 +6,105 @@
 #include "session/Routes.h"
 #include "session/UserContext.h"
 
+#include <QSet>
+
 namespace lirra {
+
+namespace {
+
+PlaylistSaveEntry saveEntryOf(const BaseItemDto &item)
+{
+    return {item.PlaylistItemId.value_or(QString()), item.Id, item.Name.value_or(unknownLabel())};
+}
+
+QList<PlaylistSaveEntry> saveEntriesOf(const QList<BaseItemDto> &items)
+{
+    QList<PlaylistSaveEntry> out;
+    out.reserve(items.size());
+    for (const BaseItemDto &item : items)
+        out.append(saveEntryOf(item));
+    return out;
+}
+
+QStringList entryIdsOf(const QList<PlaylistSaveEntry> &entries)
+{
+    QStringList out;
+    for (const auto &e : entries)
+        out.append(e.entryId);
+    return out;
+}
+
+// The whole playlist, page by page until a short page (its total is not trusted).
+QCoro::Task<QList<BaseItemDto>> readWholePlaylist(JellyfinClient client, QString playlistId, int pageSize)
+{
+    QList<BaseItemDto> out;
+    for (;;) {
+        const int start = int(out.size());
+        auto request = client.getPlaylistItems(playlistId, start, pageSize);
+        BaseItemDtoQueryResult page = co_await std::move(request);
+        const qsizetype received = page.Items.size();
+        out.append(std::move(page.Items));
+        if (received < pageSize)
+            break;
+    }
+    co_return out;
+}
+
+// The added entries under the ids the server gave them (a server with entry ids of its own
+// gives a new one to a song added again).
+void adoptAddedIds(QList<PlaylistSaveEntry> &target, const QStringList &added, const QList<PlaylistSaveEntry> &server)
+{
+    QSet<QString> serverIds;
+    for (const auto &e : server)
+        serverIds.insert(e.entryId);
+    QSet<QString> targetIds;
+    for (const auto &e : target)
+        targetIds.insert(e.entryId);
+    QSet<QString> taken;
+    for (auto &e : target) {
+        if (serverIds.contains(e.entryId) || !added.contains(e.itemId))
+            continue;
+        for (const auto &s : server) {
+            if (s.itemId == e.itemId && !targetIds.contains(s.entryId) && !taken.contains(s.entryId)) {
+                taken.insert(s.entryId);
+                e.entryId = s.entryId;
+                break;
+            }
+        }
+    }
+}
+
+QString cannotHoldText(const QString &title)
+{
+    if (title.isEmpty())
+        return EditPlaylistPageViewModel::tr("The server cannot hold the list in this order. Nothing was saved.");
+    return EditPlaylistPageViewModel::tr(
+               "The server cannot tell the copies of “%1” apart, so it cannot hold the list as shown. "
+               "Nothing was saved: remove every copy of it, or leave its copies where they were.")
+        .arg(title);
+}
+
+// Empty when the server's list is the target; else what differs, first place first.
+QString differenceText(const QList<PlaylistSaveEntry> &server, const QList<PlaylistSaveEntry> &target)
+{
+    const qsizetype common = std::min(server.size(), target.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (server.at(i).itemId != target.at(i).itemId)
+            return EditPlaylistPageViewModel::tr("The server did not keep the list as shown: at place %1 it holds "
+                                                 "“%2”, not “%3”. The list now shows what the "
+                                                 "server holds.")
+                .arg(i + 1)
+                .arg(server.at(i).title, target.at(i).title);
+    }
+    if (server.size() != target.size())
+        return EditPlaylistPageViewModel::tr("The server did not keep the list as shown: it holds %1 tracks, not %2. "
+                                             "The list now shows what the server holds.")
+            .arg(server.size())
+            .arg(target.size());
+    return {};
+}
+
+} // namespace
 
 EditPlaylistPageViewModel::EditPlaylistPageViewModel(QObject *parent) : QObject(parent) {}
 
@@ -190,17 +288,34 @@ QCoro::Task<void> EditPlaylistPageViewModel::runLoad()
         co_return;
     }
 
-    QList<TrackMetadata> entries;
-    entries.reserve(page->Items.size());
-    for (BaseItemDto &item : page->Items)
-        entries.append(TrackMetadata{std::nullopt, std::move(item), std::nullopt});
-    m_hiddenEntryCount = int(std::max<qint64>(0, page->TotalRecordCount - entries.size()));
-    m_entries.setEntries(std::move(entries));
-    m_pendingEdits.clear();
-    Q_EMIT pendingEditsChanged();
+    const qsizetype shown = page->Items.size();
+    showServerEntries(std::move(page->Items));
+    m_hiddenEntryCount = int(std::max<qint64>(0, page->TotalRecordCount - shown));
     setIsPublic(settings->OpenAccess.value_or(false));
     m_loaded = true;
     Q_EMIT busyChanged();
+}
+
+void EditPlaylistPageViewModel::showServerEntries(QList<BaseItemDto> items)
+{
+    if (items.size() > entryLimit)
+        items.resize(entryLimit);
+    m_loadedEntries = saveEntriesOf(items);
+    QList<TrackMetadata> entries;
+    entries.reserve(items.size());
+    for (BaseItemDto &item : items)
+        entries.append(TrackMetadata{std::nullopt, std::move(item), std::nullopt});
+    m_entries.setEntries(std::move(entries));
+    m_pendingEdits.clear();
+    Q_EMIT pendingEditsChanged();
+}
+
+QList<PlaylistSaveEntry> EditPlaylistPageViewModel::shownEntries() const
+{
+    QList<PlaylistSaveEntry> out;
+    for (const TrackMetadata &t : m_entries.entries())
+        out.append(saveEntryOf(t.raw));
+    return out;
 }
 
 // ---- saving and deleting -------------------------------------------------------------------------
@@ -237,6 +352,28 @@ QCoro::Task<bool> EditPlaylistPageViewModel::runSave()
         return ok;
     };
 
+    // What the server holds now, read once, and how to bring it to the editor's list; nothing is
+    // sent when it cannot be done.
+    std::optional<PlaylistSavePlan> plan;
+    if (!m_pendingEdits.isEmpty()) {
+        try {
+            auto read = readWholePlaylist(client, id, readPageSize);
+            const QList<BaseItemDto> server = co_await std::move(read);
+            if (!self)
+                co_return false;
+            plan = PlaylistSavePlan::make(saveEntriesOf(server), m_loadedEntries, shownEntries());
+        } catch (...) {
+            if (!self)
+                co_return false;
+            fail(tr("The playlist could not be read before saving."), std::current_exception());
+            co_return endWith(false);
+        }
+        if (plan->cannotHold) {
+            setErrorText(cannotHoldText(*plan->cannotHold));
+            co_return endWith(false);
+        }
+    }
+
     try {
         auto update = client.updatePlaylist(id, name, isPublic);
         co_await std::move(update);
@@ -248,29 +385,63 @@ QCoro::Task<bool> EditPlaylistPageViewModel::runSave()
     }
     if (!self)
         co_return false;
+    if (!plan) {
+        endWith(true);
+        Q_EMIT saved(name);
+        co_return true;
+    }
 
-    // Edits are not made while saving (canEdit is off), so the list is stable.
-    while (!m_pendingEdits.isEmpty()) {
-        const PlaylistEdit edit = m_pendingEdits.first();
-        try {
-            if (edit.kind == PlaylistEdit::Kind::move) {
-                auto move = client.movePlaylistItem(id, edit.playlistItemId, edit.toIndex);
-                co_await std::move(move);
-            } else {
-                auto remove = client.removeFromPlaylist(id, edit.playlistItemId);
-                co_await std::move(remove);
-            }
-        } catch (...) {
+    // Edits are not made while saving (canEdit is off), so the list is stable. A failure keeps
+    // every edit: the next Save plans again from what the server then holds.
+    QList<BaseItemDto> readBack;
+    try {
+        for (const QString &entryId : std::as_const(plan->removals)) {
+            auto remove = client.removeFromPlaylist(id, entryId);
+            co_await std::move(remove);
             if (!self)
                 co_return false;
-            fail(QString(), std::current_exception());
-            co_return endWith(false);
         }
+        QList<PlaylistMove> moves = plan->moves;
+        if (!plan->additions.isEmpty()) {
+            auto add = client.addToPlaylist(id, plan->additions);
+            co_await std::move(add);
+            if (!self)
+                co_return false;
+            // The added entries' ids are the server's to give: read them, then plan the moves.
+            auto read = readWholePlaylist(client, id, readPageSize);
+            const QList<BaseItemDto> items = co_await std::move(read);
+            const QList<PlaylistSaveEntry> now = saveEntriesOf(items);
+            if (!self)
+                co_return false;
+            adoptAddedIds(plan->target, plan->additions, now);
+            const auto replanned = PlaylistSavePlan::movesBetween(entryIdsOf(now), entryIdsOf(plan->target));
+            moves = replanned.value_or(QList<PlaylistMove>{});
+        }
+        for (const PlaylistMove &move : std::as_const(moves)) {
+            auto request = client.movePlaylistItem(id, move.entryId, move.index);
+            co_await std::move(request);
+            if (!self)
+                co_return false;
+        }
+        // A server answers success whatever it did: only the playlist itself tells.
+        auto read = readWholePlaylist(client, id, readPageSize);
+        readBack = co_await std::move(read);
+    } catch (...) {
         if (!self)
             co_return false;
-        // The server has it: a later Save must not send it again.
-        m_pendingEdits.removeFirst();
-        Q_EMIT pendingEditsChanged();
+        fail(QString(), std::current_exception());
+        co_return endWith(false);
+    }
+    if (!self)
+        co_return false;
+
+    const QString difference = differenceText(saveEntriesOf(readBack), plan->target);
+    const qsizetype total = readBack.size();
+    showServerEntries(std::move(readBack));
+    m_hiddenEntryCount = int(std::max<qsizetype>(0, total - m_entries.count()));
+    if (!difference.isEmpty()) {
+        setErrorText(difference);
+        co_return endWith(false);
     }
     endWith(true);
     Q_EMIT saved(name);

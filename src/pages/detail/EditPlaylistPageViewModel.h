@@ -9,19 +9,24 @@
 //   moveEntry(f, t)  one dragged row, recorded as one move of its entry to the position it
 //                    took in the list.
 //   removeAt(row) / removeEntry(entryId)   the row goes and its entry's removal is recorded.
-//   save()           the name and the visibility, then every edit in the order made, one
-//                    request at a time; saved(name) once all of them succeeded. On a failure
-//                    the sheet stays with the error: the edits the server took are dropped from
-//                    the list, the rest wait for the next Save.
+//   save()           reads the playlist once, plans how to bring it to the editor's list
+//                    (PlaylistSavePlan: only requests every server carries out as asked), then
+//                    sends the name and the visibility, the removals, the additions and the
+//                    moves, one request at a time, and reads the playlist back. saved(name) once
+//                    the server holds what the editor shows. Where the server cannot hold it (it
+//                    cannot tell two copies of a song apart) the editor says so and sends
+//                    nothing; where the read-back differs, it says what differs and shows what
+//                    the server holds. On a failure the sheet stays with the error and the
+//                    edits; the next Save plans again from what the server holds then.
 //   deletePlaylist() after the user confirmed; deleted() once the server removed it.
 //
-// Entries are addressed by their entry id, never by the song: a song the playlist lists twice is
-// two rows, moved and removed apart. The editor's rows are always the server's first entries in
-// the server's order (each edit is replayed on the same list), so a recorded position is the
-// server's position too. Coroutines check the view model after every wait: the sheet may close
-// while a request runs.
+// Every entry is a row, addressed by its row: a song the playlist lists twice is two rows, moved
+// and removed apart (a server whose entry ids name the song gives both rows one entry id).
+// Entries after the first 500 are not shown and keep their order after the shown ones.
+// Coroutines check the view model after every wait: the sheet may close while a request runs.
 
 #include "PlaylistEntryListModel.h"
+#include "PlaylistSavePlan.h"
 
 #include "model/PlaylistMetadata.h"
 
@@ -63,6 +68,8 @@ class EditPlaylistPageViewModel : public QObject
 
 public:
     static constexpr int entryLimit = 500;
+    // The page size of the save's reads of the whole playlist.
+    static constexpr int readPageSize = 1000;
 
     struct PlaylistEdit {
         enum class Kind { move, remove };
@@ -140,6 +147,9 @@ private:
     void fail(const QString &what, std::exception_ptr error);
     // The name a save sends: the field's, else the one it started from, else "Unknown".
     QString nameToSend() const;
+    // The editor's rows become these entries of the server (its first 500), with no edits.
+    void showServerEntries(QList<BaseItemDto> entries);
+    QList<PlaylistSaveEntry> shownEntries() const;
 
     QPointer<UserContext> m_userCtx;
     PlaylistMetadata m_playlist;
@@ -147,6 +157,7 @@ private:
     QString m_name;
     bool m_isPublic = false;
     PlaylistEntryListModel m_entries;
+    QList<PlaylistSaveEntry> m_loadedEntries; // the server's first entries when last read
     QList<PlaylistEdit> m_pendingEdits;
     bool m_loading = false;
     bool m_loaded = false;

@@ -201,9 +201,10 @@ QCoro::Task<void> HomePageViewModel::run()
     m_favoriteAlbumTiles.setTiles(albumTiles(m_favoriteAlbums));
     m_playlistTiles.setTiles(playlistTiles(m_playlists));
     m_errors = errors;
-    const bool allAnswered = newAlbums && recent && frequent && favoriteAlbums && playlists;
-    m_isEmpty = allAnswered && newAlbums->isEmpty() && recent->isEmpty() && frequent->isEmpty()
-                && favoriteAlbums->isEmpty() && playlists->isEmpty();
+    // A library without albums and without playlists is empty, whatever songs were played. Both
+    // answers must have come: a failed request says nothing about the library, and a failed
+    // playlists request must not hide playlists that exist.
+    m_isEmpty = newAlbums && playlists && newAlbums->isEmpty() && playlists->isEmpty();
     --m_running;
     Q_EMIT sectionsChanged();
     Q_EMIT isLoadingChanged();

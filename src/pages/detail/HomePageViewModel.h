@@ -6,9 +6,9 @@
 //
 // load() runs the five requests one after another, each awaited before the next; a failure
 // keeps no result for its section and goes on. When the fifth has answered, all five sections
-// are replaced at once (a failed one empty, with its error), then `isEmpty`: true only when
-// every section answered and all five are empty, so a library that could not be read never
-// looks empty. Two loads may overlap; the one that ends last decides what shows.
+// are replaced at once (a failed one empty, with its error), then `isEmpty`: true when New
+// Albums and Recent Playlists both answered and both are empty, so a library that could not be
+// read never looks empty, and one with played songs but no albums and no playlists does. Two loads may overlap; the one that ends last decides what shows.
 //
 // Tiles and carousel rows act through their own models; a click on an album or playlist tile
 // opens it on the current router. Coroutines check the view model after every wait.

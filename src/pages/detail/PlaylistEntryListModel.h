@@ -1,7 +1,8 @@
 #pragma once
 
-// The rows of the playlist editor: one per playlist entry, in playlist order, keyed by the
-// entry id the server gave it (a song the playlist holds twice is two rows). The editor moves
+// The rows of the playlist editor: one per playlist entry, in playlist order, each with the
+// entry id the server gave it (a song the playlist holds twice is two rows; a server whose entry
+// ids name the song gives both one id, so the views address rows by position). The editor moves
 // and removes rows here as the user edits; the server hears of it only when the editor saves.
 // An entry without an entry id cannot be addressed on the server, so it stays where it is.
 

@@ -11,6 +11,8 @@ namespace S = LibraryListSettings;
 AlbumGridViewModel::AlbumGridViewModel(QObject *parent)
     : AlbumTilesViewModel(QStringLiteral("AlbumGridViewModel"), tr("%1 albums"), false, parent)
 {
+    // The first load is awaited (a refresh lasts until it is in); a further page is not.
+    m_loader.setEndLinesAtStart(false, true);
 }
 
 AlbumSortBy AlbumGridViewModel::selectedSortBy() const

@@ -32,6 +32,8 @@ AllPlaylistsPageViewModel::AllPlaylistsPageViewModel(QObject *parent)
       m_loader(QStringLiteral("AllPlaylistsPageViewModel"), pageSize, pageSize)
 {
     attach(&m_loader);
+    // Neither load waits for its answer: the end lines mark the return of the call.
+    m_loader.setEndLinesAtStart(true, true);
     m_tiles.setLeadsWithFavorites(true);
     m_tiles.setCanDelete(true);
     connect(&m_tiles, &TileListModel::deleteAccepted, this, [this](const QString &id) { deletePlaylist(id); });

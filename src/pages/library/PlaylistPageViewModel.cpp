@@ -1,6 +1,7 @@
 #include "PlaylistPageViewModel.h"
 #include "SongsPageViewModel.h"
 
+#include "components/ActionNotices.h"
 #include "components/LibraryActions.h"
 #include "api/LirraError.h"
 #include "components/LibraryMenus.h"
@@ -18,8 +19,10 @@ namespace lirra {
 PlaylistPageViewModel::PlaylistPageViewModel(QObject *parent)
     : QObject(parent), m_loader(QStringLiteral("PlaylistPageViewModel"), pageSize, pageSize)
 {
+    // Neither load waits for its answer: the end lines mark the return of the call.
+    m_loader.setEndLinesAtStart(true, true);
     connect(&m_loader, &PagedListLoaderBase::itemsLanded, this, &PlaylistPageViewModel::onLanded);
-    connect(&m_loader, &PagedListLoaderBase::stateChanged, this, &PlaylistPageViewModel::stateChanged);
+    connect(&m_loader, &PagedListLoaderBase::stateChanged, this, &PlaylistPageViewModel::loaderStateChanged);
     connect(&m_loader, &PagedListLoaderBase::totalChanged, this, &PlaylistPageViewModel::totalChanged);
     connect(&m_tracks, &SessionListModel::countChanged, this, &PlaylistPageViewModel::stateChanged);
 }
@@ -184,23 +187,33 @@ void PlaylistPageViewModel::rowShown(int row)
         loadMore();
 }
 
+void PlaylistPageViewModel::loaderStateChanged()
+{
+    if (state() == State::error && m_tracks.count() > 0 && m_userCtx)
+        ActionNotices::of(m_userCtx)->post(tr("More songs could not be loaded: %1").arg(m_arrival->failure));
+    Q_EMIT stateChanged();
+}
+
 void PlaylistPageViewModel::onLanded(int first, int count)
 {
     const QList<TrackMetadata> items = std::exchange(m_arrival->tracks, {});
     if (first == 0)
         m_listed.clear();
-    QList<TrackMetadata> fresh;
+    // Every entry is a row, in the server's order. A row's key is its entry id, or the song's id
+    // where there is none; a server whose entry ids name the song (a song listed twice has one
+    // id twice) gets the copy's number after it, so each row keeps a key of its own.
+    QList<TrackListModel::Row> rows;
+    rows.reserve(count);
     for (int i = 0; i < count && i < items.size(); ++i) {
         const TrackMetadata &track = items.at(i);
-        if (m_listed.contains(track.id()))
-            continue; // a song listed again further down: shown at its first entry only
-        m_listed.insert(track.id());
-        fresh.append(track);
+        const QString base = track.raw.PlaylistItemId.value_or(track.id());
+        const int copy = m_listed[base]++;
+        rows.append({copy == 0 ? base : base + QLatin1Char('#') + QString::number(copy), track});
     }
     if (first == 0)
-        m_tracks.setTracks(fresh);
+        m_tracks.setKeyedRows(std::move(rows));
     else
-        m_tracks.appendTracks(fresh);
+        m_tracks.appendKeyedRows(std::move(rows));
 }
 
 void PlaylistPageViewModel::playAll()

@@ -1,9 +1,8 @@
 #pragma once
 
 // The songs of one server playlist, or of the user's favourite songs, for the playlist page:
-// paged from the server 100 entries at a time, each song listed once (at its first entry) while
-// the paging counts every entry the server sent, so the next page starts where the server's
-// entries left off.
+// paged from the server 100 entries at a time, every entry a row of its own in the server's
+// order (a song the playlist lists twice is two rows).
 //
 //   load()          the page came on screen, a refresh, a saved edit: the list from its start.
 //                   The rows on screen stay until the first page arrives. A load asked for while
@@ -140,6 +139,9 @@ private:
     using Loader = PagedListLoader<quint8>;
     Loader::Fetch fetch() const;
     void onLanded(int first, int count);
+    // A failed page while rows are listed: the page shows them and no error of its own, so the
+    // user hears of it through the session's notices (the next scroll to the end asks again).
+    void loaderStateChanged();
 
     QPointer<UserContext> m_userCtx;
     std::optional<PlaylistMetadata> m_playlist; // none: the favourites
@@ -148,7 +150,7 @@ private:
     Loader m_loader;
     std::shared_ptr<SongPageArrival> m_arrival = std::make_shared<SongPageArrival>();
     TrackListModel m_tracks;
-    QSet<QString> m_listed; // the song ids in m_tracks
+    QHash<QString, int> m_listed; // rows so far under each entry id (or song id)
 };
 
 } // namespace lirra

@@ -2,6 +2,7 @@
 
 #include "api/LirraError.h"
 #include "api/LocalStorage.h"
+#include "components/ActionNotices.h"
 #include "components/LibraryActions.h"
 #include "session/Router.h"
 #include "session/StoredSettings.h"
@@ -60,7 +61,7 @@ SongsPageViewModel::SongsPageViewModel(QObject *parent)
 {
     m_loader.setPrintsProgress(false);
     connect(&m_loader, &PagedListLoaderBase::itemsLanded, this, &SongsPageViewModel::onLanded);
-    connect(&m_loader, &PagedListLoaderBase::stateChanged, this, &SongsPageViewModel::stateChanged);
+    connect(&m_loader, &PagedListLoaderBase::stateChanged, this, &SongsPageViewModel::loaderStateChanged);
     connect(&m_loader, &PagedListLoaderBase::totalChanged, this, &SongsPageViewModel::totalChanged);
     connect(&m_tracks, &SessionListModel::countChanged, this, &SongsPageViewModel::stateChanged);
 }
@@ -265,6 +266,13 @@ void SongsPageViewModel::rowShown(int row)
 {
     if (m_tracks.count() > 0 && row == m_tracks.count() - 1)
         loadMore();
+}
+
+void SongsPageViewModel::loaderStateChanged()
+{
+    if (state() == State::error && m_tracks.count() > 0 && m_userCtx)
+        ActionNotices::of(m_userCtx)->post(tr("More songs could not be loaded: %1").arg(m_arrival->failure));
+    Q_EMIT stateChanged();
 }
 
 void SongsPageViewModel::onLanded(int first, int count)

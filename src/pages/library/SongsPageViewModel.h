@@ -140,6 +140,9 @@ private:
     using Loader = PagedListLoader<quint8>;
     Loader::Fetch fetch();
     void onLanded(int first, int count);
+    // A failed page while rows are listed: the page shows them and no error of its own, so the
+    // user hears of it through the session's notices (the next scroll to the end asks again).
+    void loaderStateChanged();
     LocalStorage *storage() const;
 
     QPointer<UserContext> m_userCtx;
