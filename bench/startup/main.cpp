@@ -8,6 +8,8 @@
 // every figure is counted from just before the process is started. The display is $DISPLAY when
 // set, else a private Xvfb. The token lives in the keyring: run it inside a session with a
 // Secret Service (dbus-run-session with an unlocked gnome-keyring, as scripts/test does).
+// Then up to three launches with no GStreamer registry yet (a fresh GST_REGISTRY each), whose
+// first frame must not wait for the audio libraries ("no registry ...").
 // Usage: bench_startup [runs]   (default 7; one more of each runs first, uncounted)
 // LIRRA_STARTUP_PLAYER runs another program in the player's place (a profiler wrapping it).
 
@@ -221,6 +223,14 @@ int main(int argc, char **argv)
         bare.append(b);
         signedIn.append(p);
     }
+    // The first start after installing, or after a GStreamer update: no registry yet, so
+    // GStreamer builds one while the player starts. The window must draw meanwhile.
+    QList<Run> noRegistry;
+    for (int i = 0; i < std::min(runs, 3); ++i) {
+        QProcessEnvironment fresh = env;
+        fresh.insert(QStringLiteral("GST_REGISTRY"), home.filePath(QStringLiteral("registry-%1.bin").arg(i)));
+        noRegistry.append(launch(player, {}, fresh, "signed-in-frame", false));
+    }
     serverThread.quit();
     serverThread.wait();
     if (ownDisplay) {
@@ -252,6 +262,9 @@ int main(int argc, char **argv)
     out << "idle rss after sign-in: "
         << (rss.isEmpty() ? QStringLiteral("n/a") : QString::number(lirra::bench::median(rss, qint64(0)) / 1024.0, 'f', 1) + QStringLiteral(" MB"))
         << '\n';
+    out << "no registry first frame: " << ms(medianOf(noRegistry, "first-frame")) << '\n';
+    out << "no registry audio warm: " << ms(medianOf(noRegistry, "audio-warm")) << '\n';
+    out << "no registry signed-in frame: " << ms(medianOf(noRegistry, "signed-in-frame")) << '\n';
     if (bareMs > 0 && signedInMs > 0)
         out << "ratio signed-in/bare: " << QString::number(signedInMs / bareMs, 'f', 2) << '\n';
     return 0;
