@@ -76,8 +76,9 @@ QUrl urlFromString(const QString &s)
 
 // Deeper than Qt's own nesting limit is never read here, so whatever this parser takes Qt takes.
 constexpr size_t fastMaxDepth = 512;
-// A parser that grew past this for one large answer gives its memory back afterwards.
-constexpr size_t fastKeptCapacity = size_t(8) << 20;
+// A parser that grew past this for one large answer gives its memory back afterwards (its tree
+// takes over ten times the bytes it read), so each thread keeps little between answers.
+constexpr size_t fastKeptCapacity = size_t(1) << 20;
 
 struct ThreadParser {
     std::unique_ptr<simdjson::dom::parser> parser;

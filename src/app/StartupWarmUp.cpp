@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QVersionNumber>
 #include <QtGlobal>
@@ -293,11 +294,36 @@ void warmUpPlugins(const std::vector<std::string> &files)
         dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
 }
 
+// Whether the audio worker runs, and who waits for it to end (apart from g_lock: that is held
+// while workers are joined).
+std::mutex g_audioLock;
+bool g_audioLoading = false;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_audioWaiters;
+
 void startAudio()
 {
+    {
+        std::lock_guard locker(g_audioLock);
+        g_audioLoading = true;
+    }
     g_audio.thread = std::thread([] {
         warmUpAudio();
         StartupTrace::mark("audio-warm");
+        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
+        {
+            std::lock_guard locker(g_audioLock);
+            g_audioLoading = false;
+            waiters.swap(g_audioWaiters);
+        }
+        // Posted to the application and checked there: the context may go on the main thread.
+        QCoreApplication *app = QCoreApplication::instance();
+        for (auto &[context, done] : waiters) {
+            if (app)
+                QMetaObject::invokeMethod(app, [context = context, done = std::move(done)] {
+                    if (context)
+                        done();
+                }, Qt::QueuedConnection);
+        }
     });
 }
 
@@ -398,6 +424,24 @@ void StartupWarmUp::waitForAudio()
     std::lock_guard locker(g_lock);
     if (g_audio.thread.joinable())
         g_audio.thread.join();
+}
+
+bool StartupWarmUp::audioReady()
+{
+    std::lock_guard locker(g_audioLock);
+    return !g_audioLoading;
+}
+
+void StartupWarmUp::whenAudioReady(QObject *context, std::function<void()> done)
+{
+    {
+        std::lock_guard locker(g_audioLock);
+        if (g_audioLoading) {
+            g_audioWaiters.emplace_back(context, std::move(done));
+            return;
+        }
+    }
+    QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
 }
 
 void StartupWarmUp::wait()

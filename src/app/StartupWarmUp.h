@@ -6,6 +6,10 @@
 // registry and the playback and device plugins, and Qt's network reachability plugin. No element
 // or display made there leaves those threads, nothing is drawn and nothing is played.
 
+#include <functional>
+
+class QObject;
+
 namespace lirra {
 
 class StartupWarmUp
@@ -24,6 +28,12 @@ public:
     static void waitForFonts();
     // Waits for the audio libraries (before the session's engine builds GStreamer elements).
     static void waitForAudio();
+    // Whether the audio libraries are in (always, when they are not being loaded here), so that
+    // waitForAudio() returns at once.
+    static bool audioReady();
+    // Calls `done` on `context`'s thread, queued, once the audio libraries are in; not at all
+    // when `context` is gone by then.
+    static void whenAudioReady(QObject *context, std::function<void()> done);
     // Waits for every worker to end (before the application exits).
     static void wait();
 };
