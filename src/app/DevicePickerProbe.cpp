@@ -1,9 +1,10 @@
 #include "DevicePickerProbe.h"
 
-#include "AppShell.h"
-
 #include "nowplaying/OutputDevicePickerModel.h"
 
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -12,33 +13,50 @@
 
 namespace lirra {
 
-void DevicePickerProbe::installIfAsked(AppShell *shell)
+void DevicePickerProbe::installIfAsked(QObject *parent)
 {
     if (qEnvironmentVariableIntValue("LIRRA_TEST_DEVICE_PICKER") == 1)
-        new DevicePickerProbe(shell);
+        new DevicePickerProbe(parent);
 }
 
-DevicePickerProbe::DevicePickerProbe(AppShell *shell)
-    : QObject(shell), m_shell(shell), m_picker(new OutputDevicePickerModel(this)),
-      m_input(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
+DevicePickerProbe::DevicePickerProbe(QObject *parent)
+    : QObject(parent), m_input(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
 {
-    const auto follow = [this] { m_picker->setUserContextObject(m_shell->userContextObject()); };
-    connect(shell, &AppShell::userContextChanged, this, follow);
-    connect(m_picker, &QAbstractItemModel::modelReset, this, &DevicePickerProbe::print);
-    connect(m_picker, &OutputDevicePickerModel::selectionChanged, this, &DevicePickerProbe::print);
+    // The pickers come and go with the pages that hold them.
+    m_scan.setInterval(200);
+    connect(&m_scan, &QTimer::timeout, this, &DevicePickerProbe::findPickers);
+    m_scan.start();
     connect(m_input, &QSocketNotifier::activated, this, &DevicePickerProbe::readChoice);
-    follow();
 }
 
-void DevicePickerProbe::print() const
+void DevicePickerProbe::findPickers()
+{
+    m_pickers.removeAll(QPointer<OutputDevicePickerModel>());
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (!quick)
+            continue;
+        for (OutputDevicePickerModel *picker : quick->findChildren<OutputDevicePickerModel *>()) {
+            if (m_pickers.contains(QPointer<OutputDevicePickerModel>(picker)))
+                continue;
+            m_pickers.append(picker);
+            connect(picker, &QAbstractItemModel::modelReset, this, [this, picker] { print(picker); });
+            connect(picker, &OutputDevicePickerModel::selectionChanged, this, [this, picker] { print(picker); });
+            print(picker);
+        }
+    }
+}
+
+void DevicePickerProbe::print(OutputDevicePickerModel *picker) const
 {
     QStringList rows;
-    for (int row = 0; row < m_picker->rowCount(); ++row) {
-        const QModelIndex index = m_picker->index(row);
+    for (int row = 0; row < picker->rowCount(); ++row) {
+        const QModelIndex index = picker->index(row);
         rows.append(index.data(OutputDevicePickerModel::NameRole).toString() + QLatin1Char('\t')
                     + index.data(OutputDevicePickerModel::DeviceIdRole).toString());
     }
-    std::fprintf(stderr, "lirra-device-picker: %s\n", qUtf8Printable(rows.join(QLatin1Char('|'))));
+    const QString name = picker->parent() ? picker->parent()->objectName() : QString();
+    std::fprintf(stderr, "lirra-device-picker %s: %s\n", qUtf8Printable(name), qUtf8Printable(rows.join(QLatin1Char('|'))));
     std::fflush(stderr);
 }
 
@@ -52,7 +70,7 @@ void DevicePickerProbe::readChoice()
     }
     for (const QString &line : QString::fromUtf8(buffer, int(n)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString id = line.trimmed();
-        const bool chosen = m_picker->choose(id);
+        const bool chosen = !m_pickers.isEmpty() && m_pickers.first() && m_pickers.first()->choose(id);
         std::fprintf(stderr, "lirra-device-picker: %s %s\n", chosen ? "chose" : "could not choose", qUtf8Printable(id));
         std::fflush(stderr);
     }

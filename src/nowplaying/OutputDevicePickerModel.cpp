@@ -35,7 +35,7 @@ void OutputDevicePickerModel::setUserContextObject(QObject *context)
     if (ctx == m_userContext)
         return;
     m_userContext = ctx;
-    if (ctx)
+    if (ctx && !m_givenEngine)
         setEngine(&ctx->engine());
     Q_EMIT sourceChanged();
 }
@@ -47,7 +47,10 @@ QObject *OutputDevicePickerModel::engineObject() const
 
 void OutputDevicePickerModel::setEngineObject(QObject *engine)
 {
-    setEngine(qobject_cast<PlaybackEngine *>(engine));
+    // QML sets `userContext` and `engine` in either order: no engine given means the session's,
+    // not none.
+    m_givenEngine = qobject_cast<PlaybackEngine *>(engine);
+    setEngine(m_givenEngine ? m_givenEngine.data() : m_userContext ? &m_userContext->engine() : nullptr);
 }
 
 QueuePlayer *OutputDevicePickerModel::player() const

@@ -67,6 +67,8 @@ private:
     platform::audio::QueuePlayer *player() const;
 
     QPointer<UserContext> m_userContext;
+    // The engine set through `engine`; without one, the session's.
+    QPointer<PlaybackEngine> m_givenEngine;
     QPointer<PlaybackEngine> m_engine;
     QList<platform::audio::AudioOutputDevice> m_devices;
 };

@@ -1,5 +1,6 @@
 // The real binary as it starts on a desktop: a second launch hands over to the running player
-// and ends cleanly, and the output-device picker offers the session's sinks.
+// and ends cleanly, a restored track plays when asked, and the output-device picker offers the
+// session's sinks.
 
 #include "AppBinary.h"
 
@@ -11,8 +12,8 @@
 #include "api/Json.h"
 #include "playback/PersistedPlaybackState.h"
 
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QTest>
 
 using namespace lirra;
@@ -56,19 +57,27 @@ struct Library {
     QList<TrackMetadata> tracks;
 };
 
-QDBusInterface mprisPlayer()
+// Plain calls, no introspection: while a call waits, the stand-in in this process waits too.
+QDBusMessage mprisCall(const QString &interface, const QString &method, const QVariantList &arguments = {})
 {
-    return QDBusInterface(AppProcess::mprisName(), QStringLiteral("/org/mpris/MediaPlayer2"),
-                          QStringLiteral("org.mpris.MediaPlayer2.Player"));
+    QDBusMessage call = QDBusMessage::createMethodCall(AppProcess::mprisName(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                       interface, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+}
+
+QDBusMessage mprisPlay()
+{
+    return mprisCall(QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Play"));
 }
 
 QVariant mprisProperty(const char *name)
 {
-    QDBusInterface properties(AppProcess::mprisName(), QStringLiteral("/org/mpris/MediaPlayer2"),
-                              QStringLiteral("org.freedesktop.DBus.Properties"));
-    const QDBusReply<QVariant> reply =
-        properties.call(QStringLiteral("Get"), QStringLiteral("org.mpris.MediaPlayer2.Player"), QString::fromLatin1(name));
-    return reply.isValid() ? reply.value() : QVariant();
+    const QDBusMessage reply = mprisCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                         {QStringLiteral("org.mpris.MediaPlayer2.Player"), QString::fromLatin1(name)});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
 double mprisPositionSeconds()
@@ -107,13 +116,14 @@ QString sinkOf(qint64 pid)
     return {};
 }
 
-// The picker's rows ("name\tid") as the binary printed them last (LIRRA_TEST_DEVICE_PICKER).
+// The rows ("name\tid") of the now-playing bar's picker as the binary printed them last
+// (LIRRA_TEST_DEVICE_PICKER).
 QStringList pickerRows(const QByteArray &output)
 {
-    static const QByteArray mark("lirra-device-picker: ");
+    static const QByteArray mark("lirra-device-picker devicePicker: ");
     QStringList rows;
     for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith(mark) && !line.startsWith(mark + "chose") && !line.startsWith(mark + "could not"))
+        if (line.startsWith(mark))
             rows = QString::fromUtf8(line.mid(mark.size())).split(QLatin1Char('|'));
     }
     return rows;
@@ -160,6 +170,57 @@ private Q_SLOTS:
         }
     }
 
+    // The saved queue and position come back paused (also after the player was killed), and
+    // Play goes on from there with sound, however long the track was shown paused.
+    void restoredTrackPlaysOnPlay_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("a saved state") << "saved";
+        QTest::newRow("after a player that played was killed") << "killed";
+    }
+    void restoredTrackPlaysOnPlay()
+    {
+        QFETCH(QString, before);
+        if (!testSoundServer())
+            QSKIP("needs the test session's sound server");
+        Library library;
+        AppHome home;
+        library.signIn(home);
+        const double saved = 20;
+        writeState(home, library, saved);
+        if (before != QLatin1String("saved")) {
+            // A player that restored that state, played on from it and was then stopped.
+            AppProcess first(home);
+            QVERIFY(first.start());
+            QVERIFY2(first.waitForMpris(), first.describe().constData());
+            QVERIFY(processEventsUntil([&] { return std::abs(mprisPositionSeconds() - saved) < 1; }, 20000));
+            mprisPlay();
+            QVERIFY2(processEventsUntil([&] { return mprisPositionSeconds() > saved + 3; }, 10000), first.describe().constData());
+            first.killHard();
+        }
+
+        AppProcess player(home);
+        QVERIFY(player.start());
+        QVERIFY2(player.waitForMpris(), player.describe().constData());
+        QVERIFY2(processEventsUntil([&] { return mprisProperty("PlaybackStatus").toString() == QLatin1String("Paused")
+                                                && mprisPositionSeconds() >= saved - 0.5; }, 20000),
+                 qPrintable(QStringLiteral("position %1 s; ").arg(mprisPositionSeconds()) + QString::fromUtf8(player.describe())));
+        const double restored = mprisPositionSeconds();
+        // The listener takes a while before pressing Play: the restored track stays paused. A
+        // sound stream held that long used to start only after as long a silence.
+        test::spin(5000);
+
+        const QDBusMessage played = mprisPlay();
+        QVERIFY2(played.type() == QDBusMessage::ReplyMessage, qPrintable(played.errorMessage()));
+        // The test's idle null sink takes up to two seconds to start any new stream.
+        QVERIFY2(processEventsUntil([&] { return mprisPositionSeconds() > restored + 1; }, 4000),
+                 qPrintable(QStringLiteral("restored %1 s, now %2 s; ").arg(restored).arg(mprisPositionSeconds())
+                            + QString::fromUtf8(player.output().right(1500))));
+        QCOMPARE(mprisProperty("PlaybackStatus").toString(), QStringLiteral("Playing"));
+        QVERIFY2(processEventsUntil([&] { return playsSound(player.pid()); }, 5000),
+                 qPrintable(sinkInputsOf(player.pid()).join(QStringLiteral("\n---\n"))));
+    }
+
     // The picker lists the system default and both sinks of the test session, and a choice moves
     // the playing stream.
     void outputPickerListsTheSessionSinks()
@@ -184,8 +245,7 @@ private Q_SLOTS:
         QCOMPARE(pickerRows(player.output()).size(), 3);
 
         QVERIFY(processEventsUntil([] { return mprisProperty("PlaybackStatus").toString() == QLatin1String("Paused"); }, 20000));
-        QDBusInterface control = mprisPlayer();
-        control.call(QStringLiteral("Play"));
+        mprisPlay();
         QVERIFY2(processEventsUntil([&] { return playsSound(player.pid()) && sinkOf(player.pid()) == QLatin1String("lirra_a"); }, 10000),
                  qPrintable(sinkInputsOf(player.pid()).join(QStringLiteral("\n---\n"))));
         player.send("pulse:lirra_b");

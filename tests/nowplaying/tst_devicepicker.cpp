@@ -60,6 +60,31 @@ class DevicePickerTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The view sets the session and an empty engine (the session's is meant), in whichever order
+    // QML takes them.
+    void sessionWithoutAnEngineInEitherOrder_data()
+    {
+        QTest::addColumn<bool>("engineFirst");
+        QTest::newRow("session, then no engine") << false;
+        QTest::newRow("no engine, then session") << true;
+    }
+    void sessionWithoutAnEngineInEitherOrder()
+    {
+        QFETCH(bool, engineFirst);
+        if (!lirra::test::testSoundServer())
+            QSKIP("needs the PulseAudio with the null sinks lirra_a and lirra_b that scripts/test starts");
+        SoundSession sound;
+        QVERIFY(sound.start());
+        OutputDevicePickerModel picker;
+        if (engineFirst)
+            picker.setEngineObject(nullptr);
+        picker.setUserContextObject(sound.s.context.get());
+        if (!engineFirst)
+            picker.setEngineObject(nullptr);
+        QCOMPARE(picker.engineObject(), sound.s.engine.get());
+        QVERIFY(waitUntil([&] { return rowNamed(picker, QStringLiteral("Lirra-A")) > 0 && rowNamed(picker, QStringLiteral("Lirra-B")) > 0; }, 5000));
+    }
+
     void choosingMovesPlaybackLive()
     {
         if (!lirra::test::testSoundServer())

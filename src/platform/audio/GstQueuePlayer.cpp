@@ -376,6 +376,7 @@ void GstQueuePlayer::loadCurrent(bool keepSeek)
     qCDebug(lcPlayer).noquote() << "loading" << entry.item->redactedUrl();
     m_pipeline->open(uri);
     m_loaded = entry.generation;
+    m_heldSinceOpen.start();
     m_pipeline->setVolume(double(m_volume));
     applyState();
     m_tick.start();
@@ -393,8 +394,11 @@ void GstQueuePlayer::failMissingLater(const Entry &entry)
 
 void GstQueuePlayer::applyState()
 {
-    if (m_loaded)
-        m_pipeline->setPlaying(m_wantPlaying);
+    if (!m_loaded)
+        return;
+    if (m_wantPlaying)
+        m_heldSinceOpen.invalidate();
+    m_pipeline->setPlaying(m_wantPlaying);
 }
 
 void GstQueuePlayer::updateSlot()
@@ -434,7 +438,17 @@ void GstQueuePlayer::updateRate()
 void GstQueuePlayer::play()
 {
     m_wantPlaying = true;
-    if (m_loaded)
+    // pulsesink starts a stream that was opened paused only after as long a silence as it was
+    // held (its clock ran on meanwhile), with the position standing still: after a longer hold
+    // (a restored track shown paused) the item is opened anew, playing, where it stood.
+    constexpr qint64 longHoldMs = 1000;
+    if (m_loaded && m_heldSinceOpen.isValid() && m_heldSinceOpen.elapsed() > longHoldMs && m_pipeline->isPrerolled()
+        && !m_seek && !m_options.sinkFactory) {
+        const double at = currentTime();
+        qCDebug(lcPlayer) << "reopening an item held paused since it was opened, at" << at;
+        m_resumeAt = std::isfinite(at) && at > 0 ? at : -1;
+        loadCurrent(true);
+    } else if (m_loaded)
         applyState();
     else if (!m_entries.isEmpty() && m_entries.first().item->status() != PlayerItem::Status::Failed)
         loadCurrent();

@@ -120,6 +120,9 @@ private:
     double m_rate = 0;
     float m_volume = 1.0f;
     double m_resumeAt = -1;
+    // Running since the pipeline was opened while nothing has played on it yet (invalid once it
+    // played): the sound stream it opened paused has been held that long.
+    QElapsedTimer m_heldSinceOpen;
 
     struct PendingSeek {
         quint64 id = 0;
