@@ -51,12 +51,14 @@ private Q_SLOTS:
         f->saveAlice(true, token);
         f->server.syncMediaTokens();
 
-        // An earlier online run downloaded the first track.
+        // An earlier online run downloaded the album, so it plays offline and the player has no
+        // reason to ask the server for its tracks.
         {
             shell = f->makeShell(engine);
             AppShell::setInstance(shell.get());
             QVERIFY(w.load() && w.waitFor(QStringLiteral("navigationPage")));
-            lirra::test::await(shell->userContext()->downloader()->download(album[0].raw.Id, DownloadQuality::original()));
+            for (const TrackMetadata &track : album)
+                lirra::test::await(shell->userContext()->downloader()->download(track.raw.Id, DownloadQuality::original()));
             w.reset();
             AppShell::setInstance(nullptr);
             shell.reset();
