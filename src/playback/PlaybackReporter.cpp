@@ -145,19 +145,32 @@ PlaybackStopInfo PlaybackReporter::stoppedBody(const PlaybackStoppedReport &r)
     return b;
 }
 
+// An offline session's client has no token: the server would refuse its reports, even once
+// it answers again while the player reconnects.
+static bool canReport(const JellyfinClient &client)
+{
+    return !client.accessToken().isEmpty();
+}
+
 void PlaybackReporter::reportStart(const JellyfinClient &client, const PlaybackStartReport &report)
 {
+    if (!canReport(client))
+        return;
     // The start time is that of the moment the report goes out.
     sendStart(client, startBody(report, QDateTime::currentDateTimeUtc()));
 }
 
 void PlaybackReporter::reportProgress(const JellyfinClient &client, const PlaybackProgressReport &report)
 {
+    if (!canReport(client))
+        return;
     sendProgress(client, progressBody(report));
 }
 
 void PlaybackReporter::reportStopped(const JellyfinClient &client, const PlaybackStoppedReport &report)
 {
+    if (!canReport(client))
+        return;
     sendStopped(client, stoppedBody(report));
 }
 

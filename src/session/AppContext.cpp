@@ -129,8 +129,14 @@ bool AppContext::openSession(const LocalStorage::LoginConfig &login, const Clien
     const LocalStorage::ActiveLogin active{login.serverURL, login.user.Id};
     if (m_localStorage->activeLogin() != active)
         m_localStorage->setActiveLogin(active);
-    setIsOfflineMode(offline);
+    // The flag and the stage change together: whoever hears of either finds both set, so the
+    // pages of the session that ends never act on the new flag with its old client (an offline
+    // one has no token).
+    const bool flagChanges = m_isOfflineMode != offline;
+    m_isOfflineMode = offline;
     setStage(AppStage::loggedIn(login.libraryId, *client, std::move(downloader)));
+    if (flagChanges)
+        Q_EMIT isOfflineModeChanged();
     return true;
 }
 

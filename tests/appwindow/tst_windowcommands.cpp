@@ -357,7 +357,8 @@ private Q_SLOTS:
 
         // The slider seeks and the panel stays.
         QQuickItem *slider = itemIn(panel, QStringLiteral("miniSlider"));
-        QVERIFY(slider && slider->isEnabled());
+        QVERIFY(slider);
+        QTRY_VERIFY(slider->isEnabled());
         before = panel->position();
         const QPoint onSlider = slider->mapToScene(QPointF(slider->width() * 0.2, slider->height() / 2)).toPoint();
         drag(onSlider, QPoint(int(slider->width() * 0.5), 0));

@@ -1,7 +1,8 @@
 // The tray icon over D-Bus, as a desktop's StatusNotifier host sees it: the item registers with
 // the watcher, its menu (read through com.canonical.dbusmenu) stands for the dock menu and
 // follows what plays, its items run through Event, and Activate brings the closed main window
-// back; with the tray there, closing the main window hides it.
+// back; with the tray there, closing the main window hides it (the settings window and the
+// shortcut help with it).
 
 #include "StatusNotifierWatcher.h"
 
@@ -22,6 +23,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -253,6 +255,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!panels->panelVisible());
         QTRY_VERIFY(w.window->isVisible());
         QVERIFY(engine->isPlaying());
+    }
+
+    // With the tray there, closing hides the main window with the settings window and the
+    // shortcut help; the tray's click brings all three back.
+    void companionsGoWithTheMainWindow()
+    {
+        QVERIFY(installTray());
+        QVERIFY(w.load());
+        QVERIFY(w.waitFor(QStringLiteral("navigationPage")));
+        Q_EMIT shell->showSettingsRequested();
+        delegate->showKeyboardShortcuts();
+        QWindow *settings = nullptr;
+        QTRY_VERIFY((settings = [] {
+            for (QWindow *window : QGuiApplication::topLevelWindows())
+                if (window->objectName() == QLatin1String("SettingsWindow") && window->isVisible())
+                    return window;
+            return static_cast<QWindow *>(nullptr);
+        }()));
+        QWindow *help = delegate->shortcutsPanel();
+        QTRY_VERIFY(help && help->isVisible());
+
+        w.window->close();
+        QTRY_VERIFY(!w.window->isVisible());
+        QTRY_VERIFY(!settings->isVisible());
+        QVERIFY(!help->isVisible());
+        QVERIFY(activate());
+        QTRY_VERIFY(w.window->isVisible());
+        QTRY_VERIFY(settings->isVisible());
+        QTRY_VERIFY(help->isVisible());
     }
 };
 
