@@ -238,6 +238,32 @@ private Q_SLOTS:
         QVERIFY(s.position() < 5);
     }
 
+    // The server going away while a track plays: the session is told why, the queue holds at
+    // that entry, and Play goes on from where it stopped once the server answers again.
+    void outageHoldsAndPlayGoesOn()
+    {
+        Session s;
+        QVERIFY(s.start({3, 30}));
+        NowPlayingBarModel bar;
+        bar.setUserContext(s.context.get());
+        QSignalSpy notices(ActionNotices::of(s.context.get()), &ActionNotices::posted);
+        QVERIFY(s.play(1));
+        QVERIFY(waitUntil([&] { return s.position() > 1; }));
+        s.server.stopListening();
+        QVERIFY2(waitUntil([&] { return !notices.isEmpty(); }, 30000), "the outage is told");
+        QVERIFY(notices.first().at(0).toString().contains(QLatin1String("server")));
+        QCOMPARE(s.engine->playlist()->size(), 3);
+        QCOMPARE(s.engine->playlist()->index(), 1);
+        QVERIFY(!bar.isPlaying());
+        QCOMPARE(bar.playPauseSymbol(), QStringLiteral("play.fill"));
+
+        QVERIFY(s.server.resumeListening());
+        bar.togglePlayPause();
+        QVERIFY(s.waitPlaying());
+        QCOMPARE(s.engine->playlist()->index(), 1);
+        QVERIFY2(s.position() > 0.5, qPrintable(QString::number(s.position()))); // not from the start
+    }
+
     void seekShortcuts_data()
     {
         QTest::addColumn<double>("at");
