@@ -104,8 +104,11 @@ private Q_SLOTS:
             QVERIFY2(waitUntil([&] { return !rec.failed.isEmpty() || rec.ended.contains(item.data()); }, 15000), "a failure");
             QCOMPARE(rec.failed.first().first, item.data());
             QCOMPARE(rec.failed.first().second, MediaErrors::redirectedElsewhere());
-            if (queued) // found out as it takes over: the track before it played to its end
+            if (queued) { // found out as it takes over; the track before it plays to its end
+                QVERIFY(waitUntil([&] { return !rec.ended.isEmpty(); }, 8000));
                 QCOMPARE(rec.ended, (QList<PlayerItem *>{first.data()}));
+                QVERIFY2(qAbs(first->currentTime() - 3.0) < 0.05, qPrintable(QString::number(first->currentTime())));
+            }
             QVERIFY2(m_elsewhere.requests().isEmpty(), qPrintable(m_elsewhere.requests().value(0).path));
         } else {
             QVERIFY2(waitUntil([&] { return !rec.failed.isEmpty() || rec.ended.contains(item.data()); }, 15000), "the end");

@@ -643,15 +643,29 @@ void GstQueuePlayer::onPipelineError(const PipelineError &error)
         mayBeTheServer = false;
     }
     if (target->generation != m_loaded) {
-        // The queued item broke while taking over: it fails, and the current one has ended.
+        // The queued item broke while taking over: it fails. Its address is handed over as soon
+        // as the current one is read whole, which may be long before its audio ends: then the
+        // current one goes on from where it is, else it has ended.
         const std::optional<Entry> current = entryOf(m_loaded);
         const double reached = m_pipeline->reached();
+        const std::optional<double> position = m_pipeline->position();
+        double length = current ? current->item->duration() : kNaN;
+        if (const auto d = m_pipeline->duration(); d && !std::isfinite(length))
+            length = *d;
         stopPipeline();
         target->item->markFailed(text, mayBeTheServer);
         updateSlot();
         Q_EMIT itemFailed(target->item, text);
-        if (current && indexOf(current->generation) >= 0)
-            onItemEnded(*current, reached);
+        if (!current || indexOf(current->generation) < 0)
+            return;
+        const double at = position ? *position : current->item->m_currentTime;
+        if (endedEarly(length, at)) {
+            qCInfo(lcPlayer) << "the next track broke early; the current one goes on";
+            m_resumeAt = at > 0 ? at : -1;
+            loadCurrent();
+            return;
+        }
+        onItemEnded(*current, reached);
         return;
     }
     failItem(target->item, text, mayBeTheServer);
