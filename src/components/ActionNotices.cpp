@@ -1,6 +1,7 @@
 #include "ActionNotices.h"
 
 #include "api/LirraError.h"
+#include "playback/PlaybackEngine.h"
 #include "session/UserContext.h"
 
 #include <QLoggingCategory>
@@ -12,6 +13,8 @@ namespace lirra {
 ActionNotices::ActionNotices(UserContext *parent)
     : QObject(parent)
 {
+    // Playback that stops for a reason of its own (the server is gone) says so here too.
+    connect(&parent->engine(), &PlaybackEngine::playbackNotice, this, &ActionNotices::post);
 }
 
 ActionNotices *ActionNotices::of(UserContext *userCtx)

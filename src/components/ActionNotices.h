@@ -1,8 +1,9 @@
 #pragma once
 
 // The session's channel for failures the user must hear about: a favourite that did not stick,
-// a tile or row action whose fetch failed, a download that could not start. Actions post a
-// sentence; the main page shows it (NoticeFeed, NoticeToast.qml) and it goes to the log too.
+// a tile or row action whose fetch failed, a download that could not start, playback held because
+// the server stopped answering. Actions post a sentence; the main page shows it (NoticeFeed,
+// NoticeToast.qml) and it goes to the log too.
 // One per UserContext, created on first use as the context's child.
 
 #include <QObject>

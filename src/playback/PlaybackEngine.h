@@ -207,6 +207,8 @@ Q_SIGNALS:
     void volumeLevelChanged(float level);
     // A history entry could not be restored now and was kept; `message` is for the user.
     void queueHistoryRestoreFailed(const QString &message);
+    // Playback stopped for a reason the user must hear about (the server does not answer).
+    void playbackNotice(const QString &message);
 
 private:
     void setPublishedPlaylist(std::shared_ptr<Playlist> playlist);
@@ -237,6 +239,13 @@ private:
     void promoteQueuedItem();
     void handleTrackEnd(const PlayerItemPtr &item);
     void handleItemFailure(const PlayerItemPtr &item, const QString &message);
+    // A failed server stream: the fallback runs only once the server is known to answer; when it
+    // does not, the queue holds at the entry instead of running through to its end.
+    QCoro::Task<void> fallBackOnceServerAnswers(JellyfinClient client, std::shared_ptr<Playlist> playlist, QUuid entryId,
+                                                quint64 generation, PlayerItemPtr item, bool autoplay,
+                                                bool transcoded, double at);
+    void fallBack(const PlayerItemPtr &item, bool autoplay, bool transcoded, double at);
+    void holdForOutage(double at);
     void advance(bool automatic, const PlayerItemPtr &endedItem);
     void stopPlayback(bool persist);
     void reportCurrentStopped(const std::optional<double> &position = std::nullopt);
@@ -281,6 +290,9 @@ private:
     std::optional<double> m_isSeeking;
     bool m_isPlaybackIntended = false;
     float m_normalizationGainFactor = 1.0f;
+    // Where the current entry stopped when the server could not be reached; set while the queue
+    // holds there with nothing in the player.
+    std::optional<double> m_heldAt;
 
     // Bumped by every load, hand-over, restore and stop: older loads see it and drop their item.
     quint64 m_loadGeneration = 0;

@@ -5,6 +5,7 @@
 #include "PlaybackTime.h"
 
 #include "api/CustomHeaders.h"
+#include "api/HTTPClient.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -131,6 +132,7 @@ void PlaybackEngine::load(bool forceTranscode, bool autoplay, double startTime)
                             << m_playlist->size();
         return;
     }
+    m_heldAt.reset();
     const quint64 generation = ++m_loadGeneration;
     runLoad(m_playlist, entry->id, entry->metadata(), forceTranscode, autoplay, startTime, generation);
 }
@@ -409,6 +411,7 @@ void PlaybackEngine::stop()
 void PlaybackEngine::stopPlayback(bool persist)
 {
     ++m_loadGeneration;
+    m_heldAt.reset();
     resetPlayer();
     m_normalizationGainFactor = 1.0f;
     applyVolume();
@@ -446,7 +449,53 @@ void PlaybackEngine::handleItemFailure(const PlayerItemPtr &item, const QString 
         return;
     m_currentPlayerItem.reset();
     const bool autoplay = m_isPlaybackIntended;
-    if (m_isCurrentItemTranscoded) {
+    const bool transcoded = m_isCurrentItemTranscoded;
+    // The player keeps a failed current item where it stopped.
+    double at = m_player->currentItem() == item ? m_player->currentTime() : item->currentTime();
+    if (!std::isfinite(at))
+        at = item->currentTime();
+    if (!std::isfinite(at))
+        at = 0;
+    const Playlist::Entry *entry = m_playlist->current();
+    if (item->failureMayBeTheServer() && m_client && entry) {
+        fallBackOnceServerAnswers(*m_client, m_playlist, entry->id, m_loadGeneration, item, autoplay, transcoded, at);
+        return;
+    }
+    fallBack(item, autoplay, transcoded, at);
+}
+
+QCoro::Task<void> PlaybackEngine::fallBackOnceServerAnswers(JellyfinClient client, std::shared_ptr<Playlist> playlist,
+                                                            QUuid entryId, quint64 generation, PlayerItemPtr item,
+                                                            bool autoplay, bool transcoded, double at)
+{
+    QPointer<PlaybackEngine> self(this);
+    WorkCount work(this, &m_pendingWork);
+    // A stream that fails because the server or the network is gone says nothing about the
+    // track: skipping on would run through the whole queue in a moment and lose it.
+    bool answers = false;
+    try {
+        const HTTPAnswer answer = co_await client.httpClient().send("GET", QStringLiteral("/System/Info/Public"), {},
+                                                                    std::nullopt, HTTPClient::kDefaultTimeoutMs / 2);
+        answers = answer.status > 0 && answer.status < 500;
+    } catch (...) {
+        answers = false;
+    }
+    if (!self)
+        co_return;
+    if (!stillCurrent(playlist, entryId, generation) || m_currentPlayerItem) {
+        qCDebug(lcEngine) << "[PLAYER ERROR] the queue moved on while the server was asked";
+        co_return;
+    }
+    if (!answers) {
+        holdForOutage(at);
+        co_return;
+    }
+    fallBack(item, autoplay, transcoded, at);
+}
+
+void PlaybackEngine::fallBack(const PlayerItemPtr &item, bool autoplay, bool transcoded, double at)
+{
+    if (transcoded) {
         reportCurrentStopped(item->currentTime());
         if (m_playlist->index() >= m_playlist->size() - 1) {
             stop();
@@ -458,14 +507,25 @@ void PlaybackEngine::handleItemFailure(const PlayerItemPtr &item, const QString 
         }
         return;
     }
-    // The player keeps a failed current item where it stopped.
-    double at = m_player->currentItem() == item ? m_player->currentTime() : item->currentTime();
-    if (!std::isfinite(at))
-        at = item->currentTime();
-    if (!std::isfinite(at))
-        at = 0;
     qCInfo(lcEngine) << "direct stream failed; retrying it transcoded at" << at << "s";
     load(true, autoplay, at);
+}
+
+void PlaybackEngine::holdForOutage(double at)
+{
+    const Playlist::Entry *entry = m_playlist->current();
+    if (!entry)
+        return;
+    qCWarning(lcEngine) << "[PLAYER ERROR] the server does not answer; the queue holds at entry" << m_playlist->index();
+    ++m_loadGeneration;
+    resetPlayer();
+    m_isPlaybackIntended = false;
+    m_heldAt = at;
+    m_display->pause(at);
+    persistState();
+    Q_EMIT playbackNotice(tr("The server cannot be reached, so playback stopped at \u201c%1\u201d. The queue is kept: "
+                             "press Play to go on once the server answers.")
+                              .arg(trackName(entry->metadata())));
 }
 
 // ---- restore ----------------------------------------------------------------------------------

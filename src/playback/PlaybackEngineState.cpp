@@ -22,6 +22,11 @@ using platform::audio::QueuePlayer;
 
 void PlaybackEngine::resume()
 {
+    // Held where the server stopped answering: that entry is loaded again from there.
+    if (m_heldAt && m_playlist && m_client && !m_player->currentItem()) {
+        load(false, true, *m_heldAt);
+        return;
+    }
     setIntendedPlaying(true);
 }
 
@@ -186,8 +191,8 @@ void PlaybackEngine::persistState()
         m_writer.remove(key);
         return;
     }
-    m_writer.save(key, PlaybackStateWriter::Snapshot{m_playlist->entries(), m_playlist->stores(), m_playlist->index(),
-                                                     m_player->currentTime()});
+    const double at = m_heldAt && !m_player->currentItem() ? *m_heldAt : m_player->currentTime();
+    m_writer.save(key, PlaybackStateWriter::Snapshot{m_playlist->entries(), m_playlist->stores(), m_playlist->index(), at});
 }
 
 void PlaybackEngine::flushPersistedState()
@@ -221,6 +226,7 @@ void PlaybackEngine::restorePersistedState(bool autoplay)
         reportCurrentStopped();
 
     ++m_loadGeneration;
+    m_heldAt.reset();
     resetPlayer();
     // The old queue's intention does not carry over: a restored track that fails while shown
     // paused is reloaded paused.

@@ -238,6 +238,33 @@ private Q_SLOTS:
         QVERIFY(s.position() < 5);
     }
 
+    // The server going away while a track plays: the session is told why, the queue holds at
+    // the entry that failed, and Play goes on with it once the server answers again.
+    void outageHoldsAndPlayGoesOn()
+    {
+        Session s;
+        QVERIFY(s.start({3, 30}));
+        NowPlayingBarModel bar;
+        bar.setUserContext(s.context.get());
+        QSignalSpy notices(ActionNotices::of(s.context.get()), &ActionNotices::posted);
+        QVERIFY(s.play(1));
+        QVERIFY(waitUntil([&] { return s.position() > 1; }));
+        s.server.stopListening();
+        QVERIFY2(waitUntil([&] { return !notices.isEmpty(); }, 30000), "the outage is told");
+        QVERIFY(notices.first().at(0).toString().contains(QLatin1String("server")));
+        // The playing track may still play out what it had read; the entry that failed holds.
+        QCOMPARE(s.engine->playlist()->size(), 3);
+        const qint64 held = s.engine->playlist()->index();
+        QVERIFY2(held == 1 || held == 2, qPrintable(QString::number(held)));
+        QVERIFY(!bar.isPlaying());
+        QCOMPARE(bar.playPauseSymbol(), QStringLiteral("play.fill"));
+
+        QVERIFY(s.server.resumeListening());
+        bar.togglePlayPause();
+        QVERIFY(s.waitPlaying());
+        QCOMPARE(s.engine->playlist()->index(), held);
+    }
+
     void seekShortcuts_data()
     {
         QTest::addColumn<double>("at");

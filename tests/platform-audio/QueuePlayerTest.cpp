@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "platform/audio/CountingSink.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,19 +173,20 @@ private Q_SLOTS:
         QVERIFY(paths.contains(QStringLiteral("/Audio/hls3/hls1/main/1.mp4")));
     }
 
-    // A broken next track fails while the current one still plays, before any hand-over.
+    // A broken next track that is read ahead (a file, a relayed stream) fails while the current
+    // one still plays, before any hand-over.
     void queuedItemFailsEarly_data()
     {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<int>("status");
-        QTest::newRow("unknown item") << QStringLiteral("nope") << 0;
-        QTest::newRow("server error") << QStringLiteral("flac3") << 500;
-        QTest::newRow("junk") << QStringLiteral("junk") << 0;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("faultPath"); // answered 500
+        QTest::newRow("junk file") << QStringLiteral("junk") << QString();
+        QTest::newRow("relayed stream of an unknown item") << QStringLiteral("nope") << QString();
+        QTest::newRow("relayed stream, server error") << QStringLiteral("flac3") << QStringLiteral("/Audio/flac3/");
     }
     void queuedItemFailsEarly()
     {
-        QFETCH(QString, id);
-        QFETCH(int, status);
+        QFETCH(QString, kind);
+        QFETCH(QString, faultPath);
         CountingSink sink(true); // real time, so the current track lasts its 3 s
         GstQueuePlayer player(countingOptions(sink));
         Recorder rec(player);
@@ -192,9 +194,11 @@ private Q_SLOTS:
         player.insertItem(current);
         player.play();
         QVERIFY(waitUntil([&] { return current->status() == PlayerItem::Status::ReadyToPlay; }, 5000));
-        if (status)
-            m_server.injectFault(QStringLiteral("/Items/%1/").arg(id), Fault{Fault::Kind::Status, status});
-        auto next = PlayerItemPtr::create(fileUrl(m_server, id), kHeaders);
+        if (!faultPath.isEmpty())
+            m_server.injectFault(faultPath, Fault::withStatus(500));
+        auto next = kind == QLatin1String("junk")
+                        ? PlayerItemPtr::create(QUrl::fromLocalFile(m_tmp.filePath(QStringLiteral("junk.flac"))))
+                        : PlayerItemPtr::create(hlsUrl(m_server, kind), kHeaders);
         player.insertItem(next, current);
         QVERIFY2(waitUntil([&] { return !rec.failed.isEmpty(); }, 2500), "the queued item fails within 2.5 s");
         QCOMPARE(rec.failed.first().first, next.data());
@@ -210,9 +214,9 @@ private Q_SLOTS:
         QVERIFY2(qAbs(current->currentTime() - 3.0) < 0.01, qPrintable(QString::number(current->currentTime()))); // at its end
     }
 
-    // A queued item that passed its probe and then breaks as it takes over fails alone: the
-    // current item is reported as played to its end, not as cut short.
-    void queuedItemBreakingAtTheHandOverEndsTheCurrentOne()
+    // The server's file of a queued track is not opened ahead of time (each opening fetches it
+    // whole): it is asked for once, when it takes over, and plays whole.
+    void queuedDirectStreamIsOpenedOnce()
     {
         CountingSink sink(true);
         GstQueuePlayer player(countingOptions(sink));
@@ -222,13 +226,61 @@ private Q_SLOTS:
         player.insertItem(current);
         player.insertItem(next, current);
         player.play();
-        QVERIFY(waitUntil([&] { return next->status() == PlayerItem::Status::ReadyToPlay; }, 5000));
+        QVERIFY(waitUntil([&] { return current->status() == PlayerItem::Status::ReadyToPlay; }, 5000));
+        lirra::test::spin(1000);
+        QVERIFY(m_server.requestsTo(QStringLiteral("/Items/flac3/File")).isEmpty());
+        QVERIFY2(waitUntil([&] { return rec.ended.size() == 2 || !rec.failed.isEmpty(); }, 12000), "both tracks end");
+        QVERIFY2(rec.failed.isEmpty(), qPrintable(rec.failed.value(0).second));
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/Items/flac3/File")).size(), 1);
+        QCOMPARE(sink.framesPerStream(), (QList<qint64>{3 * 44100, 3 * 44100}));
+    }
+
+    // Emptying the player never waits on the server: the next track's request, handed to the
+    // pipeline as the current one drained, is still unanswered (the stand-in answers from this
+    // thread), and the player lets it go at once.
+    void emptyingDoesNotWaitForTheServer()
+    {
+        m_server.injectFault(QStringLiteral("/Items/flac3/"), Fault::delay(2000));
+        CountingSink sink(true);
+        GstQueuePlayer player(countingOptions(sink, 8000));
+        Recorder rec(player);
+        auto current = PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Wav, 1.0, 440)));
+        auto next = PlayerItemPtr::create(fileUrl(m_server, QStringLiteral("flac3")), kHeaders);
+        player.insertItem(current);
+        player.insertItem(next, current);
+        player.play();
+        QVERIFY(waitUntil([&] { return !m_server.requestsTo(QStringLiteral("/Items/flac3/File")).isEmpty(); }, 5000));
+        QElapsedTimer waited;
+        waited.start();
+        player.removeAllItems();
+        QVERIFY2(waited.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(waited.elapsed())));
+        QVERIFY(player.items().isEmpty());
+        // The player plays on with what it is given next.
+        auto good = PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Wav, 1.0, 550)));
+        player.insertItem(good);
+        player.play();
+        QVERIFY(waitUntil([&] { return rec.ended.contains(good.data()); }, 5000));
+    }
+
+    // A queued server stream that breaks as it takes over fails alone: the current item is
+    // reported as played to its end, not as cut short.
+    void queuedItemBreakingAtTheHandOverEndsTheCurrentOne()
+    {
+        CountingSink sink(true);
+        GstQueuePlayer player(countingOptions(sink));
+        Recorder rec(player);
         m_server.injectFault(QStringLiteral("/Items/flac3/"), Fault::withStatus(404));
+        auto current = PlayerItemPtr::create(QUrl::fromLocalFile(m_flac3));
+        auto next = PlayerItemPtr::create(fileUrl(m_server, QStringLiteral("flac3")), kHeaders);
+        player.insertItem(current);
+        player.insertItem(next, current);
+        player.play();
         QVERIFY(waitUntil([&] { return !rec.failed.isEmpty() && !rec.ended.isEmpty(); }, 8000));
         QCOMPARE(rec.failed.size(), 1);
         QCOMPARE(rec.failed.first().first, next.data());
         QCOMPARE(rec.ended, (QList<PlayerItem *>{current.data()}));
         QCOMPARE(current->status(), PlayerItem::Status::ReadyToPlay);
+        QVERIFY(!next->failureMayBeTheServer()); // the server answered: the track is at fault
     }
 
     // Each kind of broken stream becomes the current item's failure in bounded time, and the
@@ -241,15 +293,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("stall");
         QTest::addColumn<QString>("expect"); // a word of the message
+        QTest::addColumn<bool>("server");    // the server or the network may be to blame
         const QString t = QString::fromLatin1(kToken);
-        QTest::newRow("404") << QStringLiteral("missing") << t << -1 << 0 << false << QStringLiteral("404");
-        QTest::newRow("401") << QStringLiteral("flac3") << QStringLiteral("wrong") << -1 << 0 << false << QStringLiteral("401");
-        QTest::newRow("500") << QStringLiteral("flac3") << t << int(Fault::Kind::Status) << 500 << false << QStringLiteral("500");
-        QTest::newRow("html body") << QStringLiteral("flac3") << t << int(Fault::Kind::NonJson) << 0 << false << QStringLiteral("format");
-        QTest::newRow("truncated file") << QStringLiteral("truncated") << t << -1 << 0 << false << QStringLiteral("incomplete");
-        QTest::newRow("junk bytes") << QStringLiteral("junk") << t << -1 << 0 << false << QStringLiteral("format");
-        QTest::newRow("dropped mid-body") << QStringLiteral("flac3") << t << int(Fault::Kind::DropMidBody) << 0 << false << QString();
-        QTest::newRow("stops answering") << QStringLiteral("flac3") << t << -1 << 0 << true << QStringLiteral("broke off");
+        QTest::newRow("404") << QStringLiteral("missing") << t << -1 << 0 << false << QStringLiteral("404") << false;
+        QTest::newRow("401") << QStringLiteral("flac3") << QStringLiteral("wrong") << -1 << 0 << false << QStringLiteral("401")
+                             << false;
+        QTest::newRow("500") << QStringLiteral("flac3") << t << int(Fault::Kind::Status) << 500 << false << QStringLiteral("500")
+                             << true;
+        QTest::newRow("html body") << QStringLiteral("flac3") << t << int(Fault::Kind::NonJson) << 0 << false
+                                   << QStringLiteral("format") << false;
+        QTest::newRow("truncated file") << QStringLiteral("truncated") << t << -1 << 0 << false << QStringLiteral("incomplete")
+                                        << true;
+        QTest::newRow("junk bytes") << QStringLiteral("junk") << t << -1 << 0 << false << QStringLiteral("format") << false;
+        QTest::newRow("dropped mid-body") << QStringLiteral("flac3") << t << int(Fault::Kind::DropMidBody) << 0 << false
+                                          << QString() << true;
+        QTest::newRow("connection dropped") << QStringLiteral("flac3") << t << int(Fault::Kind::Drop) << 0 << false
+                                            << QString() << true;
+        QTest::newRow("stops answering") << QStringLiteral("flac3") << t << -1 << 0 << true << QStringLiteral("broke off")
+                                         << true;
     }
     void currentItemFailures()
     {
@@ -259,6 +320,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, stall);
         QFETCH(QString, expect);
+        QFETCH(bool, server);
         if (fault >= 0) {
             Fault f;
             f.kind = Fault::Kind(fault);
@@ -291,6 +353,7 @@ private Q_SLOTS:
             QVERIFY2(message.contains(expect), qPrintable(message));
         QCOMPARE(item->status(), PlayerItem::Status::Failed);
         QCOMPARE(item->errorMessage(), message);
+        QCOMPARE(item->failureMayBeTheServer(), server);
         QCOMPARE(player.rate(), 0.0);
         // Waiting on the network never flipped the rate; only the failure ends playing.
         QCOMPARE(rec.rates, (QList<double>{1.0, 0.0}));

@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void redirects_data()
     {
-        QTest::addColumn<bool>("queued");     // the item waits behind a playing one (probed early)
+        QTest::addColumn<bool>("queued");     // the item waits behind a playing one
         QTest::addColumn<QString>("route");   // the path that redirects
         QTest::addColumn<QString>("target");  // where it points
         QTest::addColumn<bool>("elsewhere");  // to the second server
@@ -104,8 +104,11 @@ private Q_SLOTS:
             QVERIFY2(waitUntil([&] { return !rec.failed.isEmpty() || rec.ended.contains(item.data()); }, 15000), "a failure");
             QCOMPARE(rec.failed.first().first, item.data());
             QCOMPARE(rec.failed.first().second, MediaErrors::redirectedElsewhere());
-            if (queued) // found out early, while the track before it still plays
-                QVERIFY(rec.ended.isEmpty());
+            if (queued) { // found out as it takes over; the track before it plays to its end
+                QVERIFY(waitUntil([&] { return !rec.ended.isEmpty(); }, 8000));
+                QCOMPARE(rec.ended, (QList<PlayerItem *>{first.data()}));
+                QVERIFY2(qAbs(first->currentTime() - 3.0) < 0.05, qPrintable(QString::number(first->currentTime())));
+            }
             QVERIFY2(m_elsewhere.requests().isEmpty(), qPrintable(m_elsewhere.requests().value(0).path));
         } else {
             QVERIFY2(waitUntil([&] { return !rec.failed.isEmpty() || rec.ended.contains(item.data()); }, 15000), "the end");
@@ -120,9 +123,16 @@ private Q_SLOTS:
                 redirected += r.path == route ? 1 : 0;
             }
             QVERIFY(reachedTarget);
-            // Followed once: a queued item's hand-over opens where its probe ended.
-            if (!hls)
-                QCOMPARE(redirected, 1);
+            // Followed once. A queued item meets the redirect as it takes over; when the end of
+            // the track before it comes first, the player opens it afresh and meets it once more
+            // (an answer without audio). The audio itself comes once either way.
+            if (!hls) {
+                QVERIFY2(redirected >= 1 && redirected <= (queued ? 2 : 1), qPrintable(QString::number(redirected)));
+                int fetched = 0;
+                for (const auto &r : m_server.requests())
+                    fetched += r.path == target ? 1 : 0;
+                QCOMPARE(fetched, 1);
+            }
         }
     }
 

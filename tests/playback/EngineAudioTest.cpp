@@ -24,6 +24,7 @@ using lirra::platform::audio::CountingSink;
 using lirra::platform::audio::GstQueuePlayer;
 using lirra::platform::audio::GstQueuePlayerOptions;
 using lirra::standin::AudioFormat;
+using lirra::standin::Fault;
 using lirra::standin::StandinServer;
 
 namespace {
@@ -109,9 +110,16 @@ private Q_SLOTS:
         m_server.addMediaFile(QStringLiteral("b3"), tone(AudioFormat::Wav, 2.5, 550), "audio/wav");
         m_server.addMediaFile(QStringLiteral("c3"), tone(AudioFormat::Wav, 2.5, 660), "audio/wav");
         m_server.addMediaFile(QStringLiteral("long"), tone(AudioFormat::Flac, 4.0, 330), "audio/flac");
+        const QString wav = tone(AudioFormat::Wav, 1.0, 770), flac = tone(AudioFormat::Flac, 1.0, 880);
+        for (int i = 0; i < 20; ++i)
+            m_server.addMediaFile(QStringLiteral("s%1").arg(i), i % 2 ? flac : wav, i % 2 ? "audio/flac" : "audio/wav");
     }
 
-    void init() { m_server.clearRequests(); }
+    void init()
+    {
+        m_server.clearRequests();
+        m_server.clearFaults();
+    }
     void cleanup()
     {
         // Probes of a player that is gone may still be asking the server.
@@ -251,6 +259,95 @@ private Q_SLOTS:
         }
         QVERIFY(rig.reporter->stopped.isEmpty()); // the same entry continues
         QVERIFY(!m_server.requestsTo(QStringLiteral("/Audio/long/main.m3u8")).isEmpty());
+        rig.engine->stop();
+    }
+
+    // A session of twenty songs, the next one always queued behind the playing one: each
+    // song's file is asked for once, and one song played twice is asked for once per play.
+    void eachFileIsFetchedOncePerPlay()
+    {
+        Rig rig(m_server, settingsFile("once"), LocalStorage::LoopMode::off, false);
+        QStringList ids;
+        for (int i = 0; i < 20; ++i)
+            ids << QStringLiteral("s%1").arg(i);
+        ids << QStringLiteral("s3");
+        rig.engine->play(album(ids, 1.0), 0, false);
+        QVERIFY2(waitUntil([&] { return !rig.engine->playlist(); }, 60000), "the session ends");
+        QCOMPARE(rig.sink.framesPerStream().size(), ids.size());
+        for (int i = 0; i < 20; ++i) {
+            const QString path = QStringLiteral("/Items/s%1/File").arg(i);
+            QCOMPARE(m_server.requestsTo(path).size(), i == 3 ? 2 : 1);
+        }
+    }
+
+    // A failing stream skips its entry only when the server still answers; when the server or
+    // the network is gone, the queue holds at the entry that failed, keeps its saved state,
+    // says why, and plays on from there once asked after the server is back.
+    void serverOutageHoldsTheQueue_data()
+    {
+        QTest::addColumn<QString>("outage");
+        QTest::newRow("that item answers 500") << "item";
+        QTest::newRow("every request refused") << "refused";
+        QTest::newRow("every connection dropped") << "dropped";
+    }
+    void serverOutageHoldsTheQueue()
+    {
+        QFETCH(QString, outage);
+        const bool itemOnly = outage == QLatin1String("item");
+        auto restore = qScopeGuard([&] {
+            m_server.clearFaults();
+            m_server.resumeListening();
+        });
+        // Repeat all, so nothing but the fault can end the queue.
+        Rig rig(m_server, settingsFile(qPrintable(QStringLiteral("outage-") + outage)),
+                itemOnly ? LocalStorage::LoopMode::off : LocalStorage::LoopMode::playlist, !itemOnly);
+        QStringList notices;
+        connect(rig.engine.get(), &PlaybackEngine::playbackNotice, this, [&](const QString &m) { notices << m; });
+
+        if (itemOnly) {
+            m_server.injectFault(QStringLiteral("/Items/b3/"), Fault::withStatus(500));
+            m_server.injectFault(QStringLiteral("/Audio/b3/"), Fault::withStatus(500));
+            rig.engine->play(album({"a3", "b3", "c3"}, 2.5), 0, false);
+            QVERIFY2(waitUntil([&] { return !rig.engine->playlist(); }, 30000), "the queue plays to its end");
+            QCOMPARE(rig.sink.framesPerStream(), (QList<qint64>{110250, 110250})); // a and c
+            QVERIFY(notices.isEmpty());
+            return;
+        }
+
+        rig.engine->play(album({"a3", "b3", "c3"}, 2.5), 0, false);
+        QVERIFY(waitUntil([&] { return rig.engine->isPlaying() && rig.player->currentTime() > 0.5; }, 10000));
+        if (outage == QLatin1String("refused"))
+            m_server.stopListening();
+        else
+            m_server.injectFault(QStringLiteral("/"), Fault::drop());
+        QVERIFY2(waitUntil([&] { return !notices.isEmpty(); }, 30000), "the outage is told");
+        QVERIFY(notices.first().contains(QLatin1String("server")));
+        QVERIFY(rig.engine->playlist());
+        QCOMPARE(rig.engine->playlist()->size(), 3);
+        const qint64 held = rig.engine->playlist()->index();
+        QVERIFY2(held <= 1, qPrintable(QString::number(held))); // no running through the queue
+        QVERIFY(!rig.engine->isPlaying());
+        QVERIFY(rig.player->items().isEmpty());
+        spin(500);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(rig.engine->playlist()->index(), held);
+        rig.engine->flushPersistedState();
+        const auto saved = LocalStorage(rig.engine->stateFileName()).data(rig.key);
+        QVERIFY(saved);
+        const auto state = json::decode<PersistedPlaybackState>(*saved);
+        QCOMPARE(state.tracks.size(), 3);
+        QCOMPARE(state.index, held);
+
+        // Back again: Play goes on with the entry that failed.
+        restore.dismiss();
+        m_server.clearFaults();
+        QVERIFY(m_server.resumeListening());
+        const int startsBefore = rig.reporter->starts.size();
+        rig.engine->resume();
+        QVERIFY2(waitUntil([&] { return rig.engine->isPlaying() && rig.reporter->starts.size() > startsBefore; }, 15000),
+                 "plays on");
+        QCOMPARE(rig.reporter->starts.last().queueIndex, held);
+        QVERIFY(rig.engine->currentPlayerItem());
         rig.engine->stop();
     }
 };

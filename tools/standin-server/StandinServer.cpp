@@ -262,6 +262,25 @@ quint16 StandinServer::start(quint16 port)
     return m_port;
 }
 
+void StandinServer::stopListening()
+{
+    for (QTcpServer *server : servers())
+        server->close();
+    const QList<QTcpSocket *> open = m_connections.keys();
+    for (QTcpSocket *socket : open)
+        socket->abort();
+}
+
+bool StandinServer::resumeListening()
+{
+    const QList<QTcpServer *> all = servers();
+    for (QTcpServer *server : all) {
+        if (!server->isListening() && !server->listen(QHostAddress::LocalHost, m_port))
+            return false;
+    }
+    return !all.isEmpty();
+}
+
 QUrl StandinServer::url() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));

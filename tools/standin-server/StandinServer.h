@@ -144,6 +144,10 @@ public:
     // Listens on 127.0.0.1 (port 0: any free port); returns the port or 0.
     quint16 start(quint16 port = 0);
     QUrl url() const; // "http://127.0.0.1:<port>"
+    // As a server that was stopped: open connections close and new ones are refused, until
+    // resumeListening() takes connections on the same port again (false when it cannot).
+    void stopListening();
+    bool resumeListening();
 
     // Routes: a pattern is a path with "{name}" segments ("/Items/{id}/File"); the first
     // registered match wins. Scripted answers override routes.

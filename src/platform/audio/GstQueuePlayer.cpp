@@ -567,10 +567,12 @@ void GstQueuePlayer::probe(const Entry &entry)
     }
     ProbeRequest request;
     request.uri = m_routing.uriFor(entry.generation, *entry.item);
+    // The server's file is not opened ahead of time: each opening fetches it whole, so the
+    // track would come down twice. A fault of it shows when it takes over.
+    if (m_routing.isDirect(entry.generation))
+        return;
     request.local = entry.item->url().isLocalFile();
     request.timeoutMs = m_options.networkTimeoutMs;
-    if (m_routing.isDirect(entry.generation))
-        request.headers = entry.item->headers();
     ItemProbe::start(std::move(request), this,
                      [this, generation = entry.generation](const ProbeResult &r) { onProbeResult(generation, r); });
 }
@@ -595,12 +597,12 @@ void GstQueuePlayer::onProbeResult(quint64 generation, const ProbeResult &result
     // Playing it already (it was handed over meanwhile): the pipeline reports for itself.
     if (m_loaded == generation)
         return;
-    failItem(entry->item, result.message);
+    failItem(entry->item, result.message, result.mayBeTheServer);
 }
 
 // --- what the pipeline reports ---
 
-void GstQueuePlayer::failItem(const PlayerItemPtr &item, const QString &message)
+void GstQueuePlayer::failItem(const PlayerItemPtr &item, const QString &message, bool mayBeTheServer)
 {
     if (item->status() == PlayerItem::Status::Failed)
         return;
@@ -616,7 +618,7 @@ void GstQueuePlayer::failItem(const PlayerItemPtr &item, const QString &message)
         stopPipeline();
         m_wantPlaying = false;
     }
-    item->markFailed(message);
+    item->markFailed(message, mayBeTheServer);
     updateSlot();
     updateRate();
     Q_EMIT itemFailed(item, message);
@@ -638,8 +640,11 @@ void GstQueuePlayer::onPipelineError(const PipelineError &error)
         return;
     }
     QString text = m_routing.relayFault(target->generation);
-    if (text.isEmpty())
+    bool mayBeTheServer = false;
+    if (text.isEmpty()) {
         text = MediaErrors::describe(error.fault, target->item->url().isLocalFile());
+        mayBeTheServer = MediaErrors::mayBeTheServer(error.fault, target->item->url().isLocalFile());
+    }
     // A direct stream the server redirected: followed within its origin, refused elsewhere.
     if (error.fault.isRedirect() && error.fault.redirectTarget.isValid()) {
         const RedirectStep step = m_routing.redirect(target->generation, error.fault.redirectTarget);
@@ -649,20 +654,35 @@ void GstQueuePlayer::onPipelineError(const PipelineError &error)
         }
         qCInfo(lcPlayer) << "a redirect of a track was not followed";
         text = step.refusal;
+        mayBeTheServer = false;
     }
     if (target->generation != m_loaded) {
-        // The queued item broke while taking over: it fails, and the current one has ended.
+        // The queued item broke while taking over: it fails. Its address is handed over as soon
+        // as the current one is read whole, which may be long before its audio ends: then the
+        // current one goes on from where it is, else it has ended.
         const std::optional<Entry> current = entryOf(m_loaded);
         const double reached = m_pipeline->reached();
+        const std::optional<double> position = m_pipeline->position();
+        double length = current ? current->item->duration() : kNaN;
+        if (const auto d = m_pipeline->duration(); d && !std::isfinite(length))
+            length = *d;
         stopPipeline();
-        target->item->markFailed(text);
+        target->item->markFailed(text, mayBeTheServer);
         updateSlot();
         Q_EMIT itemFailed(target->item, text);
-        if (current && indexOf(current->generation) >= 0)
-            onItemEnded(*current, reached);
+        if (!current || indexOf(current->generation) < 0)
+            return;
+        const double at = position ? *position : current->item->m_currentTime;
+        if (endedEarly(length, at)) {
+            qCInfo(lcPlayer) << "the next track broke early; the current one goes on";
+            m_resumeAt = at > 0 ? at : -1;
+            loadCurrent();
+            return;
+        }
+        onItemEnded(*current, reached);
         return;
     }
-    failItem(target->item, text);
+    failItem(target->item, text, mayBeTheServer);
 }
 
 void GstQueuePlayer::followRedirect(const Entry &entry)
@@ -706,7 +726,8 @@ void GstQueuePlayer::onItemEnded(const Entry &entry, double reached)
     // A part the relay would not fetch (from another server) leaves the track incomplete too.
     const QString relayFault = m_routing.relayFault(entry.generation);
     if (endedEarly(d, reached) || !relayFault.isEmpty()) {
-        failItem(item, relayFault.isEmpty() ? MediaErrors::endedEarly() : relayFault);
+        // Cut short: a connection that broke as much as a damaged file.
+        failItem(item, relayFault.isEmpty() ? MediaErrors::endedEarly() : relayFault, relayFault.isEmpty());
         return;
     }
     const qsizetype index = indexOf(entry.generation);
@@ -747,7 +768,7 @@ void GstQueuePlayer::onHandover(quint64 generation)
         if ((previous && endedEarly(d, *previous)) || !relayFault.isEmpty()) {
             qCInfo(lcPlayer) << "a track ended early at the hand-over";
             // Still hand over: the next track is already playing.
-            item->markFailed(relayFault.isEmpty() ? MediaErrors::endedEarly() : relayFault);
+            item->markFailed(relayFault.isEmpty() ? MediaErrors::endedEarly() : relayFault, relayFault.isEmpty());
             Q_EMIT itemFailed(ended->item, item->errorMessage());
         }
         if (std::isfinite(d))

@@ -97,7 +97,7 @@ private:
     void tick();
     void probe(const Entry &entry);
     void onProbeResult(quint64 generation, const ProbeResult &result);
-    void failItem(const PlayerItemPtr &item, const QString &message);
+    void failItem(const PlayerItemPtr &item, const QString &message, bool mayBeTheServer = false);
     void failMissingLater(const Entry &entry);
     void completeSeek(bool finished);
     void release(quint64 generation);

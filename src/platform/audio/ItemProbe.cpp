@@ -71,12 +71,14 @@ Attempt openOnce(const QByteArray &uri, const ProbeRequest &request)
     if (!msg) {
         attempt.failed = true;
         attempt.result.message = MediaErrors::noAnswerInTime();
+        attempt.result.mayBeTheServer = !request.local;
     } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
         attempt.failed = true;
         attempt.fault = MediaErrors::read(msg);
         if (attempt.fault.isRedirect() && !attempt.fault.redirectTarget.isValid())
             attempt.fault.redirectTarget = redirect;
         attempt.result.message = MediaErrors::describe(attempt.fault, request.local);
+        attempt.result.mayBeTheServer = MediaErrors::mayBeTheServer(attempt.fault, request.local);
         qCInfo(lcProbe).noquote() << "probe failed:" << attempt.fault.logText();
     } else {
         attempt.result.ok = true;

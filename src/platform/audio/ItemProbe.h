@@ -3,6 +3,8 @@
 // The early look at a queued item: it is opened the way the player will open it (same source,
 // headers and decoders) up to its first decoded audio, off the main thread, so a broken track
 // fails while the one before it still plays and a redirect is resolved before the hand-over.
+// The player probes files and relayed streams; a direct server stream is opened once, when
+// it plays.
 
 #include "PlayerItem.h"
 
@@ -18,6 +20,7 @@ namespace lirra::platform::audio {
 struct ProbeResult {
     bool ok = false;
     QString message; // for the user, when not ok
+    bool mayBeTheServer = false; // see MediaErrors::mayBeTheServer
     double duration = std::numeric_limits<double>::quiet_NaN();
     QByteArray uri;  // the address that answered, after the redirects the rule allowed
 };

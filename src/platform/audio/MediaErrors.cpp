@@ -171,6 +171,26 @@ QString MediaErrors::describe(const MediaFault &fault, bool local)
     return generic();
 }
 
+bool MediaErrors::mayBeTheServer(const MediaFault &fault, bool local)
+{
+    if (local || fault.isRedirect())
+        return false;
+    // Below 100: the HTTP library's own codes for a connection that failed.
+    if (fault.httpStatus >= 100)
+        return fault.httpStatus >= 500;
+    switch (fault.domain) {
+    case MediaFault::Domain::Resource:
+        return fault.code != GST_RESOURCE_ERROR_NOT_FOUND && fault.code != GST_RESOURCE_ERROR_NOT_AUTHORIZED
+            && fault.code != GST_RESOURCE_ERROR_OPEN_WRITE && fault.code != GST_RESOURCE_ERROR_BUSY
+            && fault.code != GST_RESOURCE_ERROR_SETTINGS;
+    case MediaFault::Domain::Stream:
+        // A network source that gives up reports a flow error; a demuxer or decoder, the data.
+        return fault.fromSourceElement;
+    default:
+        return false;
+    }
+}
+
 QString MediaErrors::generic()
 {
     return QStringLiteral("This track could not be played.");

@@ -37,6 +37,10 @@ public:
     static QUrl redirectLocation(GstMessage *message);
     // A readable message without addresses or secrets.
     static QString describe(const MediaFault &fault, bool local);
+    // Whether the server or the network may be to blame rather than the track: no HTTP answer
+    // at all, a connection that broke, or a server error; not a refusal, a missing item, a
+    // redirect or damaged data.
+    static bool mayBeTheServer(const MediaFault &fault, bool local);
 
     static QString generic();
     static QString missingFile();

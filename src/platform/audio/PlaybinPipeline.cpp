@@ -217,14 +217,22 @@ void PlaybinPipeline::onAboutToFinish(GstElement *playbin, void *data)
 {
     // Streaming thread: the next address must be set here and now.
     auto *self = static_cast<PlaybinPipeline *>(data);
-    QMutexLocker lock(&self->m_mutex);
-    if (self->m_armed || !self->m_next)
-        return;
-    g_object_set(playbin, "uri", self->m_next->uri.constData(), nullptr);
-    self->m_armed = self->m_next->generation;
-    // Used up: the next about-to-finish may come before the main thread has seen this hand-over.
-    self->m_inFlight = self->m_next->generation;
-    self->m_next.reset();
+    QByteArray uri;
+    {
+        QMutexLocker lock(&self->m_mutex);
+        if (self->m_armed || !self->m_next)
+            return;
+        uri = self->m_next->uri;
+        self->m_armed = self->m_next->generation;
+        // Used up: the next about-to-finish may come before the main thread has seen this hand-over.
+        self->m_inFlight = self->m_next->generation;
+        self->m_next.reset();
+    }
+    // Outside the lock: setting the address takes playbin's own lock, which the main thread
+    // holds while it stops the pipeline, and the messages that stop posts take ours in the bus
+    // handler. Holding ours here froze both threads. A stop waits for this callback to return,
+    // so the address cannot land on a pipeline stopped meanwhile.
+    g_object_set(playbin, "uri", uri.constData(), nullptr);
 }
 
 void PlaybinPipeline::onSourceSetup(GstElement *, GstElement *source, void *data)

@@ -100,7 +100,8 @@ private:
     bool m_prerolled = false;
     QUrl m_lastRedirect; // the last redirect an HTTP source was answered with
 
-    // Shared with GStreamer's threads.
+    // Shared with GStreamer's threads. Never held while calling into GStreamer: the bus handler
+    // takes it on whichever thread posts, which may be inside GStreamer's own locks.
     mutable QMutex m_mutex;
     std::optional<Next> m_next;
     quint64 m_armed = 0;    // handed over at about-to-finish, its stream start not yet posted

@@ -38,12 +38,13 @@ void PlayerItem::markReady()
     Q_EMIT statusChanged(m_status);
 }
 
-void PlayerItem::markFailed(const QString &message)
+void PlayerItem::markFailed(const QString &message, bool mayBeTheServer)
 {
     if (m_status == Status::Failed)
         return;
     m_status = Status::Failed;
     m_errorMessage = message;
+    m_failureMayBeTheServer = mayBeTheServer && !m_url.isLocalFile();
     Q_EMIT statusChanged(m_status);
     Q_EMIT failed(message);
 }

@@ -37,6 +37,9 @@ public:
     Status status() const { return m_status; }
     // A readable message without addresses or secrets; empty unless failed.
     QString errorMessage() const { return m_errorMessage; }
+    // Failed in a way the server or the network may be to blame for (no answer, a connection
+    // that broke, a server error), rather than the track itself (not found, refused, damaged).
+    bool failureMayBeTheServer() const { return m_failureMayBeTheServer; }
 
     // Seconds; the last position the player saw for this item (0 before it played, its duration
     // once it played to its end, where it stopped when it failed).
@@ -56,12 +59,13 @@ private:
     friend class GstQueuePlayer;
     friend class QueuePlayer;
     void markReady();
-    void markFailed(const QString &message);
+    void markFailed(const QString &message, bool mayBeTheServer = false);
 
     QUrl m_url;
     HttpHeaders m_headers;
     Status m_status = Status::Unknown;
     QString m_errorMessage;
+    bool m_failureMayBeTheServer = false;
     double m_currentTime = 0;
     double m_duration = std::numeric_limits<double>::quiet_NaN();
 };
