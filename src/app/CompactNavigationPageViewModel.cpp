@@ -112,6 +112,7 @@ void CompactNavigationPageViewModel::setUserContextObject(QObject *object)
     if (m_userContext)
         connect(m_userContext, &UserContext::showFullscreenPlayerChanged, this,
                 &CompactNavigationPageViewModel::showsFullscreenPlayerChanged);
+    followDeletions();
     Q_EMIT userContextChanged();
     Q_EMIT showsFullscreenPlayerChanged();
     showCurrentRouter();

@@ -30,6 +30,17 @@ Router *NavigationPageBase::routerFor(NavItem item)
     return router;
 }
 
+void NavigationPageBase::followDeletions()
+{
+    disconnect(m_deletions);
+    if (!m_userContext)
+        return;
+    m_deletions = connect(m_userContext, &UserContext::itemDeleted, this, [this](const QString &itemId) {
+        for (Router *router : std::as_const(m_routers))
+            router->forget(itemId);
+    });
+}
+
 QObject *NavigationPageBase::routerFor(const QString &navItem)
 {
     const auto item = navItemFromRawValue(navItem);

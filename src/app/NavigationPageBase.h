@@ -66,6 +66,9 @@ protected:
     NavigationPageBase(const QLoggingCategory &(*log)(), QObject *parent);
 
     AppContext *appContext() const { return m_root ? m_root->appContext() : nullptr; }
+    // Called by the subclasses once m_userContext is set: a deleted item's pages leave every
+    // entry's history.
+    void followDeletions();
 
     QPointer<MainPageWrapperViewModel> m_root;
     QPointer<UserContext> m_userContext;
@@ -73,6 +76,7 @@ protected:
 private:
     const QLoggingCategory &(*m_log)();
     QHash<int, Router *> m_routers; // by NavItem
+    QMetaObject::Connection m_deletions;
     bool m_hasDonated = false;
     bool m_isRetrying = false;
     bool m_showingDonatePage = false;

@@ -52,6 +52,7 @@ void NavigationPageViewModel::setUserContext(UserContext *context)
     if (m_userContext)
         connect(m_userContext->settings(), &StoredSettings::downloadsDisplayModeChanged, this,
                 &NavigationPageViewModel::downloadsDisplayModeChanged);
+    followDeletions();
     Q_EMIT userContextChanged();
     Q_EMIT downloadsDisplayModeChanged();
     showCurrentRouter();
@@ -104,8 +105,12 @@ NavItem NavigationPageViewModel::navItem() const
 
 void NavigationPageViewModel::select(NavItem item)
 {
-    if (m_root)
-        m_root->setNavItem(item);
+    if (!m_root)
+        return;
+    // The entry on screen chosen again: its section goes back to its root page.
+    if (item == navItem())
+        currentRouter()->popToRoot();
+    m_root->setNavItem(item);
 }
 
 void NavigationPageViewModel::select(const QString &navItem)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls as C
+import QtQuick.Window
 import Lirra
 
 // One section's navigation stack. The section's Router is the only truth: on each change of its
@@ -41,14 +42,69 @@ FocusScope {
     function goBack() { root.router.goBack() }
     function goForward() { root.router.goForward() }
 
-    // Carries out the router's path: pop to its depth, then push what is missing.
+    // Carries out the router's path: pop to the first page it no longer holds (each page has
+    // its key), then push what is missing. The page on top takes the keyboard focus.
     function sync() {
         const wanted = root.router.depth + 1
-        if (stack.depth > wanted)
-            stack.pop(stack.get(wanted - 1))
+        let kept = 1
+        while (kept < wanted && kept < stack.depth) {
+            const page = stack.get(kept, C.StackView.DontLoad)
+            if (!page || !page.destination || page.destination.key !== root.router.keyAt(kept - 1))
+                break
+            ++kept
+        }
+        const changed = stack.depth !== kept || kept < wanted
+        if (stack.depth > kept)
+            stack.pop(stack.get(kept - 1))
         while (stack.depth < wanted) {
             const destination = root.router.destinationAt(stack.depth - 1)
             stack.push(Pages.pageSource(destination.component), { destination: destination })
+        }
+        if (changed)
+            focusPage(stack.currentItem)
+    }
+
+    // Into the page: back to the control it last had focused, else its first control; while the
+    // page is still loading (no control shown yet) the page holds the focus and hands it to its
+    // first control once one is drawn.
+    property Item pageAwaitingFocus: null
+    function focusReason() { return KeyboardFocus.shown ? Qt.TabFocusReason : Qt.OtherFocusReason }
+    function isInside(item, scope) {
+        for (let i = item; i; i = i.parent)
+            if (i === scope)
+                return true
+        return false
+    }
+    function focusPage(page) {
+        root.pageAwaitingFocus = null
+        // A section not on screen (a deletion shortened its history) leaves the focus alone.
+        if (!page || !root.visible)
+            return
+        page.forceActiveFocus(root.focusReason())
+        if (!root.focusFirstControl(page))
+            root.pageAwaitingFocus = page
+    }
+    // True when the focus is inside the page below the page itself (now or after this call).
+    function focusFirstControl(page) {
+        const window = root.Window.window
+        const current = window ? window.activeFocusItem : null
+        if (current !== page)
+            return current !== null && root.isInside(current, page)
+        const first = page.nextItemInFocusChain(true)
+        if (!first || first === page || !root.isInside(first, page))
+            return false
+        first.forceActiveFocus(root.focusReason())
+        return true
+    }
+    Connections {
+        target: root.pageAwaitingFocus ? root.Window.window : null
+        function onFrameSwapped() {
+            const page = root.pageAwaitingFocus
+            const window = root.Window.window
+            // Given up once the focus went elsewhere or the page left the top.
+            if (!page || page !== stack.currentItem || !window || window.activeFocusItem !== page
+                    || root.focusFirstControl(page))
+                root.pageAwaitingFocus = null
         }
     }
 

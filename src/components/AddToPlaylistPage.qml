@@ -159,7 +159,7 @@ FocusScope {
             radius: 5
             color: area.pressed ? Theme.withOpacity(Theme.primary, 0.16)
                                 : (area.containsMouse || row.activeFocus ? Theme.withOpacity(Theme.primary, 0.08) : "transparent")
-            border.width: row.activeFocus ? 1 : 0
+            border.width: row.activeFocus && KeyboardFocus.shown ? 1 : 0
             border.color: Theme.accent
         }
         Row {

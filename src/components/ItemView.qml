@@ -28,6 +28,9 @@ FocusScope {
     implicitHeight: width + 8 + texts.height
     activeFocusOnTab: true
 
+    // Taken by the keyboard: scrolled into view (the grid or shelf makes it its current tile).
+    onActiveFocusChanged: if (activeFocus && KeyboardFocus.shown) KeyboardFocus.reveal(root)
+
     Keys.onReturnPressed: root.clicked()
     Keys.onSpacePressed: root.action("play")
     Keys.onMenuPressed: root.menuRequested(root.width / 2, root.width / 2)
@@ -124,14 +127,10 @@ FocusScope {
             }
         }
 
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
+        FocusRing {
+            offset: 3
             radius: 7
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.accent
-            visible: root.activeFocus
+            shown: root.activeFocus
         }
     }
 

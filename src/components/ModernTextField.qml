@@ -28,6 +28,7 @@ FocusScope {
         FocusRing {
             radius: 12
             shown: input.activeFocus
+            evenForPointer: true
         }
     }
 

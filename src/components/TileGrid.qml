@@ -38,6 +38,7 @@ GridView {
         id: tile
         width: grid.metrics.itemWidth
         focus: GridView.isCurrentItem
+        onActiveFocusChanged: if (activeFocus) grid.currentIndex = index
         Component.onCompleted: grid.tileShown(index)
         GridView.onReused: grid.tileShown(index)
         onAction: name => {
@@ -52,6 +53,14 @@ GridView {
             grid.currentIndex = index
             grid.openMenu(index, tile, x, y)
         }
+    }
+
+    // A new order or filter: back to the first row, the view at its top (margin and header
+    // included).
+    function showFromTop() {
+        if (count > 0)
+            currentIndex = 0
+        contentY = originY - topMargin
     }
 
     function openMenu(row, item, x, y) {

@@ -32,6 +32,8 @@ ListView {
         id: tile
         width: shelf.tileWidth
         focus: ListView.isCurrentItem
+        // Tab walks the tiles: the one it reaches is the current one (arrows go on from it).
+        onActiveFocusChanged: if (activeFocus) shelf.currentIndex = index
         onAction: name => {
             shelf.currentIndex = index
             shelf.tiles.trigger(index, name)

@@ -38,6 +38,9 @@ ListView {
         width: list.width
         variant: list.variant
         focus: ListView.isCurrentItem
+        // Tab walks the rows: the one it reaches is the current one (arrows go on from it). A
+        // click leaves the list where it is, so a double click lands on the row it began on.
+        onActiveFocusChanged: if (activeFocus && KeyboardFocus.shown) list.currentIndex = index
         highlighted: list.highlightedTrackId.length > 0 && list.tracks.trackIdAt(index) === list.highlightedTrackId
         onTapped: {
             list.currentIndex = index
@@ -64,6 +67,14 @@ ListView {
         visible: list.showsFooter
         height: visible ? implicitHeight : 0
         text: list.tracks ? list.tracks.footerText : ""
+    }
+
+    // A new order or filter: back to the first row, the view at its top (margin and header
+    // included).
+    function showFromTop() {
+        if (count > 0)
+            currentIndex = 0
+        contentY = originY - topMargin
     }
 
     function openMenu(row, item, x, y) {

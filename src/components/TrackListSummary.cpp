@@ -1,5 +1,7 @@
 #include "TrackListSummary.h"
 
+#include "model/Format.h"
+
 #include <cmath>
 
 namespace lirra {
@@ -36,7 +38,7 @@ QString TrackListSummary::durationText(double totalSeconds)
 
 QString TrackListSummary::summaryText(qint64 count, double totalSeconds)
 {
-    const QString songs = count == 1 ? tr("1 song") : tr("%1 songs").arg(count);
+    const QString songs = countText(count, Counted::songs);
     const QString duration = durationText(totalSeconds);
     return duration.isEmpty() ? songs : tr("%1, %2").arg(songs, duration);
 }

@@ -36,6 +36,7 @@ FocusScope {
 
     implicitHeight: Math.max(lead.height, texts.implicitHeight) + 24
     activeFocusOnTab: true
+    onActiveFocusChanged: if (activeFocus && KeyboardFocus.shown) KeyboardFocus.reveal(root)
     Keys.onReturnPressed: root.tapped()
     Keys.onEnterPressed: root.tapped()
     Keys.onMenuPressed: root.menuRequested(40, root.height / 2)
@@ -61,13 +62,10 @@ FocusScope {
         opacity: root.hovered ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 100; easing.type: Easing.InOutQuad } }
     }
-    Rectangle {
-        anchors.fill: parent
+    FocusRing {
+        offset: 0
         radius: 4
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
-        visible: root.activeFocus
+        shown: root.activeFocus
     }
 
     HoverHandler {

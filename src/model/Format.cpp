@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include "ModelText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -22,6 +24,26 @@ QString formatTime(double seconds)
     const qint64 minutes = t / 60;
     const qint64 rest = t - 60 * minutes;
     return QString::asprintf("%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(rest));
+}
+
+QString countText(qint64 count, Counted what)
+{
+    const bool one = count == 1;
+    switch (what) {
+    case Counted::songs:
+        return one ? ModelText::tr("1 song") : ModelText::tr("%1 songs").arg(count);
+    case Counted::albums:
+        return one ? ModelText::tr("1 album") : ModelText::tr("%1 albums").arg(count);
+    case Counted::artists:
+        return one ? ModelText::tr("1 artist") : ModelText::tr("%1 artists").arg(count);
+    case Counted::playlists:
+        return one ? ModelText::tr("1 playlist") : ModelText::tr("%1 playlists").arg(count);
+    case Counted::collections:
+        return one ? ModelText::tr("1 collection") : ModelText::tr("%1 collections").arg(count);
+    case Counted::genres:
+        return one ? ModelText::tr("1 genre") : ModelText::tr("%1 genres").arg(count);
+    }
+    return QString::number(count);
 }
 
 } // namespace lirra

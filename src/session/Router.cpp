@@ -30,6 +30,7 @@ Router::Router(QObject *parent) : QObject(parent) {}
 void Router::push(const Route &route)
 {
     m_path.append(route);
+    m_keys.append(newKey());
     m_forward.clear();
     Q_EMIT pathChanged();
 }
@@ -39,9 +40,17 @@ void Router::setPath(const QList<Route> &path)
     const bool shortening = path.size() <= m_path.size() && std::equal(path.begin(), path.end(), m_path.begin());
     if (shortening) {
         for (qsizetype i = m_path.size() - 1; i >= path.size(); --i)
-            m_forward.append(m_path.at(i));
+            m_forward.append({m_path.at(i), m_keys.at(i)});
+        m_keys.resize(path.size());
     } else {
         m_forward.clear();
+        // The pages both paths begin with stay; the rest are new pages.
+        qsizetype same = 0;
+        while (same < path.size() && same < m_path.size() && path.at(same) == m_path.at(same))
+            ++same;
+        m_keys.resize(same);
+        while (m_keys.size() < path.size())
+            m_keys.append(newKey());
     }
     m_path = path;
     Q_EMIT pathChanged();
@@ -51,7 +60,7 @@ void Router::goBack()
 {
     if (m_path.isEmpty())
         return;
-    m_forward.append(m_path.takeLast());
+    m_forward.append({m_path.takeLast(), m_keys.takeLast()});
     Q_EMIT pathChanged();
 }
 
@@ -59,8 +68,41 @@ void Router::goForward()
 {
     if (m_forward.isEmpty())
         return;
-    m_path.append(m_forward.takeLast());
+    const Entry next = m_forward.takeLast();
+    m_path.append(next.route);
+    m_keys.append(next.key);
     Q_EMIT pathChanged();
+}
+
+void Router::popToRoot()
+{
+    if (m_path.isEmpty())
+        return;
+    while (!m_path.isEmpty())
+        m_forward.append({m_path.takeLast(), m_keys.takeLast()});
+    Q_EMIT pathChanged();
+}
+
+void Router::forget(const QString &itemId)
+{
+    if (itemId.isEmpty())
+        return;
+    bool changed = false;
+    for (qsizetype i = m_path.size() - 1; i >= 0; --i) {
+        if (itemIdOf(m_path.at(i)) == itemId) {
+            m_path.removeAt(i);
+            m_keys.removeAt(i);
+            changed = true;
+        }
+    }
+    changed |= m_forward.removeIf([&](const Entry &e) { return itemIdOf(e.route) == itemId; }) > 0;
+    if (changed)
+        Q_EMIT pathChanged();
+}
+
+int Router::keyAt(int index) const
+{
+    return index >= 0 && index < m_keys.size() ? m_keys.at(index) : -1;
 }
 
 QVariantMap Router::destinationAt(int index) const
@@ -73,12 +115,30 @@ QVariantMap Router::destinationAt(int index) const
         {QStringLiteral("inlineTitle"), d.inlineTitle},
         {QStringLiteral("arguments"), d.arguments},
         {QStringLiteral("route"), QVariant::fromValue(d.route)},
+        {QStringLiteral("key"), m_keys.at(index)},
     };
     if (d.title)
         out.insert(QStringLiteral("title"), *d.title);
     if (d.subtitle)
         out.insert(QStringLiteral("subtitle"), *d.subtitle);
     return out;
+}
+
+QString itemIdOf(const Route &route)
+{
+    struct Id {
+        QString operator()(const AlbumMetadata &v) const { return v.raw.Id; }
+        QString operator()(const ArtistMetadata &v) const { return v.raw.Id; }
+        QString operator()(const GenreMetadata &v) const { return v.raw.Id; }
+        QString operator()(const CollectionMetadata &v) const { return v.raw.Id; }
+        QString operator()(const PlaylistMetadata &v) const { return v.raw.Id; }
+        QString operator()(const FavoritesRoute &) const { return {}; }
+        QString operator()(const AlbumTrackRoute &v) const { return v.album.raw.Id; }
+        QString operator()(LibraryCategoryRoute) const { return {}; }
+        QString operator()(const OfflineAlbumDetailWrapper &v) const { return v.album.raw.Id; }
+        QString operator()(const OfflinePlaylistDetailWrapper &v) const { return v.playlist.playlistId; }
+    };
+    return std::visit(Id{}, route);
 }
 
 void pushToCurrentRouter(UserContext *userCtx, const Route &route)

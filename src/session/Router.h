@@ -6,7 +6,9 @@
 // root page.
 //
 // Pages left by going back stay reachable by going forward, as in a browser, until the next
-// push starts a new history.
+// push starts a new history. The pages of an item the user deleted leave the history, back and
+// forward alike (forget). Each page on the path has a key of its own, so the stack can tell a
+// page that stayed from one that took its place.
 //
 // destinationFor() is the table from route value to the page the stack shows: the QML component
 // name, the values the page is built with and its navigation title.
@@ -53,9 +55,18 @@ public:
     void setPath(const QList<Route> &path);
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void goForward();
+    // Back to the root page at once (the section's entry chosen again); the pages left can be
+    // gone forward to, as after going back step by step.
+    Q_INVOKABLE void popToRoot();
+    // The item is gone from the server: every page of it leaves the path and the pages ahead.
+    // Announced as one change when any did.
+    void forget(const QString &itemId);
+
+    // The key of the page at `index` of the path; -1 outside it.
+    Q_INVOKABLE int keyAt(int index) const;
 
     // For QML: the page at `index` of the path (0: the first page above the root) as
-    // {component, title, subtitle, inlineTitle, arguments, route}; title and subtitle are
+    // {component, title, subtitle, inlineTitle, arguments, route, key}; title and subtitle are
     // absent where the destination sets none, `route` carries the Route. Empty outside the path.
     Q_INVOKABLE QVariantMap destinationAt(int index) const;
 
@@ -63,9 +74,21 @@ Q_SIGNALS:
     void pathChanged();
 
 private:
+    struct Entry {
+        Route route;
+        int key;
+    };
+    int newKey() { return m_nextKey++; }
+
     QList<Route> m_path;
-    QList<Route> m_forward; // the page to go forward to last
+    QList<int> m_keys;       // one per page of the path
+    QList<Entry> m_forward;  // the page to go forward to last
+    int m_nextKey = 1;
 };
+
+// The server item a route's page shows (an album's, artist's, playlist's ... id); empty for the
+// favourite songs and the category pages.
+QString itemIdOf(const Route &route);
 
 // Pushes on the context's current router; nothing when there is none yet (no section has come
 // on screen) or the context is gone.

@@ -82,6 +82,12 @@ UserContext::UserContext(QString libraryId, JellyfinClient client, std::shared_p
 
 UserContext::~UserContext() = default;
 
+void UserContext::announceDeleted(const QString &itemId)
+{
+    if (!itemId.isEmpty())
+        Q_EMIT itemDeleted(itemId);
+}
+
 void UserContext::setCurrentRouter(Router *router)
 {
     if (m_currentRouter == router)

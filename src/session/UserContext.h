@@ -94,6 +94,8 @@ public:
     int reservedNowPlayingBarHeight() const;
     // The main page asks the store for its review prompt when shouldRequestReview is set.
     Q_INVOKABLE void requestStoreReview();
+    // The server deleted the item (a playlist): its pages leave every navigation history.
+    void announceDeleted(const QString &itemId);
 
     // The engine's track-change callback: posts the song notification when enabled.
     void postTrackNotification(const TrackMetadata &track);
@@ -111,6 +113,7 @@ Q_SIGNALS:
     void showFullscreenPlayerChanged();
     void shouldRequestReviewChanged();
     void reservedNowPlayingBarHeightChanged();
+    void itemDeleted(const QString &itemId);
 
 private:
     QString m_libraryId;

@@ -4,6 +4,7 @@
 #include "components/GridLayout.h"
 #include "components/Theme.h"
 #include "components/Utils.h"
+#include "model/Format.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -39,6 +40,34 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(lirra::formatTime(seconds), text);
         QCOMPARE(lirra::Utils().formatTime(seconds), text);
+    }
+
+    // Every count the pages show (subtitles, footers, tiles) reads singular for one only.
+    void countText_data()
+    {
+        using lirra::Counted;
+        QTest::addColumn<Counted>("what");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("text");
+        const QList<std::pair<Counted, QString>> nouns{
+            {Counted::songs, "song"},         {Counted::albums, "album"},       {Counted::artists, "artist"},
+            {Counted::playlists, "playlist"}, {Counted::collections, "collection"}, {Counted::genres, "genre"}};
+        for (const auto &[what, noun] : nouns) {
+            QTest::addRow("0 %s", qPrintable(noun)) << what << qint64(0) << QStringLiteral("0 %1s").arg(noun);
+            QTest::addRow("1 %s", qPrintable(noun)) << what << qint64(1) << QStringLiteral("1 %1").arg(noun);
+            QTest::addRow("2 %s", qPrintable(noun)) << what << qint64(2) << QStringLiteral("2 %1s").arg(noun);
+        }
+        QTest::newRow("11 is plural") << Counted::albums << qint64(11) << "11 albums";
+        QTest::newRow("21 is plural") << Counted::songs << qint64(21) << "21 songs";
+        QTest::newRow("large") << Counted::albums << qint64(1234567) << "1234567 albums";
+        QTest::newRow("beyond 32 bits") << Counted::songs << qint64(5'000'000'000) << "5000000000 songs";
+    }
+    void countText()
+    {
+        QFETCH(lirra::Counted, what);
+        QFETCH(qint64, count);
+        QFETCH(QString, text);
+        QCOMPARE(lirra::countText(count, what), text);
     }
 
     void gridColumns()

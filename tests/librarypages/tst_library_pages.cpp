@@ -137,7 +137,9 @@ private Q_SLOTS:
         // Scrolling to the end asks for the next page at 100, with the same sort.
         auto *grid = s.qml.root->findChild<QQuickItem *>(QStringLiteral("albumGrid"));
         QVERIFY(grid);
+        const qreal top = grid->property("contentY").toReal();
         QVERIFY(QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, 99), Q_ARG(int, 0)));
+        grid->setProperty("currentIndex", 99);
         QVERIFY(waitUntil([&] { return s.fx.queries(QStringLiteral("/Items")).size() == 2 && s.settled(); }));
         const Query next = s.fx.queries(QStringLiteral("/Items")).at(1);
         QCOMPARE(PagesFixture::value(next, QStringLiteral("StartIndex")), QStringLiteral("100"));
@@ -161,6 +163,9 @@ private Q_SLOTS:
         // The reload starts again from the first page.
         QCOMPARE(PagesFixture::value(s.fx.queries(QStringLiteral("/Items")).at(2), QStringLiteral("StartIndex")), QStringLiteral("0"));
         QCOMPARE(s.vm()->property("sortBy").toString(), QStringLiteral("Name"));
+        // The new order shows from its top, its first tile the current one.
+        QCOMPARE(grid->property("contentY").toReal(), top);
+        QCOMPARE(grid->property("currentIndex").toInt(), 0);
     }
 
     void emptyStates_data()

@@ -493,7 +493,7 @@ private Q_SLOTS:
         QVERIFY(loadAndSettle(vm));
         QCOMPARE(vm.tiles()->rowCount(), 1);
         QCOMPARE(vm.tiles()->data(vm.tiles()->index(0), TileListModel::KindRole).toString(), QStringLiteral("favorites"));
-        QCOMPARE(vm.subtitle(), QStringLiteral("1 playlists"));
+        QCOMPARE(vm.subtitle(), QStringLiteral("1 playlist"));
     }
 
     // Shuffle all and Shuffle favorites of a genre: up to 200 random tracks, favourites when

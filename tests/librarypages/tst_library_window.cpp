@@ -175,13 +175,51 @@ private Q_SLOTS:
         QTRY_COMPARE(f->server.requestsTo(QStringLiteral("/Genres")).size(), genreLoads + 1);
     }
 
+    // A playlist deleted from its tile's menu leaves the history: Forward no longer reopens
+    // it.
+    void deletedPlaylistLeavesTheHistory()
+    {
+        QVERIFY(buildDemo());
+        QVERIFY(start(userId(QStringLiteral("demo")), QStringLiteral("demo"), demoMusicId()));
+        clickItem(QStringLiteral("sidebar_playlists"));
+        QQuickItem *tile = nullptr;
+        const auto tileNamed = [&](const QString &name) -> QQuickItem * {
+            QQuickItem *grid = onPage(QStringLiteral("allPlaylistsPage"), QStringLiteral("playlistGrid"));
+            if (!grid)
+                return nullptr;
+            for (QQuickItem *child : grid->property("contentItem").value<QQuickItem *>()->childItems())
+                // A delegate in the reuse pool has no row (index -1) and is not drawn.
+                if (child->property("title").toString() == name && child->property("index").toInt() >= 0
+                    && shownOnScreen(child))
+                    return child;
+            return nullptr;
+        };
+        QVERIFY(waitUntil([&] { return (tile = tileNamed(QStringLiteral("Road Trip"))) != nullptr; }));
+        w.click(findItem(tile, QStringLiteral("tileArtwork")));
+        QTRY_COMPARE(title(), QStringLiteral("Road Trip"));
+        clickItem(QStringLiteral("backButton"));
+        QTRY_COMPARE(title(), QStringLiteral("Playlists"));
+        QVERIFY(w.item(QStringLiteral("forwardButton"))->isEnabled());
+
+        QVERIFY(waitUntil([&] { return (tile = tileNamed(QStringLiteral("Road Trip"))) != nullptr; }));
+        // A stack in its transition takes no clicks on its pages.
+        QQuickItem *stack = w.item(QStringLiteral("routerView_playlists"))->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        w.click(findItem(tile, QStringLiteral("tileArtwork")), Qt::RightButton);
+        clickItem(QStringLiteral("menu_delete"));
+        clickItem(QStringLiteral("confirmYes"));
+        QTRY_VERIFY(!tileNamed(QStringLiteral("Road Trip")));
+        QTRY_VERIFY(!w.item(QStringLiteral("forwardButton"))->isEnabled());
+        QCOMPARE(title(), QStringLiteral("Playlists"));
+    }
+
     void guestWithoutPlaylists()
     {
         QVERIFY(buildDemo());
         QVERIFY(start(userId(QStringLiteral("guest")), QStringLiteral("guest"), demoMusicId()));
         clickItem(QStringLiteral("sidebar_playlists"));
         QVERIFY(waitOnPage(QStringLiteral("allPlaylistsPage"), QStringLiteral("favoritesArtwork")));
-        QTRY_COMPARE(subtitle(), QStringLiteral("1 playlists"));
+        QTRY_COMPARE(subtitle(), QStringLiteral("1 playlist"));
         QVERIFY(!onPage(QStringLiteral("allPlaylistsPage"), QStringLiteral("tileTitle")) ||
                 onPage(QStringLiteral("allPlaylistsPage"), QStringLiteral("tileTitle"))->property("text").toString() == QStringLiteral("Favorites"));
         w.shot(QStringLiteral("library-empty-1-guest-playlists"));

@@ -182,6 +182,78 @@ private Q_SLOTS:
         QVERIFY(router.destinationAt(-1).isEmpty());
     }
 
+    // A deleted item's pages leave the path and the pages ahead; the others keep their keys,
+    // so the stack rebuilds only from the first page that changed.
+    void forgetDeletedItem()
+    {
+        const Route playlist = PlaylistMetadata{item("p1", QStringLiteral("Road Trip"))};
+        Router router;
+        router.push(album("a1"));
+        router.push(playlist);
+        router.push(album("a2"));
+        router.push(AlbumTrackRoute{album("p1"), "t1"}); // another kind, the same id: also its page
+        const int a1 = router.keyAt(0), a2 = router.keyAt(2);
+        QCOMPARE(router.destinationAt(2).value("key").toInt(), a2);
+        router.goBack();
+        router.goBack();
+        QSignalSpy changed(&router, &Router::pathChanged);
+
+        router.forget(QStringLiteral("p1"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(router.depth(), 1);
+        QCOMPARE(router.keyAt(0), a1);
+        router.goForward();
+        QCOMPARE(router.depth(), 2);
+        QVERIFY(router.path().last() == Route(album("a2")));
+        QCOMPARE(router.keyAt(1), a2);
+        QVERIFY(!router.canGoForward());
+
+        // Nothing of it left, or no id at all: no change.
+        router.forget(QStringLiteral("p1"));
+        router.forget(QString());
+        QCOMPARE(changed.count(), 2);
+
+        // The current page itself: the one before it is on top.
+        router.push(playlist);
+        router.forget(QStringLiteral("p1"));
+        QCOMPARE(router.depth(), 2);
+        QVERIFY(router.path().last() == Route(album("a2")));
+
+        // Keys stay with their pages through back, forward and a shortening; a page pushed
+        // again is a new page.
+        router.goBack();
+        router.goForward();
+        QCOMPARE(router.keyAt(1), a2);
+        router.setPath({album("a1")});
+        router.push(album("a2"));
+        QCOMPARE(router.keyAt(0), a1);
+        QVERIFY(router.keyAt(1) != a2);
+        QCOMPARE(router.keyAt(2), -1);
+        // Another path keeps the keys of the pages both begin with.
+        const int again = router.keyAt(1);
+        router.setPath({album("a1"), album("a3")});
+        QCOMPARE(router.keyAt(0), a1);
+        QVERIFY(router.keyAt(1) != again);
+    }
+
+    // Back to the root at once: the pages left lie ahead, nearest first.
+    void popToRoot()
+    {
+        Router router;
+        QSignalSpy changed(&router, &Router::pathChanged);
+        router.popToRoot(); // at the root already: no change
+        QCOMPARE(changed.count(), 0);
+        router.push(album("a1"));
+        router.push(album("a2"));
+        router.popToRoot();
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(router.depth(), 0);
+        router.goForward();
+        QVERIFY(router.path().last() == Route(album("a1")));
+        router.goForward();
+        QVERIFY(router.path().last() == Route(album("a2")));
+    }
+
     void destinationTable_data()
     {
         QTest::addColumn<Route>("route");

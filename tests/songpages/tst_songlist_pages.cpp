@@ -316,15 +316,25 @@ private Q_SLOTS:
         auto *tracks = qobject_cast<TrackListModel *>(s.vm()->property("tracks").value<QObject *>());
         QCOMPARE(tracks->data(tracks->index(0), TrackListModel::TitleRole).toString(), QStringLiteral("Song 0001"));
 
+        auto *list = s.qml.root->findChild<QQuickItem *>(QStringLiteral("songsTrackList"));
+        const qreal top = list->property("contentY").toReal();
         s.scrollToEnd(QStringLiteral("songsTrackList"));
         QVERIFY(waitUntil([&] { return s.rows() == 150; }));
         QCOMPARE(s.songRequests().last().query.queryItemValue(QStringLiteral("StartIndex")), QStringLiteral("100"));
+        QVERIFY(list->property("contentY").toReal() > top);
+
+        // Another order shows the list from its top.
+        QVERIFY(s.click(s.waitFor(QStringLiteral("songsSortButton"))));
+        QVERIFY(s.choose(QStringLiteral("songsSortMenu"), QStringLiteral("sortOrder_Descending")));
+        QVERIFY(waitUntil([&] { return s.songRequests().size() == 5; }));
+        QVERIFY(waitUntil([&] { return s.vm()->property("state").toInt() == int(PagedListLoaderBase::State::success); }));
+        QCOMPARE(list->property("contentY").toReal(), top);
 
         QVERIFY(s.click(s.waitFor(QStringLiteral("songsFilterButton"))));
         QVERIFY(s.choose(QStringLiteral("songsFilterMenu"), QStringLiteral("filterFavoritesItem")));
         QVERIFY(waitUntil([&] { return s.rows() == 1; }));
         QCOMPARE(s.songRequests().last().query.queryItemValue(QStringLiteral("Filters")), QStringLiteral("IsFavorite"));
-        QCOMPARE(s.pageText("subtitle"), QStringLiteral("1 songs"));
+        QCOMPARE(s.pageText("subtitle"), QStringLiteral("1 song"));
     }
 
     // A first load that fails says so over the empty list; Try Again loads.

@@ -61,6 +61,62 @@ class HomeWindowTest : public QObject
         return n;
     }
 
+    // The demo library's user signed in through a restored login, the window on Home.
+    bool startDemo()
+    {
+        standin::DemoOptions options;
+        options.dataDir = f->dir.filePath(QStringLiteral("demo"));
+        QString error;
+        if (!standin::buildDemoLibrary(f->server, options, &error)) {
+            qWarning() << error;
+            return false;
+        }
+        const standin::StandinUser *demo = f->server.library().userByName(QStringLiteral("demo"));
+        if (!demo)
+            return false;
+        QString musicId;
+        for (const auto &item : f->server.library().items())
+            if (item.kind == standin::ItemKind::View && item.name == QStringLiteral("Music") && item.id != f->musicId)
+                musicId = item.id;
+        LocalStorage::LoginConfig config = f->login(demo->id, QStringLiteral("demo"));
+        config.libraryId = musicId;
+        LoginManager(f->storage()).saveLogin(config);
+        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, demo->id, f->server.issueToken(demo->id)));
+        f->storage().setActiveLogin({config.serverURL, demo->id});
+        shell = f->makeShell(engine);
+        AppShell::setInstance(shell.get());
+        return w.load() && w.waitFor(QStringLiteral("navigationPage"));
+    }
+    QQuickItem *focused() const { return w.window->activeFocusItem(); }
+    // The item's own focus ring (the nearest one inside it) is drawn.
+    static bool ringShown(QQuickItem *item)
+    {
+        QQuickItem *ring = item ? findItem(item, QStringLiteral("focusRing")) : nullptr;
+        return ring && shownOnScreen(ring);
+    }
+    static bool isInside(QQuickItem *item, QQuickItem *scope)
+    {
+        for (QQuickItem *i = item; i; i = i->parentItem())
+            if (i == scope)
+                return true;
+        return false;
+    }
+    // The item lies whole inside the view's visible area.
+    static bool wholeIn(QQuickItem *item, QQuickItem *view)
+    {
+        const QRectF r = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+        return QRectF(0, 0, view->width(), view->height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(r);
+    }
+    // The shelf's tile that has the keyboard focus; none when the focus is elsewhere.
+    QQuickItem *focusedTile(const QString &shelf) const
+    {
+        QQuickItem *view = w.item(shelf);
+        for (QQuickItem *i = focused(); i && view; i = i->parentItem())
+            if (i->parentItem() && i->parentItem()->parentItem() == view)
+                return i; // the view's content item holds the tiles
+        return nullptr;
+    }
+
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(Views::one); }
     void cleanup()
@@ -74,24 +130,7 @@ private Q_SLOTS:
 
     void homeAndSearch()
     {
-        standin::DemoOptions options;
-        options.dataDir = f->dir.filePath(QStringLiteral("demo"));
-        QString error;
-        QVERIFY2(standin::buildDemoLibrary(f->server, options, &error), qPrintable(error));
-        const standin::StandinUser *demo = f->server.library().userByName(QStringLiteral("demo"));
-        QVERIFY(demo);
-        QString musicId;
-        for (const auto &item : f->server.library().items())
-            if (item.kind == standin::ItemKind::View && item.name == QStringLiteral("Music") && item.id != f->musicId)
-                musicId = item.id;
-        LocalStorage::LoginConfig config = f->login(demo->id, QStringLiteral("demo"));
-        config.libraryId = musicId;
-        LoginManager(f->storage()).saveLogin(config);
-        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, demo->id, f->server.issueToken(demo->id)));
-        f->storage().setActiveLogin({config.serverURL, demo->id});
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        QVERIFY(w.load() && w.waitFor(QStringLiteral("navigationPage")));
+        QVERIFY(startDemo());
 
         // Home with the demo library's sections.
         QTRY_COMPARE(title(), QStringLiteral("Home"));
@@ -138,6 +177,98 @@ private Q_SLOTS:
         QTRY_VERIFY(title() != QStringLiteral("Home"));
         QCOMPARE(userCtx()->currentRouter()->depth(), 1);
         QVERIFY(std::holds_alternative<AlbumTrackRoute>(userCtx()->currentRouter()->path().first()));
+    }
+
+    // As a keyboard user and a mouse user drive Home and an album: no ring after a click, a
+    // ring and a tile brought into view for each Tab along a shelf, the opened album takes the
+    // focus, and the sidebar entry of the section on screen goes back to its root.
+    void keyboardAndPointer()
+    {
+        QVERIFY(startDemo());
+        QTRY_VERIFY(rowOf(QStringLiteral("newAlbumsShelf"), 0));
+        QQuickItem *shelf = w.item(QStringLiteral("newAlbumsShelf"));
+        QVERIFY(shelf->property("count").toInt() >= 6); // more tiles than the shelf shows
+        w.settle();
+
+        // Tab on until a tile of the shelf takes the focus, then along the shelf past its right
+        // edge: each tile reached shows its ring, whole in the shelf's view.
+        for (int i = 0; i < 60 && !focusedTile(QStringLiteral("newAlbumsShelf")); ++i)
+            w.key(Qt::Key_Tab);
+        QQuickItem *tile = focusedTile(QStringLiteral("newAlbumsShelf"));
+        QVERIFY(tile);
+        const qreal startX = shelf->property("contentX").toReal();
+        QString lastTitle;
+        for (int i = 0; i < shelf->property("count").toInt() && tile; ++i) {
+            w.settle();
+            QVERIFY2(ringShown(tile), qPrintable(tile->property("title").toString()));
+            QVERIFY2(wholeIn(tile, shelf), qPrintable(tile->property("title").toString()));
+            QCOMPARE(shelf->property("currentIndex").toInt(), tile->property("index").toInt());
+            lastTitle = tile->property("title").toString();
+            if (tile->property("index").toInt() >= 5)
+                break;
+            w.key(Qt::Key_Tab);
+            tile = focusedTile(QStringLiteral("newAlbumsShelf"));
+        }
+        QVERIFY(tile);
+        QVERIFY(shelf->property("contentX").toReal() > startX);
+        w.shot(QStringLiteral("home-4-tab-along-shelf"));
+
+        // Return opens that album, and the page takes the focus on its first control.
+        w.key(Qt::Key_Return);
+        QTRY_COMPARE(title(), lastTitle);
+        QQuickItem *album = w.waitFor(QStringLiteral("albumPlayButton"));
+        QVERIFY(album);
+        QQuickItem *albumPage = w.item(QStringLiteral("albumDetailPage"));
+        QTRY_VERIFY(focused() && focused() != albumPage && isInside(focused(), albumPage));
+        int presses = 0;
+        while (focused() != album && presses < 5) {
+            w.key(Qt::Key_Tab);
+            ++presses;
+        }
+        QCOMPARE(focused(), album);
+        QVERIFY(ringShown(album));
+        w.shot(QStringLiteral("home-5-album-keyboard"));
+
+        // A click on a track row: the row has the focus but no ring; Down moves on, with it.
+        QQuickItem *row = rowOf(QStringLiteral("albumTrackList"), 0);
+        QVERIFY(row);
+        // A stack in its transition takes no clicks on its pages.
+        QQuickItem *homeStack = w.item(QStringLiteral("routerView_home"))->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+        QTRY_VERIFY(!homeStack->property("busy").toBool());
+        w.click(row);
+        QTRY_VERIFY(row->hasActiveFocus());
+        QVERIFY(!ringShown(row));
+        QVERIFY(!ringShown(album));
+        w.key(Qt::Key_Down);
+        QTRY_VERIFY(rowOf(QStringLiteral("albumTrackList"), 1)->hasActiveFocus());
+        QVERIFY(ringShown(rowOf(QStringLiteral("albumTrackList"), 1)));
+
+        // Home chosen again while on screen: back to Home's root, the album ahead.
+        w.click(w.item(QStringLiteral("sidebar_home")));
+        QTRY_COMPARE(title(), QStringLiteral("Home"));
+        QVERIFY(w.item(QStringLiteral("forwardButton"))->isEnabled());
+        QVERIFY(!w.item(QStringLiteral("backButton"))->isEnabled());
+
+        // With the mouse: a clicked tile opens its album without any ring, and the focus is in
+        // the page all the same.
+        QQuickItem *first = nullptr;
+        QTRY_VERIFY([&] {
+            for (int i = 0; i < shelf->property("count").toInt() && !first; ++i)
+                if (QQuickItem *t = rowOf(QStringLiteral("newAlbumsShelf"), i); t && wholeIn(t, shelf))
+                    first = t;
+            return first != nullptr;
+        }());
+        QVERIFY(!ringShown(first));
+        const QString firstTitle = first->property("title").toString();
+        QTRY_VERIFY(!homeStack->property("busy").toBool());
+        w.click(first);
+        QTRY_COMPARE(title(), firstTitle);
+        QQuickItem *play = w.waitFor(QStringLiteral("albumPlayButton"));
+        QVERIFY(play);
+        albumPage = w.item(QStringLiteral("albumDetailPage"));
+        QTRY_VERIFY(focused() && focused() != albumPage && isInside(focused(), albumPage));
+        QVERIFY(!ringShown(focused()));
+        w.shot(QStringLiteral("home-6-album-pointer"));
     }
 };
 

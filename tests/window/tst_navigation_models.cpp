@@ -210,6 +210,20 @@ private Q_SLOTS:
         QCOMPARE(albums->depth(), 1);
         QCOMPARE(albums->destinationAt(0).value("title").toString(), QStringLiteral("Blue"));
 
+        // Albums chosen again while on screen: back to its root page, the pages left ahead.
+        page.vm->select(NavItem::albums);
+        QCOMPARE(albums->depth(), 0);
+        QCOMPARE(userCtx->currentRouter(), albums);
+        albums->goForward();
+        QCOMPARE(albums->destinationAt(0).value("title").toString(), QStringLiteral("Blue"));
+
+        // A deleted item's pages leave every entry's history, the ones ahead too.
+        page.vm->routerFor(NavItem::home)->push(album("a2", "Green"));
+        userCtx->announceDeleted(QStringLiteral("a2"));
+        QCOMPARE(home->depth(), 0);
+        QCOMPARE(albums->depth(), 1);
+        QVERIFY(!albums->canGoForward());
+
         // A router the page made never outlives it in the user context.
         page = Page{};
         QCOMPARE(userCtx->currentRouter(), nullptr);

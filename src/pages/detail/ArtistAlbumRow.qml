@@ -51,6 +51,7 @@ Column {
             objectName: "albumTile_" + index
             width: 200
             focus: ListView.isCurrentItem
+            onActiveFocusChanged: if (activeFocus) row.currentIndex = index
             onAction: name => {
                 row.currentIndex = index
                 root.tiles.trigger(index, name)

@@ -484,7 +484,11 @@ QCoro::Task<bool> EditPlaylistPageViewModel::runDelete()
         fail(QString(), error);
         co_return false;
     }
+    // The page leaves on deleted(); then the playlist's pages leave the history.
+    QPointer<UserContext> ctx = m_userCtx;
     Q_EMIT deleted();
+    if (ctx)
+        ctx->announceDeleted(id);
     co_return true;
 }
 

@@ -364,7 +364,7 @@ FocusScope {
             color: "transparent"
             border.width: 2
             border.color: Theme.accent
-            visible: card.current
+            visible: card.current && KeyboardFocus.shown
         }
     }
 }

@@ -31,7 +31,7 @@ QCoro::Task<AlbumArtistsPageViewModel::Loader::Page> fetchArtists(JellyfinClient
 } // namespace
 
 AlbumArtistsPageViewModel::AlbumArtistsPageViewModel(QObject *parent)
-    : LibraryRowsViewModel(tr("%1 artists"), false, parent),
+    : LibraryRowsViewModel(Counted::artists, false, parent),
       m_loader(QStringLiteral("AlbumArtistsPageViewModel"), pageSize, eagerPageSize)
 {
     attach(&m_loader);
@@ -62,6 +62,7 @@ bool AlbumArtistsPageViewModel::eagerLoad() const
 void AlbumArtistsPageViewModel::settingChanged()
 {
     Q_EMIT showsIndexChanged();
+    Q_EMIT reordered();
     load();
 }
 

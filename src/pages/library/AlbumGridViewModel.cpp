@@ -9,7 +9,7 @@ namespace lirra {
 namespace S = LibraryListSettings;
 
 AlbumGridViewModel::AlbumGridViewModel(QObject *parent)
-    : AlbumTilesViewModel(QStringLiteral("AlbumGridViewModel"), tr("%1 albums"), false, parent)
+    : AlbumTilesViewModel(QStringLiteral("AlbumGridViewModel"), false, parent)
 {
     // The first load is awaited (a refresh lasts until it is in); a further page is not.
     m_loader.setEndLinesAtStart(false, true);
@@ -36,6 +36,7 @@ void AlbumGridViewModel::setSelectedSortBy(AlbumSortBy value)
         return;
     S::writeText(userContext(), S::albumSortByKey, rawValue(value));
     Q_EMIT sortByChanged();
+    Q_EMIT reordered();
     load();
 }
 
@@ -45,6 +46,7 @@ void AlbumGridViewModel::setSelectedSortOrder(SortOrder value)
         return;
     S::writeText(userContext(), S::albumSortOrderKey, wireValue(value));
     Q_EMIT sortOrderChanged();
+    Q_EMIT reordered();
     load();
 }
 
@@ -55,6 +57,7 @@ void AlbumGridViewModel::setFilterFavorites(bool value)
     S::writeBool(userContext(), S::albumFilterFavoritesKey, value);
     Q_EMIT filterFavoritesChanged();
     Q_EMIT emptyTextChanged();
+    Q_EMIT reordered();
     load();
 }
 

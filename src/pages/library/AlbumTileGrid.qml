@@ -17,4 +17,10 @@ TileGrid {
     bottomMargin: Theme.padding + LayoutEnvironment.nowPlayingBarInset
     onTileShown: row => grid.viewModel.rowAppeared(row)
     onTileClicked: (row, itemId) => grid.viewModel.open(row)
+
+    Connections {
+        target: grid.viewModel
+        ignoreUnknownSignals: true
+        function onReordered() { grid.showFromTop() }
+    }
 }

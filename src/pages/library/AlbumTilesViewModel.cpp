@@ -21,8 +21,8 @@ QCoro::Task<AlbumTilesViewModel::Loader::Page> fetchAlbums(JellyfinClient client
 
 } // namespace
 
-AlbumTilesViewModel::AlbumTilesViewModel(QString label, QString subtitleFormat, bool reloadsOnAppear, QObject *parent)
-    : PagedListViewModel(std::move(subtitleFormat), reloadsOnAppear, parent),
+AlbumTilesViewModel::AlbumTilesViewModel(QString label, bool reloadsOnAppear, QObject *parent)
+    : PagedListViewModel(Counted::albums, reloadsOnAppear, parent),
       m_loader(std::move(label), pageSize, pageSize)
 {
     attach(&m_loader);

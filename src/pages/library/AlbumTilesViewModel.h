@@ -33,7 +33,7 @@ public:
     Q_INVOKABLE void open(int row);
 
 protected:
-    AlbumTilesViewModel(QString label, QString subtitleFormat, bool reloadsOnAppear, QObject *parent);
+    AlbumTilesViewModel(QString label, bool reloadsOnAppear, QObject *parent);
 
     // The settings are read here, when a load or further page starts.
     virtual QueryBuilder queryBuilder(const UserContext &userCtx) const = 0;

@@ -3,6 +3,7 @@
 #include "LibraryListSettings.h"
 
 #include "components/ActionNotices.h"
+#include "model/Format.h"
 #include "model/ModelText.h"
 #include "session/Router.h"
 #include "session/UserContext.h"
@@ -28,7 +29,7 @@ QCoro::Task<AllPlaylistsPageViewModel::Loader::Page> fetchPlaylists(JellyfinClie
 } // namespace
 
 AllPlaylistsPageViewModel::AllPlaylistsPageViewModel(QObject *parent)
-    : PagedListViewModel(tr("%1 playlists"), true, parent),
+    : PagedListViewModel(Counted::playlists, true, parent),
       m_loader(QStringLiteral("AllPlaylistsPageViewModel"), pageSize, pageSize)
 {
     attach(&m_loader);
@@ -55,6 +56,7 @@ void AllPlaylistsPageViewModel::setSelectedSortBy(PlaylistSortBy value)
         return;
     S::writeText(userContext(), S::playlistSortByKey, rawValue(value));
     Q_EMIT sortByChanged();
+    Q_EMIT reordered();
     load();
 }
 
@@ -64,6 +66,7 @@ void AllPlaylistsPageViewModel::setSelectedSortOrder(SortOrder value)
         return;
     S::writeText(userContext(), S::playlistSortOrderKey, wireValue(value));
     Q_EMIT sortOrderChanged();
+    Q_EMIT reordered();
     load();
 }
 
@@ -99,7 +102,7 @@ void AllPlaylistsPageViewModel::sessionChanged()
 QString AllPlaylistsPageViewModel::subtitle() const
 {
     const auto total = m_loader.total();
-    return total ? tr("%1 playlists").arg(*total + 1) : QStringLiteral("-");
+    return total ? countText(*total + 1, Counted::playlists) : QStringLiteral("-");
 }
 
 AllPlaylistsPageViewModel::Loader::Fetch AllPlaylistsPageViewModel::fetchFor(const UserContext &userCtx) const
@@ -166,6 +169,8 @@ QCoro::Task<void> AllPlaylistsPageViewModel::deletePlaylist(QString playlistId)
         ActionNotices::postFailure(ctx, tr("“%1” could not be deleted").arg(name), std::current_exception());
         co_return;
     }
+    if (ctx)
+        ctx->announceDeleted(playlistId);
     if (!self)
         co_return;
     for (qsizetype i = m_loader.items().size() - 1; i >= 0; --i)

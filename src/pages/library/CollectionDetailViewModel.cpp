@@ -8,7 +8,7 @@
 namespace lirra {
 
 CollectionDetailViewModel::CollectionDetailViewModel(QObject *parent)
-    : AlbumTilesViewModel(QStringLiteral("CollectionDetailViewModel"), tr("%1 albums"), true, parent)
+    : AlbumTilesViewModel(QStringLiteral("CollectionDetailViewModel"), true, parent)
 {
     m_loader.setPrintsProgress(false);
 }

@@ -23,7 +23,7 @@ QCoro::Task<CollectionsPageViewModel::Loader::Page> fetchCollections(JellyfinCli
 } // namespace
 
 CollectionsPageViewModel::CollectionsPageViewModel(QObject *parent)
-    : LibraryRowsViewModel(tr("%1 collections"), true, parent), m_loader(QStringLiteral("CollectionsPageViewModel"), pageSize, pageSize)
+    : LibraryRowsViewModel(Counted::collections, true, parent), m_loader(QStringLiteral("CollectionsPageViewModel"), pageSize, pageSize)
 {
     m_loader.setPrintsProgress(false);
     attach(&m_loader);

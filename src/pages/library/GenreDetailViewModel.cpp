@@ -8,7 +8,7 @@
 namespace lirra {
 
 GenreDetailViewModel::GenreDetailViewModel(QObject *parent)
-    : AlbumTilesViewModel(QStringLiteral("GenreDetailViewModel"), tr("%1 albums"), true, parent)
+    : AlbumTilesViewModel(QStringLiteral("GenreDetailViewModel"), true, parent)
 {
     m_loader.setPrintsProgress(false);
 }

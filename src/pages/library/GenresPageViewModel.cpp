@@ -23,7 +23,7 @@ QCoro::Task<GenresPageViewModel::Loader::Page> fetchGenres(JellyfinClient client
 } // namespace
 
 GenresPageViewModel::GenresPageViewModel(QObject *parent)
-    : LibraryRowsViewModel(tr("%1 genres"), true, parent), m_loader(QStringLiteral("GenresPageViewModel"), pageSize, pageSize)
+    : LibraryRowsViewModel(Counted::genres, true, parent), m_loader(QStringLiteral("GenresPageViewModel"), pageSize, pageSize)
 {
     m_loader.setPrintsProgress(false);
     attach(&m_loader);

@@ -30,8 +30,22 @@ ListView {
     highlightFollowsCurrentItem: false
     C.ScrollBar.vertical: C.ScrollBar {}
 
+    Connections {
+        target: list.viewModel
+        ignoreUnknownSignals: true
+        function onReordered() { list.showFromTop() }
+    }
+
     Keys.onReturnPressed: if (currentIndex >= 0) viewModel.open(currentIndex)
     Keys.onMenuPressed: if (currentItem) openMenu(currentIndex, currentItem, 40, currentItem.height / 2)
+
+    // A new order or filter: back to the first row, the view at its top (margin and header
+    // included).
+    function showFromTop() {
+        if (count > 0)
+            currentIndex = 0
+        contentY = originY - topMargin
+    }
 
     function openMenu(row, item, x, y) {
         menu.row = row
@@ -60,7 +74,7 @@ ListView {
             radius: 6
             color: row.selected ? Theme.accent
                                 : (hover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent")
-            border.width: list.activeFocus && list.currentIndex === row.index ? 2 : 0
+            border.width: list.activeFocus && KeyboardFocus.shown && list.currentIndex === row.index ? 2 : 0
             border.color: row.selected ? Theme.primary : Theme.accent
         }
 

@@ -5,8 +5,8 @@
 
 namespace lirra {
 
-PagedListViewModel::PagedListViewModel(QString subtitleFormat, bool reloadsOnAppear, QObject *parent)
-    : QObject(parent), m_subtitleFormat(std::move(subtitleFormat)), m_reloadsOnAppear(reloadsOnAppear)
+PagedListViewModel::PagedListViewModel(Counted counted, bool reloadsOnAppear, QObject *parent)
+    : QObject(parent), m_counted(counted), m_reloadsOnAppear(reloadsOnAppear)
 {
 }
 
@@ -73,7 +73,7 @@ int PagedListViewModel::count() const
 QString PagedListViewModel::subtitle() const
 {
     const auto total = m_loader->total();
-    return total ? m_subtitleFormat.arg(*total) : QStringLiteral("-");
+    return total ? countText(*total, m_counted) : QStringLiteral("-");
 }
 
 void PagedListViewModel::loaderStateChanged()

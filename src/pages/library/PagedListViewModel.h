@@ -15,6 +15,7 @@
 //
 // Subclasses own the typed loader and the row model; they say how a load fetches its pages.
 
+#include "model/Format.h"
 #include "session/PagedListLoader.h"
 
 #include <QCoroTask>
@@ -90,10 +91,12 @@ Q_SIGNALS:
     void countChanged();
     void isEmptyChanged();
     void emptyTextChanged();
+    // The user chose another sort or filter: the list starts again, shown from its top.
+    void reordered();
 
 protected:
-    // `subtitleFormat` holds "%1" for the total ("%1 albums").
-    PagedListViewModel(QString subtitleFormat, bool reloadsOnAppear, QObject *parent);
+    // `counted`: what the subtitle counts ("1234 albums").
+    PagedListViewModel(Counted counted, bool reloadsOnAppear, QObject *parent);
     // Called once from the subclass constructor with its loader.
     void attach(PagedListLoaderBase *loader);
 
@@ -141,7 +144,7 @@ private:
 
     QPointer<UserContext> m_userCtx;
     PagedListLoaderBase *m_loader = nullptr;
-    QString m_subtitleFormat;
+    Counted m_counted;
     bool m_reloadsOnAppear;
     bool m_wasEmpty = false;
     bool m_appearedWithoutSession = false;

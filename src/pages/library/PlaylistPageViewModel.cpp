@@ -6,6 +6,7 @@
 #include "api/LirraError.h"
 #include "components/LibraryMenus.h"
 #include "components/MenuEntry.h"
+#include "model/Format.h"
 #include "model/ModelText.h"
 #include "playback/PlaybackEngine.h"
 #include "session/UserContext.h"
@@ -100,7 +101,7 @@ QString PlaylistPageViewModel::title() const
 QString PlaylistPageViewModel::subtitle() const
 {
     const auto count = total();
-    return count ? tr("%1 songs").arg(*count) : QStringLiteral("-");
+    return count ? countText(*count, Counted::songs) : QStringLiteral("-");
 }
 
 QString PlaylistPageViewModel::errorTitle() const

@@ -28,6 +28,7 @@ FocusScope {
     SongsPageViewModel {
         id: vm
         userContext: page.userContext
+        onReordered: list.showFromTop()
     }
 
     TrackList {

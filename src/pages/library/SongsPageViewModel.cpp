@@ -4,6 +4,7 @@
 #include "api/LocalStorage.h"
 #include "components/ActionNotices.h"
 #include "components/LibraryActions.h"
+#include "model/Format.h"
 #include "session/Router.h"
 #include "session/StoredSettings.h"
 #include "session/UserContext.h"
@@ -96,7 +97,7 @@ LocalStorage *SongsPageViewModel::storage() const
 QString SongsPageViewModel::subtitle() const
 {
     const auto count = total();
-    return count ? tr("%1 songs").arg(*count) : QStringLiteral("-");
+    return count ? countText(*count, Counted::songs) : QStringLiteral("-");
 }
 
 TrackSortBy SongsPageViewModel::selectedSortBy() const
@@ -126,6 +127,7 @@ void SongsPageViewModel::setSelectedSortBy(TrackSortBy value)
         return;
     s->setSettingText(sortByKey, rawValue(value));
     Q_EMIT settingsChanged();
+    Q_EMIT reordered();
     load();
 }
 
@@ -136,6 +138,7 @@ void SongsPageViewModel::setSelectedSortOrder(SortOrder value)
         return;
     s->setSettingText(sortOrderKey, wireValue(value));
     Q_EMIT settingsChanged();
+    Q_EMIT reordered();
     load();
 }
 
@@ -146,6 +149,7 @@ void SongsPageViewModel::setFilterFavorites(bool value)
         return;
     s->setSettingBool(filterFavoritesKey, value);
     Q_EMIT settingsChanged();
+    Q_EMIT reordered();
     load();
 }
 

@@ -133,6 +133,8 @@ Q_SIGNALS:
     void stateChanged();
     void totalChanged();
     void settingsChanged();
+    // The user chose another sort or filter: the list starts again, shown from its top.
+    void reordered();
 
 private:
     // The loader keeps one mark per song (its paging counts them); the songs of the page that

@@ -2,6 +2,7 @@
 
 #include "api/LirraError.h"
 #include "downloads/JellyfinDownloadManager.h"
+#include "model/Format.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ QString reasonOf(std::exception_ptr error)
 
 QString songs(int n)
 {
-    return n == 1 ? OfflineLibrary::tr("1 song") : OfflineLibrary::tr("%1 songs").arg(n);
+    return countText(n, Counted::songs);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "components/ActionNotices.h"
 #include "components/LibraryActions.h"
 #include "downloads/JellyfinDownloadManager.h"
+#include "model/Format.h"
 #include "session/UserContext.h"
 
 namespace lirra {
@@ -38,7 +39,7 @@ QString OfflinePlaylistMetadataItem::title() const
 QString OfflinePlaylistMetadataItem::subtitle() const
 {
     const qsizetype n = playlist.trackIds.size();
-    return n == 1 ? OfflineLibrary::tr("1 song") : OfflineLibrary::tr("%1 songs").arg(n);
+    return countText(n, Counted::songs);
 }
 
 void OfflinePlaylistMetadataItem::play(UserContext &userCtx) const
