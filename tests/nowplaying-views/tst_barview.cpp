@@ -255,6 +255,36 @@ private Q_SLOTS:
         QVERIFY(v.session.position() >= 66.5);
     }
 
+    // The slider's tint follows the pointer over the whole control, easing from one colour to
+    // the other.
+    void volumeTintFollowsTheRow()
+    {
+        ViewScene v;
+        QVERIFY(v.start({1, 60}, QSize(400, 200)));
+        QVERIFY2(v.load("property color accent: Theme.accent\nproperty color primary: Theme.primary\n"
+                        "VolumeControl { objectName: 'volume'; x: 40; y: 80; userContext: ctx; showsSlider: true }"),
+                 qPrintable(v.scene.error));
+        const QColor accent = v.scene.root->property("accent").value<QColor>();
+        const QColor primary = v.scene.root->property("primary").value<QColor>();
+        QVERIFY(accent != primary);
+        QQuickItem *fill = v.find("volumeSliderFill");
+        QVERIFY(fill);
+        const auto tint = [&] { return fill->property("color").value<QColor>().rgba(); };
+        QCOMPARE(tint(), primary.rgba());
+
+        // Over the speaker button, not the slider: the tint starts to move, and arrives.
+        QTest::mouseMove(&v.scene.window, v.scene.centreOf(v.find("muteButton")));
+        QVERIFY(v.find("volume")->property("isHovered").toBool());
+        QVERIFY(tint() != accent.rgba()); // an ease, not a jump
+        QTRY_COMPARE(tint(), accent.rgba());
+        QTest::mouseMove(&v.scene.window, v.scene.centreOf(v.find("volumeSlider")));
+        QCOMPARE(tint(), accent.rgba());
+        QTest::mouseMove(&v.scene.window, QPoint(390, 190));
+        QVERIFY(!v.find("volume")->property("isHovered").toBool());
+        QVERIFY(tint() != primary.rgba());
+        QTRY_COMPARE(tint(), primary.rgba());
+    }
+
     // The mini player's content: nothing playing, then a track with its times and transport.
     void miniPlayer()
     {
