@@ -22,4 +22,8 @@ void setMediaCacheDir(StandinServer &server, const QString &dir);
 // (a retry from a later offset gets the head only). Negative clears it.
 void setMediaStallAfter(StandinServer &server, const QString &itemId, qint64 bytes);
 
+// A slow link for this item's direct file: its body goes out at about `bytesPerSecond`, a new
+// rate (or lifting it with 0 or less) applying at once to transfers under way too.
+void setMediaThrottle(StandinServer &server, const QString &itemId, qint64 bytesPerSecond);
+
 } // namespace lirra::standin
