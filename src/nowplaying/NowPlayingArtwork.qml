@@ -21,6 +21,8 @@ Item {
     readonly property real dpr: Screen.devicePixelRatio
     readonly property alias status: still.status
     readonly property Image shown: isAnimated && animated.status === Image.Ready ? animated : still
+    // The software renderer draws no shader effect: there the images draw themselves, square.
+    readonly property bool usesShader: GraphicsInfo.api !== GraphicsInfo.Software
 
     onUrlChanged: isAnimated = false
 
@@ -42,7 +44,9 @@ Item {
         id: still
         objectName: "stillArtwork"
         anchors.fill: parent
-        visible: false // drawn by the shader below
+        visible: !root.usesShader && root.shown === still // else drawn by the shader below
+        opacity: root.loaded ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
         source: root.shownUrl
         sourceSize: Qt.size(root.pixelSize, root.pixelSize)
         fillMode: Image.PreserveAspectCrop
@@ -58,7 +62,7 @@ Item {
         id: animated
         objectName: "animatedArtwork"
         anchors.fill: parent
-        visible: false // drawn by the shader below
+        visible: !root.usesShader && root.shown === animated // else drawn by the shader below
         source: root.loaded ? root.shownUrl : ""
         playing: status === AnimatedImage.Ready
         fillMode: Image.PreserveAspectCrop
@@ -70,7 +74,7 @@ Item {
     ShaderEffect {
         objectName: "nowPlayingArtworkSurface"
         anchors.fill: parent
-        visible: root.loaded && width > 0 && height > 0
+        visible: root.usesShader && root.loaded && width > 0 && height > 0
         opacity: root.loaded ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
         property variant source: root.shown

@@ -70,10 +70,13 @@ Item {
         spacing: 6
         scale: line.isDragging ? 1.02 : 1.0
         Behavior on scale { SpringAnimation { spring: 6; damping: 0.7 } }
-        // Brighter while dragged; the layer only exists while there is something to brighten.
+        // Brighter while dragged; the layer only exists while there is something to brighten,
+        // and never under the software renderer, which draws no shader effect (the column
+        // would vanish).
         property real brightness: line.isDragging ? 0.25 : 0
         Behavior on brightness { SpringAnimation { spring: 6; damping: 0.7 } }
-        layer.enabled: brightness > 0.001
+        readonly property bool canBrighten: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: canBrighten && brightness > 0.001
         layer.effect: BrightnessContrast {
             objectName: "verticalTimeBrightness"
             brightness: column.brightness

@@ -275,7 +275,11 @@ private Q_SLOTS:
             const int first = moving->property("currentFrame").toInt();
             QTRY_VERIFY(moving->property("currentFrame").toInt() != first);
         }
-        QTRY_COMPARE(v.find("nowPlayingArtworkSurface")->opacity(), 1.0);
+        // Drawn by the shader, or by the image itself under the software renderer.
+        QQuickItem *drawn = view->property("usesShader").toBool() ? v.find("nowPlayingArtworkSurface") : (animated ? moving : still);
+        QTRY_VERIFY(drawn->isVisible());
+        QTRY_COMPARE(drawn->opacity(), 1.0);
+        QVERIFY(!shown(v.find("artworkPlaceholder")));
         v.shot(QStringLiteral("fullscreen-artwork-") + cover);
     }
 
@@ -317,9 +321,10 @@ private Q_SLOTS:
         QTRY_COMPARE(column->property("brightness").toDouble(), 0.25);
         QCOMPARE(column->scale(), 1.02);
         QObject *layer = column->property("layer").value<QObject *>();
-        QVERIFY(layer->property("enabled").toBool());
-        auto *effect = layer->property("effect").value<QQmlComponent *>();
-        QVERIFY(effect);
+        // The software renderer of the tests draws no shader effects: there the column stays
+        // as it is rather than vanish.
+        QCOMPARE(layer->property("enabled").toBool(), column->property("canBrighten").toBool());
+        QVERIFY(layer->property("effect").value<QQmlComponent *>());
         v.shot(QStringLiteral("fullscreen-time-dragged"));
         QTest::mouseRelease(&v.scene.window, Qt::LeftButton, {}, left + QPoint(w / 2, 0));
         QTRY_COMPARE(column->property("brightness").toDouble(), 0.0);
