@@ -2,6 +2,7 @@
 #include "StartupTrace.h"
 #include "StartupWarmUp.h"
 
+#include "components/FavoritesState.h"
 #include "session/signin/LoginConfigPageViewModel.h"
 #include "session/signin/LoginPageViewModel.h"
 
@@ -226,7 +227,16 @@ void AppShell::onStageChanged()
     if (!sessionIsCurrent(identity)) {
         m_identity = identity;
         ++m_sessionSerial;
-        // A new library, user or offline flag is a new session: a new UserContext.
+        // A new library, user or offline flag is a new session: a new UserContext. Another
+        // library of the same account keeps the hearts the user flipped: the queue it carries
+        // over holds the tracks as they were before.
+        QHash<QString, bool> flipped;
+        if (m_userContext && !identity.isEmpty()) {
+            const JellyfinClient &before = m_userContext->client();
+            const JellyfinClient &after = *m_context->stage().client();
+            if (before.config().serverURL == after.config().serverURL && before.user().Id == after.user().Id)
+                flipped = FavoritesState::of(m_userContext)->flipped();
+        }
         delete m_userContext.data();
         m_userContext = nullptr;
         m_libraryName.clear();
@@ -241,6 +251,8 @@ void AppShell::onStageChanged()
             options.engine = m_options.engine;
             options.settingsFile = m_options.settingsFile;
             m_userContext = new UserContext(stage.libraryId(), *stage.client(), stage.downloader(), options, this);
+            if (!flipped.isEmpty())
+                FavoritesState::of(m_userContext)->adopt(flipped);
             StartupTrace::mark("user-context");
             if (m_options.systemNowPlaying && !m_mpris) {
                 // The display outlives sessions: the engine is shared by all of them.

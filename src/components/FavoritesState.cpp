@@ -41,6 +41,24 @@ bool FavoritesState::isSending(const QString &itemId) const
     return it != m_slots.constEnd() && it->sending;
 }
 
+QHash<QString, bool> FavoritesState::flipped() const
+{
+    QHash<QString, bool> out;
+    for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it)
+        out.insert(it.key(), it->shown);
+    return out;
+}
+
+void FavoritesState::adopt(const QHash<QString, bool> &flags)
+{
+    for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
+        if (it.key().isEmpty() || m_slots.contains(it.key()))
+            continue;
+        m_slots.insert(it.key(), Slot{it.value(), it.value(), false, {}, {}});
+        Q_EMIT favoriteChanged(it.key(), it.value());
+    }
+}
+
 void FavoritesState::toggle(const QString &itemId, bool seed, const QString &title, MarkedHook onMarked)
 {
     set(itemId, !isFavorite(itemId, seed), seed, title, std::move(onMarked));

@@ -46,6 +46,12 @@ public:
     // set() with the opposite of what the item shows.
     void toggle(const QString &itemId, bool seed, const QString &title, MarkedHook onMarked = {});
 
+    // The items flipped here, with what the server will hold once the requests under way end.
+    QHash<QString, bool> flipped() const;
+    // Starts items not known here yet from those values (what an earlier session of the same
+    // account flipped: the play queue it leaves behind was loaded before the flips).
+    void adopt(const QHash<QString, bool> &flags);
+
 Q_SIGNALS:
     void favoriteChanged(const QString &itemId, bool isFavorite);
     // A request failed and the item shows the server's value again.

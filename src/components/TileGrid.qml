@@ -22,7 +22,16 @@ GridView {
     signal tileClicked(int row, string itemId)
     signal tileShown(int row)
 
-    model: tiles
+    // A tile recycled from another model would go on showing that model's row (the reused
+    // delegate's texts are not refreshed from the new model), while its menu and clicks act on
+    // the new one. A new model therefore starts with an empty pool: turning reuse off drains it,
+    // and the old model's tiles are destroyed rather than pooled.
+    Component.onCompleted: model = tiles
+    onTilesChanged: {
+        reuseItems = false
+        model = tiles
+        reuseItems = true
+    }
     clip: true
     focus: true
     keyNavigationEnabled: true

@@ -215,8 +215,11 @@ FocusScope {
             objectName: "downloadSpinner"
             width: 20
             height: 20
+            // The style's padding would leave a speck of 8 points; the spinner fills its box.
+            padding: 0
             scale: 0.7
             running: true
+            palette.dark: Theme.secondary
         }
     }
     Component {

@@ -1,42 +1,91 @@
 import QtQuick
+import QtQuick.Window
 import Lirra
 
 // The large artwork of the current track: a still image that fades in; when the loaded image
-// turns out to have several frames (an animated cover) the animated view takes over. A new
-// address starts again with the still view.
+// turns out to have several frames (an animated cover) the animated view takes over and plays.
+// A new address starts again with the still view. The placeholder shows while nothing is
+// loaded; with "HIDE_IMAGE" = "1" the stock image stands in. Drawn with rounded corners by the
+// same shader as every other artwork.
 Item {
     id: root
 
     property url url
+    property int pixelSize: 800
+    property real radius: 12
+    property bool backdrop: true
     property bool isAnimated: false
+    readonly property bool hidesImages: Utils.hideImages()
+    readonly property url shownUrl: hidesImages ? Utils.mockedAlbumImageUrl() : url
+    readonly property bool loaded: still.status === Image.Ready
+    readonly property real dpr: Screen.devicePixelRatio
     readonly property alias status: still.status
+    readonly property Image shown: isAnimated && animated.status === Image.Ready ? animated : still
+    // The software renderer draws no shader effect: there the images draw themselves, square.
+    readonly property bool usesShader: GraphicsInfo.api !== GraphicsInfo.Software
 
     onUrlChanged: isAnimated = false
+
+    Rectangle {
+        anchors.fill: parent
+        visible: root.backdrop && !root.loaded
+        radius: root.radius
+        color: Theme.withOpacity(Theme.primary, 0.2)
+    }
+
+    ImagePlaceholder {
+        objectName: "artworkPlaceholder"
+        anchors.fill: parent
+        visible: !root.loaded
+        radius: root.radius
+    }
 
     Image {
         id: still
         objectName: "stillArtwork"
         anchors.fill: parent
-        visible: !root.isAnimated
-        source: root.url
+        visible: !root.usesShader && root.shown === still // else drawn by the shader below
+        opacity: root.loaded ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        source: root.shownUrl
+        sourceSize: Qt.size(root.pixelSize, root.pixelSize)
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
-        clip: true
-        sourceSize.width: width * Screen.devicePixelRatio
-        opacity: status === Image.Ready ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 300 } }
+        smooth: true
     }
 
-    // Looks at the loaded image once it is there (from the cache) to count its frames.
+    // Loads the same address once the still image is in (the image cache has it by then) to
+    // find out whether it has several frames; it is shown only then. From the network the
+    // frame count reads 0 (the reply cannot be scanned ahead), so a second frame coming up
+    // tells as well.
     AnimatedImage {
-        id: probe
+        id: animated
         objectName: "animatedArtwork"
         anchors.fill: parent
-        source: still.status === Image.Ready ? root.url : ""
-        visible: root.isAnimated
-        playing: root.isAnimated
+        visible: !root.usesShader && root.shown === animated // else drawn by the shader below
+        source: root.loaded ? root.shownUrl : ""
+        playing: status === AnimatedImage.Ready
         fillMode: Image.PreserveAspectCrop
-        clip: true
-        onStatusChanged: if (status === AnimatedImage.Ready) root.isAnimated = frameCount > 1
+        smooth: true
+        onStatusChanged: if (status === AnimatedImage.Ready && frameCount > 1) root.isAnimated = true
+        onCurrentFrameChanged: if (currentFrame > 0) root.isAnimated = true
+    }
+
+    ShaderEffect {
+        objectName: "nowPlayingArtworkSurface"
+        anchors.fill: parent
+        visible: root.usesShader && root.loaded && width > 0 && height > 0
+        opacity: root.loaded ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        property variant source: root.shown
+        property vector2d itemSize: Qt.vector2d(width * root.dpr, height * root.dpr)
+        property vector2d cropScale: {
+            const shown = width / Math.max(1, height)
+            const image = root.shown
+            const decoded = image.implicitWidth > 0 ? image.implicitWidth / Math.max(1, image.implicitHeight) : shown
+            return decoded > shown ? Qt.vector2d(shown / decoded, 1) : Qt.vector2d(1, decoded / shown)
+        }
+        property real radius: root.radius * root.dpr
+        fragmentShader: "qrc:/Lirra/components/shaders/roundedimage.frag.qsb"
     }
 }

@@ -176,7 +176,10 @@ Item {
                                 Layout.fillWidth: true
                                 Text {
                                     objectName: "barTitle"
-                                    Layout.maximumWidth: implicitWidth
+                                    // Whole pixels: the layout snaps widths to them, and a title
+                                    // a fraction too narrow for itself is elided.
+                                    Layout.preferredWidth: Math.ceil(implicitWidth)
+                                    Layout.maximumWidth: Math.ceil(implicitWidth)
                                     Layout.fillWidth: true
                                     text: bar.title
                                     font.pixelSize: 13

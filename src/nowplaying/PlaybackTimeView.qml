@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Lirra
 
 // The time line of the players: the seek bar with the elapsed and the total time, in one of
@@ -62,12 +63,24 @@ Item {
 
     ColumnLayout {
         id: column
+        objectName: "verticalTimeColumn"
         visible: root.vertical
         width: Math.min(480, root.width)
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 6
         scale: line.isDragging ? 1.02 : 1.0
         Behavior on scale { SpringAnimation { spring: 6; damping: 0.7 } }
+        // Brighter while dragged; the layer only exists while there is something to brighten,
+        // and never under the software renderer, which draws no shader effect (the column
+        // would vanish).
+        property real brightness: line.isDragging ? 0.25 : 0
+        Behavior on brightness { SpringAnimation { spring: 6; damping: 0.7 } }
+        readonly property bool canBrighten: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: canBrighten && brightness > 0.001
+        layer.effect: BrightnessContrast {
+            objectName: "verticalTimeBrightness"
+            brightness: column.brightness
+        }
 
         CustomSlider {
             objectName: "verticalTimeSlider"
@@ -84,6 +97,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Text {
+                objectName: "verticalElapsedLabel"
                 text: line.elapsedText
                 font.pixelSize: root.labelSize
                 color: line.isDragging ? Theme.primary : Theme.secondary
@@ -102,6 +116,7 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Text {
+                objectName: "verticalTotalLabel"
                 text: line.totalText
                 font.pixelSize: root.labelSize
                 color: Theme.secondary

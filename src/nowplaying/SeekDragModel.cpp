@@ -118,7 +118,11 @@ void SeekDragModel::onQueueChanged()
 {
     const QUuid entry = currentEntry();
     if (entry != m_shownEntry) {
+        // The queue is gone: the last position goes with it, and a later queue starts afresh.
+        const bool ended = entry.isNull();
         m_shownEntry = entry;
+        if (ended)
+            rebuildObserver();
         // The drag was about the entry that is gone.
         if (m_dragging)
             endDrag();
@@ -129,7 +133,10 @@ void SeekDragModel::onQueueChanged()
 
 double SeekDragModel::currentTime() const
 {
-    return m_observer ? m_observer->currentTime() : std::numeric_limits<double>::quiet_NaN();
+    // Without a current entry there is no time to show, whatever the player still reports.
+    if (!m_observer || currentEntry().isNull())
+        return std::numeric_limits<double>::quiet_NaN();
+    return m_observer->currentTime();
 }
 
 double SeekDragModel::duration() const

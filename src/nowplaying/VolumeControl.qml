@@ -13,6 +13,14 @@ Row {
     readonly property VolumeControlModel model: volume
 
     spacing: 8
+    // The slider's tint follows the pointer over the whole row, easing in and out.
+    readonly property bool isHovered: rowHover.hovered
+    property color sliderTint: isHovered ? Theme.accent : Theme.primary
+    Behavior on sliderTint { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+
+    HoverHandler {
+        id: rowHover
+    }
 
     VolumeControlModel {
         id: volume
@@ -54,10 +62,11 @@ Row {
             radius: 2
             color: Theme.withOpacity(Theme.primary, 0.2)
             Rectangle {
+                objectName: "volumeSliderFill"
                 width: slider.visualPosition * parent.width
                 height: parent.height
                 radius: 2
-                color: slider.hovered || slider.pressed ? Theme.accent : Theme.primary
+                color: root.sliderTint
             }
         }
         handle: Rectangle {

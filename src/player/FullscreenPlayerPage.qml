@@ -151,13 +151,12 @@ FocusScope {
                         border.width: 1
                         border.color: Qt.rgba(1, 1, 1, 0.10)
                     }
-                    Artwork {
+                    NowPlayingArtwork {
                         objectName: "fullscreenArtwork"
                         anchors.fill: parent
-                        source: vm.player.artworkUrl
+                        url: vm.player.artworkUrl
                         pixelSize: 800
                         radius: 12
-                        backdrop: true
                     }
                 }
 

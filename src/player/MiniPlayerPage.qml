@@ -47,15 +47,14 @@ FocusScope {
         anchors.topMargin: 48
         spacing: 16
 
-        Artwork {
+        NowPlayingArtwork {
             objectName: "miniPlayerArtwork"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: Math.min(parent.width, parent.height - 220)
             Layout.preferredHeight: Layout.preferredWidth
-            source: player.artworkUrl
+            url: player.artworkUrl
             pixelSize: 600
             radius: 12
-            backdrop: true
         }
         Text {
             objectName: "miniPlayerTitle"

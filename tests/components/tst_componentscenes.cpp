@@ -14,6 +14,8 @@
 #include "components/TrackListModel.h"
 #include "model/PlaylistMetadata.h"
 
+#include "MediaRoutes.h"
+
 #include <QQmlContext>
 #include <QtQuickTest/quicktest.h>
 #include <QSignalSpy>
@@ -273,6 +275,45 @@ private Q_SLOTS:
         QTest::mouseDClick(&s.qml.window, Qt::LeftButton, {}, s.qml.centreOf(rows().at(1)));
         QVERIFY(waitUntil([&] { return !s.fx.engine->isPlaying(); }));
         QCOMPARE(s.fx.currentId(), s.fx.albumTrackIds.at(1));
+    }
+
+    // A download started from a row's menu shows on the row while it runs: the spinner through
+    // the metadata, artwork and track phases (the file trickles in), then the completed mark.
+    void rowShowsTheRunningDownload()
+    {
+        Scene s;
+        QVERIFY(s.loadTrackList());
+        const auto rows = [&] { return s.all(QStringLiteral("rowArea")); };
+        QVERIFY(waitUntil([&] { return rows().size() == 3; }));
+        const QString id = s.fx.albumTrackIds.at(1);
+        standin::setMediaThrottle(s.fx.server, id, 16 * 1024);
+        QList<DownloadStatus::Kind> phases;
+        connect(s.fx.store->statusPublisher(), &DownloadStatusPublisher::statusPublished, this,
+                [&](const QString &track, const DownloadStatus &status) {
+                    if (track == id)
+                        phases << status.kind();
+                });
+
+        QVERIFY(s.click(rows().at(1), Qt::RightButton));
+        QVERIFY(s.click(s.inPopup(QStringLiteral("trackMenu"), QStringLiteral("menu_download"))));
+        QQuickItem *row = rows().at(1)->parentItem();
+        QVERIFY(waitUntil([&] { return phases.contains(DownloadStatus::Kind::downloadingTrack); }));
+        QQuickItem *spinner = Scene::inside(row, QStringLiteral("downloadSpinner"));
+        QVERIFY(spinner && spinner->isVisible() && spinner->property("running").toBool());
+        // As large on screen as the completed mark, not a speck.
+        auto *drawn = spinner->property("contentItem").value<QQuickItem *>();
+        QVERIFY(drawn && drawn->isVisible());
+        QVERIFY2(drawn->width() * spinner->scale() >= 12 && drawn->height() * spinner->scale() >= 12,
+                 qPrintable(QStringLiteral("%1 x %2").arg(drawn->width() * spinner->scale()).arg(drawn->height() * spinner->scale())));
+        QVERIFY(!Scene::inside(rows().at(0)->parentItem(), QStringLiteral("downloadSpinner")));
+        QCOMPARE(phases, (QList<DownloadStatus::Kind>{DownloadStatus::Kind::downloadingMetadata,
+                                                      DownloadStatus::Kind::downloadingArtwork,
+                                                      DownloadStatus::Kind::downloadingTrack}));
+
+        standin::setMediaThrottle(s.fx.server, id, 0);
+        QVERIFY(waitUntil([&] { return Scene::inside(row, QStringLiteral("downloadCompleted")) != nullptr; }));
+        QVERIFY(!Scene::inside(row, QStringLiteral("downloadSpinner")));
+        QCOMPARE(phases.last(), DownloadStatus::Kind::completed);
     }
 
     void keyboardMovesPlaysAndOpensTheMenu()

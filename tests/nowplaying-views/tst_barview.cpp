@@ -86,6 +86,53 @@ private Q_SLOTS:
         QTRY_VERIFY(!v.find("nowPlayingBar"));
     }
 
+    // The title takes the room of its row: a short one shows whole, a long one is cut at the
+    // heart; also when the next track brings another title while the bar plays on.
+    void titleUsesTheRoom_data()
+    {
+        const QString longTitle = QStringLiteral("An Extremely Long Title That Cannot Possibly Fit Into The Bar "
+                                                 "Beside The Heart Even At Its Widest, Part Two (Remastered)");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("short, then short") << QStringList{QStringLiteral("Glasshouse"), QStringLiteral("Miller Lane")};
+        QTest::newRow("capitals, then short") << QStringList{QStringLiteral("NOT ANY LONGER"), QStringLiteral("Glasshouse")};
+        QTest::newRow("short, then long") << QStringList{QStringLiteral("Miller Lane"), longTitle};
+        QTest::newRow("long, then short") << QStringList{longTitle, QStringLiteral("NOT ANY LONGER")};
+    }
+    void titleUsesTheRoom()
+    {
+        QFETCH(QStringList, titles);
+        ViewScene v;
+        SessionOptions options{2, 60};
+        options.names = titles;
+        QVERIFY(v.start(options));
+        QVERIFY2(v.load(floatingBar(0, 1200)), qPrintable(v.scene.error));
+        QVERIFY(v.session.play(0));
+        QTRY_VERIFY(v.find("barTitle"));
+        for (int i = 0; i < titles.size(); ++i) {
+            if (i > 0) {
+                v.session.engine->next(false);
+                QTRY_COMPARE(v.session.engine->playlist()->index(), i);
+            }
+            QQuickItem *title = v.find("barTitle");
+            QTRY_COMPARE(title->property("text").toString(), titles.at(i));
+            QQuickItem *row = title->parentItem();
+            QQuickItem *heart = v.find("heartButton");
+            const qreal room = row->width() - heart->width() - 2 * 6; // the heart and its two gaps
+            const qreal natural = title->implicitWidth();
+            QVERIFY(natural > 0);
+            if (natural <= room) {
+                QTRY_VERIFY2(title->width() >= natural && !title->property("truncated").toBool(),
+                             qPrintable(QStringLiteral("%1: %2 of %3 wide in %4").arg(titles.at(i)).arg(title->width()).arg(natural).arg(room)));
+            } else {
+                QTRY_VERIFY2(title->property("truncated").toBool() && title->width() >= room - 1,
+                         qPrintable(QStringLiteral("%1 wide in %2").arg(title->width()).arg(room)));
+            }
+            // The heart sits right after the title.
+            QVERIFY(heart->mapToItem(row, QPointF(0, 0)).x() <= title->mapToItem(row, QPointF(0, 0)).x() + title->width() + 7);
+            v.shot(QStringLiteral("bar-title-%1").arg(i));
+        }
+    }
+
     // Buttons and links reach the engine and the session.
     void controls()
     {
@@ -206,6 +253,36 @@ private Q_SLOTS:
         QVERIFY(qAbs(*v.session.engine->isSeeking() - 67.5) < 0.5);
         QTRY_VERIFY(!v.session.engine->isSeeking());
         QVERIFY(v.session.position() >= 66.5);
+    }
+
+    // The slider's tint follows the pointer over the whole control, easing from one colour to
+    // the other.
+    void volumeTintFollowsTheRow()
+    {
+        ViewScene v;
+        QVERIFY(v.start({1, 60}, QSize(400, 200)));
+        QVERIFY2(v.load("property color accent: Theme.accent\nproperty color primary: Theme.primary\n"
+                        "VolumeControl { objectName: 'volume'; x: 40; y: 80; userContext: ctx; showsSlider: true }"),
+                 qPrintable(v.scene.error));
+        const QColor accent = v.scene.root->property("accent").value<QColor>();
+        const QColor primary = v.scene.root->property("primary").value<QColor>();
+        QVERIFY(accent != primary);
+        QQuickItem *fill = v.find("volumeSliderFill");
+        QVERIFY(fill);
+        const auto tint = [&] { return fill->property("color").value<QColor>().rgba(); };
+        QCOMPARE(tint(), primary.rgba());
+
+        // Over the speaker button, not the slider: the tint starts to move, and arrives.
+        QTest::mouseMove(&v.scene.window, v.scene.centreOf(v.find("muteButton")));
+        QVERIFY(v.find("volume")->property("isHovered").toBool());
+        QVERIFY(tint() != accent.rgba()); // an ease, not a jump
+        QTRY_COMPARE(tint(), accent.rgba());
+        QTest::mouseMove(&v.scene.window, v.scene.centreOf(v.find("volumeSlider")));
+        QCOMPARE(tint(), accent.rgba());
+        QTest::mouseMove(&v.scene.window, QPoint(390, 190));
+        QVERIFY(!v.find("volume")->property("isHovered").toBool());
+        QVERIFY(tint() != primary.rgba());
+        QTRY_COMPARE(tint(), primary.rgba());
     }
 
     // The mini player's content: nothing playing, then a track with its times and transport.

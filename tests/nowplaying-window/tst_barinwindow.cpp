@@ -100,6 +100,35 @@ private Q_SLOTS:
         engine->stop();
         QVERIFY(w.waitGone(QStringLiteral("nowPlayingBar")));
     }
+
+    // The heart marked in one library still shows after a switch to another library of the
+    // same account (the queue plays on), and its click then unmarks.
+    void heartAfterLibrarySwitch()
+    {
+        QVERIFY(start());
+        engine->play(album, 0, false);
+        QVERIFY(w.waitFor(QStringLiteral("nowPlayingBar")));
+        QTRY_VERIFY(engine->isPlaying());
+        const QString id = album.first().raw.Id;
+        const QString path = QStringLiteral("/UserFavoriteItems/") + id;
+        w.click(w.waitFor(QStringLiteral("heartButton")));
+        QTRY_COMPARE(f->server.requestsTo(path).size(), 1);
+        QCOMPARE(f->server.requestsTo(path).first().method, QByteArray("POST"));
+        QTRY_COMPARE(w.item(QStringLiteral("heartButton"))->property("symbol").toString(), QStringLiteral("heart.fill"));
+
+        const AppStage stage = f->context->stage();
+        f->context->setStage(AppStage::loggedIn(f->liveId, *stage.client(), stage.downloader()));
+        QTRY_VERIFY(shell->userContext() && shell->userContext()->libraryId() == f->liveId);
+        QVERIFY(w.waitFor(QStringLiteral("nowPlayingBar")));
+        QTRY_COMPARE(w.item(QStringLiteral("barTitle"))->property("text").toString(), QStringLiteral("Tone 1"));
+        QTRY_COMPARE(w.item(QStringLiteral("heartButton"))->property("symbol").toString(), QStringLiteral("heart.fill"));
+
+        w.click(w.waitFor(QStringLiteral("heartButton")));
+        QTRY_COMPARE(f->server.requestsTo(path).size(), 2);
+        QCOMPARE(f->server.requestsTo(path).last().method, QByteArray("DELETE"));
+        QTRY_COMPARE(w.item(QStringLiteral("heartButton"))->property("symbol").toString(), QStringLiteral("heart"));
+        engine->stop();
+    }
 };
 
 LIRRA_TEST_CLASS(BarInWindowTest)

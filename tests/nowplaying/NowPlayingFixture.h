@@ -51,6 +51,7 @@ struct SessionOptions {
     double seconds = 90;
     bool realTimeSink = true; // paced like a device, so positions advance in real time
     std::function<void(LocalStorage &)> settings;
+    QStringList names; // track titles in order; "Tone <n>" past the list's end
 };
 
 struct Session {
@@ -83,7 +84,7 @@ struct Session {
         for (int i = 0; i < options.tracks; ++i) {
             standin::TrackSpec spec;
             spec.albumId = albumId;
-            spec.name = QStringLiteral("Tone %1").arg(i + 1);
+            spec.name = i < options.names.size() ? options.names.at(i) : QStringLiteral("Tone %1").arg(i + 1);
             spec.indexNumber = i + 1;
             spec.seconds = options.seconds;
             spec.artistIds = i == 0 ? QStringList{artistA, artistB} : QStringList{artistA};

@@ -93,6 +93,27 @@ private Q_SLOTS:
         QCOMPARE(line.audioFormatLine(), QString());
     }
 
+    // The queue plays to its end: both times go back to "00:00" and the bar is disabled.
+    void queueEnds()
+    {
+        Session s;
+        QVERIFY(s.start({1, 3}));
+        SeekDragModel line;
+        line.setInterval(0.05);
+        line.setUserContext(s.context.get());
+        line.setActive(true);
+        QVERIFY(s.play(0));
+        QVERIFY(waitUntil([&] { return line.elapsedText() == QLatin1String("00:02"); }));
+        QCOMPARE(line.totalText(), QStringLiteral("00:03"));
+        QVERIFY(waitUntil([&] { return s.currentId().isEmpty(); }));
+        spin(200); // samples after the end change nothing
+        QCOMPARE(line.elapsedText(), QStringLiteral("00:00"));
+        QCOMPARE(line.totalText(), QStringLiteral("00:00"));
+        QCOMPARE(line.remainingText(), QStringLiteral("\u221200:00"));
+        QCOMPARE(line.fraction(), 0.0);
+        QVERIFY(!line.isEnabled());
+    }
+
     // A drag shows the dragged time and leaves the player alone; the release seeks once.
     void dragThenRelease()
     {

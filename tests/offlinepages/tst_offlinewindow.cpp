@@ -50,6 +50,11 @@ class OfflineWindowTest : public QObject
         QQuickItem *found = w.item(name);
         return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
     }
+    static QString tileText(QQuickItem *tile, const QString &name)
+    {
+        QQuickItem *found = tile ? findItem(tile, name) : nullptr;
+        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
     void clickItem(const QString &name)
     {
         QQuickItem *target = w.waitFor(name);
@@ -220,6 +225,61 @@ private Q_SLOTS:
         QCOMPARE(w.item(QStringLiteral("noticeToast"))->property("failure").toBool(), false);
         QVERIFY(w.waitFor(QStringLiteral("downloadedEmptyState")));
         w.shot(QStringLiteral("offline-7-removed"));
+    }
+
+    // The only playlist removed, then the albums shown: the first tile reads, asks about and
+    // opens the same album.
+    void removeThenSwitchMode()
+    {
+        QVERIFY(start());
+        const auto store = userCtx()->downloader();
+        QList<BaseItemDto> items;
+        for (const QString &id : trackIds)
+            items << await(userCtx()->client().getItem(id));
+        await(store->downloadAlbumTracks(items, DownloadQuality::original()));
+        await(store->downloadPlaylist(playlistId, QStringLiteral("Late & Loud"), std::nullopt, DownloadQuality::original()));
+        userCtx()->settings()->setDownloadsDisplayMode(DownloadedDisplayMode::playlists);
+
+        clickItem(QStringLiteral("sidebar_downloads"));
+        QQuickItem *grid = w.waitFor(QStringLiteral("downloadedGrid"));
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->property("count").toInt(), 1);
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY((tile = qobject_cast<QQuickItem *>(grid->property("currentItem").value<QObject *>())) != nullptr);
+        QTRY_COMPARE(tileText(tile, QStringLiteral("tileTitle")), QStringLiteral("Late & Loud"));
+        w.click(tile, Qt::RightButton);
+        clickItem(QStringLiteral("menu_removeDownload"));
+        QVERIFY(w.waitFor(QStringLiteral("confirmYes")));
+        clickItem(QStringLiteral("confirmYes"));
+        QTRY_COMPARE(grid->property("count").toInt(), 0);
+        QVERIFY(w.waitFor(QStringLiteral("downloadedEmptyState")));
+        QVERIFY(store->metadataIndex().playlists.isEmpty());
+        QTRY_VERIFY(!w.shown(QStringLiteral("confirmYes")));
+
+        userCtx()->settings()->setDownloadsDisplayMode(DownloadedDisplayMode::albums);
+        QTRY_COMPARE(grid->property("count").toInt(), 1);
+        QTRY_VERIFY(w.shown(QStringLiteral("downloadedGrid")));
+        QTRY_VERIFY((tile = qobject_cast<QQuickItem *>(grid->property("currentItem").value<QObject *>())) != nullptr);
+        QTRY_COMPARE(tileText(tile, QStringLiteral("tileTitle")), QStringLiteral("Midnight Sketches"));
+        QVERIFY2(!tileText(tile, QStringLiteral("tileSubtitle")).contains(QStringLiteral("song")),
+                 qPrintable(tileText(tile, QStringLiteral("tileSubtitle"))));
+        QCOMPARE(tile->property("title").toString(), QStringLiteral("Midnight Sketches"));
+        QCOMPARE(tile->property("itemId").toString(), albumId);
+        w.shot(QStringLiteral("offline-8-albums-after-removal"));
+
+        // Its menu asks about that album; no is no.
+        w.click(tile, Qt::RightButton);
+        clickItem(QStringLiteral("menu_removeDownload"));
+        QVERIFY(w.waitFor(QStringLiteral("confirmNo")));
+        QCOMPARE(text(QStringLiteral("confirmText")),
+                 QStringLiteral("Remove the downloaded album “Midnight Sketches” (3 songs) from this computer?"));
+        clickItem(QStringLiteral("confirmNo"));
+        QTRY_VERIFY(!w.shown(QStringLiteral("confirmNo")));
+        QCOMPARE(store->metadataIndex().tracks.size(), 3);
+
+        // A click opens it.
+        w.click(tile);
+        QTRY_COMPARE(text(QStringLiteral("navigationTitle")), QStringLiteral("Midnight Sketches"));
     }
 };
 

@@ -13,6 +13,9 @@
 #include "session/StoredSettings.h"
 
 #include <QQuickItem>
+#include <QBuffer>
+#include <QImage>
+#include <QScopeGuard>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(LirraPlugin)
@@ -20,6 +23,63 @@ Q_IMPORT_QML_PLUGIN(LirraPlugin)
 using namespace lirra;
 using namespace lirra::test::nowplaying;
 using Panel = UserContext::NowPlayingPanel;
+
+namespace {
+
+// A 16 x 16 GIF of two frames (red, then blue), a tenth of a second each, looping. Every pixel's
+// code follows a clear code, so the codes stay 3 bits wide.
+QByteArray twoFrameGif()
+{
+    QByteArray g("GIF89a");
+    const auto le16 = [&](int v) {
+        g.append(char(v & 0xff));
+        g.append(char((v >> 8) & 0xff));
+    };
+    le16(16);
+    le16(16);
+    g.append(char(0x80)); // a global colour table of two entries
+    g.append(2, '\0');
+    g.append("\xff\x00\x00\x00\x00\xff", 6);
+    g.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int colour : {0, 1}) {
+        g.append("\x21\xf9\x04\x04", 4);
+        le16(10);
+        g.append(2, '\0');
+        g.append(char(0x2c));
+        le16(0);
+        le16(0);
+        le16(16);
+        le16(16);
+        g.append('\0');
+        g.append(char(2)); // LZW minimum code size
+        QByteArray data;
+        quint32 bits = 0;
+        int count = 0;
+        const auto put = [&](int code) {
+            bits |= quint32(code) << count;
+            count += 3;
+            while (count >= 8) {
+                data.append(char(bits & 0xff));
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (int i = 0; i < 16 * 16; ++i) {
+            put(4); // clear
+            put(colour);
+        }
+        put(5); // end of information
+        if (count > 0)
+            data.append(char(bits & 0xff));
+        g.append(char(data.size()));
+        g.append(data);
+        g.append('\0');
+    }
+    g.append(char(0x3b));
+    return g;
+}
+
+} // namespace
 
 class FullscreenPlayerTest : public QObject
 {
@@ -29,6 +89,8 @@ class FullscreenPlayerTest : public QObject
     {
         return item && item->isVisible() && item->width() > 0 && item->height() > 0;
     }
+    static constexpr int imageReady = 1; // Image.Ready
+    static constexpr int imageError = 3; // Image.Error
     static constexpr char kPage[] = "FullscreenPlayerPage { anchors.fill: parent; userContext: ctx }";
 
 private Q_SLOTS:
@@ -140,6 +202,134 @@ private Q_SLOTS:
         v.session.context->setShowFullscreenPlayer(true);
         QVERIFY(v.click(v.find("fullscreenPlayerCloseButton")));
         QVERIFY(!v.session.context->showFullscreenPlayer());
+    }
+
+    // The cover: an animated one plays in the artwork view, a still one stays still, a missing
+    // one leaves the placeholder; with "HIDE_IMAGE" the stock image stands in.
+    void artwork_data()
+    {
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("animated cover") << "gif" << true;
+        QTest::newRow("still cover") << "still" << false;
+        QTest::newRow("no cover") << "none" << false;
+        QTest::newRow("stock image") << "hidden" << false;
+    }
+    void artwork()
+    {
+        QFETCH(QString, cover);
+        QFETCH(bool, animated);
+        ViewScene v;
+        QVERIFY(v.start({1, 60}, QSize(1280, 800)));
+        if (cover == QLatin1String("hidden")) {
+            // The stock images, from the stand-in.
+            qputenv("HIDE_IMAGE", "1");
+            qputenv("LIRRA_MOCK_IMAGE_BASE", v.session.server.url().toString().toUtf8());
+            QImage stock(32, 32, QImage::Format_RGB32);
+            stock.fill(Qt::darkCyan);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            stock.save(&buffer, "PNG");
+            for (int n = 1; n <= 13; ++n)
+                v.session.server.script("GET", QStringLiteral("/lirra/mocked-album-images/%1.png").arg(n),
+                                        standin::Response{200, "image/png", png, {}});
+        }
+        const auto restore = qScopeGuard([] {
+            qunsetenv("HIDE_IMAGE");
+            qunsetenv("LIRRA_MOCK_IMAGE_BASE");
+        });
+        QVERIFY(v.session.play(0));
+        NowPlayingBarModel probe;
+        probe.setUserContext(v.session.context.get());
+        probe.setArtworkSize(FullscreenPlayerViewModel::ArtworkPixels);
+        const QUrl art = probe.artworkUrl();
+        QVERIFY(art.isValid());
+        if (cover == QLatin1String("gif"))
+            v.session.server.script("GET", art.path(), standin::Response{200, "image/gif", twoFrameGif(), {}});
+        else if (cover == QLatin1String("none"))
+            v.session.server.script("GET", art.path(), standin::Response::empty(404));
+        QVERIFY2(v.load(kPage), qPrintable(v.scene.error));
+
+        QQuickItem *view = v.find("fullscreenArtwork");
+        QVERIFY(view);
+        QCOMPARE(view->property("url").toUrl(), art);
+        auto *still = v.find("stillArtwork");
+        auto *moving = v.find("animatedArtwork");
+        QVERIFY(still && moving);
+        if (cover == QLatin1String("none")) {
+            QTRY_COMPARE(still->property("status").toInt(), imageError);
+            QVERIFY(shown(v.find("artworkPlaceholder")));
+            QVERIFY(!view->property("isAnimated").toBool());
+            return;
+        }
+        QTRY_COMPARE(still->property("status").toInt(), imageReady);
+        QTRY_COMPARE(moving->property("status").toInt(), imageReady);
+        if (cover == QLatin1String("hidden"))
+            QVERIFY(still->property("source").toUrl().path().startsWith(QLatin1String("/lirra/mocked-album-images/")));
+        else
+            QCOMPARE(still->property("source").toUrl(), art);
+        QTRY_COMPARE(view->property("isAnimated").toBool(), animated);
+        if (animated) {
+            QVERIFY(moving->property("playing").toBool());
+            const int first = moving->property("currentFrame").toInt();
+            QTRY_VERIFY(moving->property("currentFrame").toInt() != first);
+        }
+        // Drawn by the shader, or by the image itself under the software renderer.
+        QQuickItem *drawn = view->property("usesShader").toBool() ? v.find("nowPlayingArtworkSurface") : (animated ? moving : still);
+        QTRY_VERIFY(drawn->isVisible());
+        QTRY_COMPARE(drawn->opacity(), 1.0);
+        QVERIFY(!shown(v.find("artworkPlaceholder")));
+        v.shot(QStringLiteral("fullscreen-artwork-") + cover);
+    }
+
+    // The queue ends: "Nothing Playing", and both times read "00:00".
+    void queueEnds()
+    {
+        ViewScene v;
+        QVERIFY(v.start({1, 3}, QSize(1280, 800)));
+        QVERIFY(v.session.play(0));
+        QVERIFY2(v.load(kPage), qPrintable(v.scene.error));
+        QTRY_COMPARE(v.find("verticalElapsedLabel")->property("text").toString(), QStringLiteral("00:02"));
+        QCOMPARE(v.find("verticalTotalLabel")->property("text").toString(), QStringLiteral("00:03"));
+        QTRY_COMPARE(v.find("fullscreenTitle")->property("text").toString(), QStringLiteral("Nothing Playing"));
+        QTRY_COMPARE(v.find("verticalElapsedLabel")->property("text").toString(), QStringLiteral("00:00"));
+        QCOMPARE(v.find("verticalTotalLabel")->property("text").toString(), QStringLiteral("00:00"));
+        QVERIFY(!v.find("verticalTimeSlider")->isEnabled());
+        v.shot(QStringLiteral("fullscreen-queue-ended"));
+    }
+
+    // While the time line is dragged it grows and is brightened; it goes back on release.
+    void dragBrightensTheTimeLine()
+    {
+        ViewScene v;
+        QVERIFY(v.start({1, 90}, QSize(1280, 800)));
+        QVERIFY(v.session.play(0));
+        QVERIFY2(v.load(kPage), qPrintable(v.scene.error));
+        QQuickItem *slider = v.find("verticalTimeSlider");
+        QQuickItem *column = v.find("verticalTimeColumn");
+        QVERIFY(slider && column);
+        QTRY_VERIFY(slider->isEnabled());
+        QVERIFY(v.settled(slider));
+        QCOMPARE(column->property("brightness").toDouble(), 0.0);
+        QVERIFY(!column->property("layer").value<QObject *>()->property("enabled").toBool());
+
+        const QPoint left = slider->mapToScene(QPointF(0, 4)).toPoint();
+        const int w = int(slider->width());
+        QTest::mousePress(&v.scene.window, Qt::LeftButton, {}, left + QPoint(w / 4, 0));
+        QTest::mouseMove(&v.scene.window, left + QPoint(w / 2, 0));
+        QTRY_COMPARE(column->property("brightness").toDouble(), 0.25);
+        QCOMPARE(column->scale(), 1.02);
+        QObject *layer = column->property("layer").value<QObject *>();
+        // The software renderer of the tests draws no shader effects: there the column stays
+        // as it is rather than vanish.
+        QCOMPARE(layer->property("enabled").toBool(), column->property("canBrighten").toBool());
+        QVERIFY(layer->property("effect").value<QQmlComponent *>());
+        v.shot(QStringLiteral("fullscreen-time-dragged"));
+        QTest::mouseRelease(&v.scene.window, Qt::LeftButton, {}, left + QPoint(w / 2, 0));
+        QTRY_COMPARE(column->property("brightness").toDouble(), 0.0);
+        QTRY_COMPARE(column->scale(), 1.0);
+        QTRY_VERIFY(!layer->property("enabled").toBool());
     }
 
     // The lyrics panel's empty state for a track without lyrics.

@@ -2,6 +2,7 @@
 // keep-alive, over real HTTP on loopback.
 
 #include "HttpHelper.h"
+#include "MediaRoutes.h"
 #include "StandinServer.h"
 #include "common/TestMain.h"
 
@@ -160,6 +161,44 @@ private Q_SLOTS:
         const auto whole = httpCall(nam, "GET", server.url().resolved(QUrl(QStringLiteral("/Items/x/File?ApiKey=t"))));
         QCOMPARE(whole.status, 200);
         QCOMPARE(whole.body.size(), 60000);
+    }
+
+    // A throttled file trickles in; lifting the throttle sends the rest of a transfer under way.
+    void throttledFileTrickles()
+    {
+        StandinServer server;
+        QVERIFY(server.start() > 0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray content;
+        for (int i = 0; i < 60000; ++i)
+            content.append(char('a' + i % 26));
+        f.write(content);
+        f.close();
+        server.addMediaFile(QStringLiteral("x"), path, "audio/flac");
+        setMediaThrottle(server, QStringLiteral("x"), 10000);
+        QNetworkAccessManager nam;
+        QNetworkReply *reply = nam.get(QNetworkRequest(server.url().resolved(QUrl(QStringLiteral("/Items/x/File?ApiKey=t")))));
+        QByteArray body;
+        QObject::connect(reply, &QIODevice::readyRead, reply, [&] { body += reply->readAll(); });
+        QVERIFY(lirra::test::processEventsUntil([&] { return !body.isEmpty(); }, 5000));
+        QVERIFY(!reply->isFinished());
+        QVERIFY(body.size() < 60000);
+        setMediaThrottle(server, QStringLiteral("x"), 0);
+        QVERIFY(lirra::test::processEventsUntil([&] { return reply->isFinished(); }, 5000));
+        body += reply->readAll();
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(body, content);
+        reply->deleteLater();
+
+        // A range of it, throttled too.
+        setMediaThrottle(server, QStringLiteral("x"), 1000000);
+        const auto part = httpCall(nam, "GET", server.url().resolved(QUrl(QStringLiteral("/Items/x/File?ApiKey=t"))),
+                                   {{"Range", "bytes=100-199"}});
+        QCOMPARE(part.status, 206);
+        QCOMPARE(part.body, content.mid(100, 100));
     }
 
     void delayedAnswerArrivesLate()

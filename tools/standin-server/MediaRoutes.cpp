@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace lirra::standin {
@@ -21,6 +23,7 @@ constexpr char kCacheProperty[] = "lirraMediaCacheDir";
 constexpr char kStallProperty[] = "lirraMediaStall";
 constexpr char kCutShortProperty[] = "lirraMediaCutShort";
 constexpr char kNoEditListProperty[] = "lirraHlsNoEditList";
+constexpr char kThrottleProperty[] = "lirraMediaThrottle";
 
 QString requestToken(const RecordedRequest &req)
 {
@@ -111,7 +114,50 @@ std::optional<ByteRange> parseRange(const QByteArray &header, qint64 size)
     return ByteRange{start, end - start + 1};
 }
 
-void serveFile(const ExchangePtr &ex, const QString &path, const QByteArray &contentType, qint64 stallAfter = -1)
+qint64 throttleOf(const StandinServer &server, const QString &itemId)
+{
+    const QVariantMap rates = server.property(kThrottleProperty).toMap();
+    return rates.contains(itemId) ? rates.value(itemId).toLongLong() : -1;
+}
+
+// The body of [offset, offset+length) at the item's throttle: a share every 50 ms. The rate is
+// read again for each share, so lifting the throttle sends the rest at once.
+void streamThrottled(const ExchangePtr &ex, const QString &itemId, const QString &path, qint64 offset, qint64 length,
+                     int status, const HeaderList &headers)
+{
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly) || !file->seek(offset)) {
+        ex->send(Response::text("cannot read media", 500));
+        return;
+    }
+    ex->writeHead(status, headers, length);
+    if (ex->request().method == "HEAD")
+        return;
+    QPointer<QTcpSocket> socket = ex->socket();
+    QPointer<StandinServer> server = ex->server();
+    auto *timer = new QTimer(socket);
+    auto remaining = std::make_shared<qint64>(length);
+    QObject::connect(timer, &QTimer::timeout, socket, [=] {
+        if (!socket || !server)
+            return;
+        const qint64 rate = throttleOf(*server, itemId);
+        const qint64 share = rate > 0 ? qMax<qint64>(1, rate / 20) : *remaining;
+        const QByteArray chunk = file->read(qMin(share, *remaining));
+        if (chunk.isEmpty()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(chunk);
+        *remaining -= chunk.size();
+        if (*remaining <= 0)
+            timer->stop();
+    });
+    timer->start(50);
+}
+
+void serveFile(const ExchangePtr &ex, const QString &path, const QByteArray &contentType, qint64 stallAfter = -1,
+               const QString &throttledItem = QString())
 {
     StandinServer &server = *ex->server();
     const QFileInfo info(path);
@@ -147,6 +193,10 @@ void serveFile(const ExchangePtr &ex, const QString &path, const QByteArray &con
         const qint64 n = qBound<qint64>(0, stallAfter - offset, length);
         if (n > 0)
             ex->writeBody(f.read(n));
+        return;
+    }
+    if (!throttledItem.isEmpty()) {
+        streamThrottled(ex, throttledItem, path, offset, length, status, headers);
         return;
     }
     ex->streamFile(path, offset, length, status, headers, server.pendingDropAfter());
@@ -263,6 +313,16 @@ void setMediaCutShort(StandinServer &server, const QString &itemId, qint64 bytes
     server.setProperty(kCutShortProperty, cuts);
 }
 
+void setMediaThrottle(StandinServer &server, const QString &itemId, qint64 bytesPerSecond)
+{
+    QVariantMap rates = server.property(kThrottleProperty).toMap();
+    if (bytesPerSecond <= 0)
+        rates.remove(itemId);
+    else
+        rates.insert(itemId, bytesPerSecond);
+    server.setProperty(kThrottleProperty, rates);
+}
+
 void registerMediaRoutes(StandinServer &server)
 {
     static const QString filePattern = QStringLiteral("/Items/{id}/File");
@@ -278,7 +338,8 @@ void registerMediaRoutes(StandinServer &server)
             return;
         }
         const QVariantMap stalls = ex->server()->property(kStallProperty).toMap();
-        serveFile(ex, media->path, media->contentType, stalls.contains(id) ? stalls.value(id).toLongLong() : -1);
+        serveFile(ex, media->path, media->contentType, stalls.contains(id) ? stalls.value(id).toLongLong() : -1,
+                  throttleOf(*ex->server(), id) > 0 ? id : QString());
     });
 
     static const QString playlistPattern = QStringLiteral("/Audio/{id}/main.m3u8");

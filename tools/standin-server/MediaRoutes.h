@@ -30,5 +30,8 @@ void setMediaCutShort(StandinServer &server, const QString &itemId, qint64 bytes
 // HLS init segments with (the default, as ffmpeg writes them) or without an edit list, as some
 // packagers send them: then nothing in the stream says how much priming the encoder put in front.
 void setHlsEditList(StandinServer &server, bool withEditList);
+// A slow link for this item's direct file: its body goes out at about `bytesPerSecond`, a new
+// rate (or lifting it with 0 or less) applying at once to transfers under way too.
+void setMediaThrottle(StandinServer &server, const QString &itemId, qint64 bytesPerSecond);
 
 } // namespace lirra::standin
