@@ -18,6 +18,7 @@ class AppContext;
 class UserContext;
 class StoredSettings;
 class JellyfinDownloadManager;
+class JellyfinClient;
 
 class SettingsPageViewModel : public QObject
 {
@@ -120,6 +121,8 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<JellyfinDownloadManager> store() const;
+    // Server, user and token of a signed-in client; empty offline.
+    static QString accountOf(const JellyfinClient &client);
 
     QPointer<AppContext> m_appCtx;
     QPointer<UserContext> m_userCtx;
@@ -134,6 +137,8 @@ private:
     QString m_removalMessage;
     bool m_removalFailed = false;
     QMetaObject::Connection m_indexConnection;
+    QMetaObject::Connection m_usageConnection;
+    QString m_librariesAccount; // the account the loaded list belongs to (see accountOf)
 };
 
 } // namespace lirra
