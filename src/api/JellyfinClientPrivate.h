@@ -30,7 +30,7 @@ T decodeAnswer(const HTTPAnswer &answer, const QString &action = {})
         return json::decode<T>(answer.body);
     } catch (const json::JsonError &) {
         if (!answer.isSuccess())
-            throw HTTPStatusError(answer.status, action);
+            throw HTTPStatusError::fromAnswer(answer.status, answer.body, action);
         throw;
     }
 }

@@ -67,6 +67,26 @@ HTTPStatusError HTTPStatusError::withText(int status, QString text)
     return HTTPStatusError(status, std::move(text), OwnText{});
 }
 
+HTTPStatusError HTTPStatusError::fromAnswer(int status, const QByteArray &body, const QString &action)
+{
+    HTTPStatusError e(status, action);
+    e.m_emptyBody = body.trimmed().isEmpty();
+    return e;
+}
+
+bool isSignInRejected(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const HTTPStatusError &e) {
+        return e.status() == 401 && e.hasEmptyBody();
+    } catch (...) {
+    }
+    return false;
+}
+
 QString HTTPStatusError::describe(int status)
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("HTTPStatusError", text); };

@@ -7,6 +7,8 @@
 
 #include <QNetworkReply>
 
+#include <exception>
+
 namespace lirra {
 
 // The request did not get an HTTP answer: no route, refused, closed, TLS, time-out, cancelled.
@@ -42,6 +44,10 @@ public:
     static HTTPStatusError withText(int status, QString text);
 
     int status() const { return m_status; }
+    // The answer's body was seen and held nothing (see isSignInRejected).
+    bool hasEmptyBody() const { return m_emptyBody; }
+    // An error answer of a read: its status and whether it came with a body.
+    static HTTPStatusError fromAnswer(int status, const QByteArray &body, const QString &action = {});
 
     static QString describe(int status);
 
@@ -50,6 +56,11 @@ private:
     HTTPStatusError(int status, QString text, OwnText);
 
     int m_status;
+    bool m_emptyBody = false;
 };
+
+// The server no longer accepts the session's token: a 401 answer with an empty body. A 401 with
+// a body (a real server's "Unauthorized access") refuses that one action, not the session.
+bool isSignInRejected(const std::exception_ptr &error);
 
 } // namespace lirra
