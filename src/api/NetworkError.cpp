@@ -69,8 +69,14 @@ HTTPStatusError HTTPStatusError::withText(int status, QString text)
 
 HTTPStatusError HTTPStatusError::fromAnswer(int status, const QByteArray &body, const QString &action)
 {
+    const bool empty = body.trimmed().isEmpty();
+    if (status == 401 && !empty) {
+        // The server refused this one request; the sign-in itself still holds.
+        const QString text = QCoreApplication::translate("HTTPStatusError", "The server refused this (status 401).");
+        return withText(status, action.isEmpty() ? text : action + QLatin1Char(' ') + text);
+    }
     HTTPStatusError e(status, action);
-    e.m_emptyBody = body.trimmed().isEmpty();
+    e.m_emptyBody = empty;
     return e;
 }
 

@@ -291,6 +291,9 @@ private Q_SLOTS:
             QVERIFY(error->message().contains(QString::number(status)));
             QVERIFY(!error->message().contains(kToken));
         }
+        if (status == 401)
+            QCOMPARE(awaitError<HTTPStatusError>(f.client->getAlbumTracks("al1"))->message().contains(QStringLiteral("Sign in again")),
+                     signInRejected);
         std::exception_ptr thrown;
         try {
             await(f.client->getAlbumTracks("al1"));
