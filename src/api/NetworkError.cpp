@@ -89,6 +89,19 @@ HTTPStatusError HTTPStatusError::withText(int status, QString text)
     return HTTPStatusError(status, std::move(text), OwnText{});
 }
 
+bool isSignInRejected(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const HTTPStatusError &e) {
+        return e.isSignInRejected();
+    } catch (...) {
+    }
+    return false;
+}
+
 QString HTTPStatusError::describe(int status, Unauthorized unauthorized)
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("HTTPStatusError", text); };

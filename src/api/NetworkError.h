@@ -7,6 +7,8 @@
 
 #include <QNetworkReply>
 
+#include <exception>
+
 namespace lirra {
 
 // The request did not get an HTTP answer: no route, refused, closed, TLS, time-out, cancelled.
@@ -70,5 +72,9 @@ private:
     int m_status;
     Unauthorized m_unauthorized = Unauthorized::no;
 };
+
+// The server no longer accepts the session's token: a 401 answer with an empty body. A 401 with
+// a body (a real server's "Unauthorized access") refuses that one action, not the session.
+bool isSignInRejected(const std::exception_ptr &error);
 
 } // namespace lirra

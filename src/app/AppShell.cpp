@@ -280,7 +280,9 @@ void AppShell::onStageChanged()
 QCoro::Task<void> AppShell::loadLibraryName(JellyfinClient client, QString libraryId)
 {
     QPointer<AppShell> self(this);
-    if (client.accessToken().isEmpty())
+    // Offline it cannot be asked; once the sign-in or the library picker named the library, it
+    // need not be (they keep the names they see).
+    if (client.accessToken().isEmpty() || !m_libraryName.isEmpty())
         co_return;
     try {
         const BaseItemDtoQueryResult views = co_await client.getItems();

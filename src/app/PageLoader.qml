@@ -22,6 +22,12 @@ Loader {
             root.source = ""
     }
 
-    onComponentChanged: reload()
-    Component.onCompleted: reload()
+    // The first value arrives before completion: loading then as well would build the page
+    // twice, and each build sends the page's requests.
+    property bool completed: false
+    onComponentChanged: if (completed) reload()
+    Component.onCompleted: {
+        completed = true
+        reload()
+    }
 }

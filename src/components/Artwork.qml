@@ -19,6 +19,27 @@ Item {
     readonly property bool hidesImages: Utils.hideImages()
     readonly property bool loaded: image.status === Image.Ready
     readonly property real dpr: Screen.devicePixelRatio
+    // The size the image is decoded at, fixed once the item is laid out: a load started at the
+    // size before layout and again at the laid-out one asks the server twice for one image.
+    property size decodeSize: Qt.size(0, 0)
+    // Set after the first decode size, so the first load already has it.
+    property bool laidOut: false
+
+    function settle() {
+        if (width <= 0 || height <= 0)
+            return
+        const w = Math.ceil(Math.min(pixelSize, width * dpr))
+        const h = Math.ceil(Math.min(pixelSize, height * dpr))
+        if (w !== decodeSize.width || h !== decodeSize.height)
+            decodeSize = Qt.size(w, h)
+        laidOut = true
+    }
+    // Deferred, so the sizes one layout pass goes through end in one load.
+    onWidthChanged: Qt.callLater(settle)
+    onHeightChanged: Qt.callLater(settle)
+    onPixelSizeChanged: Qt.callLater(settle)
+    onDprChanged: Qt.callLater(settle)
+    Component.onCompleted: Qt.callLater(settle)
 
     Rectangle {
         anchors.fill: parent
@@ -38,11 +59,8 @@ Item {
         objectName: "artworkImage"
         anchors.fill: parent
         visible: false // drawn by the shader below
-        source: root.hidesImages ? Utils.mockedAlbumImageUrl() : root.source
-        sourceSize: root.width > 0 && root.height > 0
-                    ? Qt.size(Math.ceil(Math.min(root.pixelSize, root.width * root.dpr)),
-                              Math.ceil(Math.min(root.pixelSize, root.height * root.dpr)))
-                    : Qt.size(root.pixelSize, root.pixelSize)
+        source: !root.laidOut ? "" : root.hidesImages ? Utils.mockedAlbumImageUrl() : root.source
+        sourceSize: root.decodeSize
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
         smooth: true

@@ -49,6 +49,14 @@ qint64 sizeOfTree(const QString &dir)
     return total;
 }
 
+// The media type of the answer, lower case, without parameters. After a followed redirect Qt
+// may hand over the redirect's own "Content-Type" joined to the answer's ("text/plain,
+// audio/flac"): the last one is the answer's.
+QByteArray mediaType(const QByteArray &contentType)
+{
+    return contentType.split(',').last().split(';').first().trimmed().toLower();
+}
+
 // Qt ends a transfer that went idle past its time-out as "cancelled"; cancelAll marks its own.
 QNetworkReply::NetworkError transportError(QNetworkReply::NetworkError code)
 {
@@ -145,14 +153,14 @@ QString FileDownloadManager::extensionFor(const QByteArray &contentDisposition, 
         {"audio/aac", QStringLiteral("aac")},   {"audio/x-m4a", QStringLiteral("m4a")},
         {"audio/mp4", QStringLiteral("m4a")},   {"audio/ogg", QStringLiteral("ogg")},
     };
-    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+    const QByteArray mime = mediaType(contentType);
     const auto it = table.find(mime);
     return it != table.end() ? *it : QStringLiteral("audio");
 }
 
 bool FileDownloadManager::isNonAudioContentType(const QByteArray &contentType)
 {
-    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+    const QByteArray mime = mediaType(contentType);
     return mime.startsWith("text/") || mime == "application/json" || mime.endsWith("+json")
         || mime.endsWith("/xml") || mime.endsWith("+xml") || mime == "application/xhtml+xml";
 }

@@ -182,6 +182,17 @@ QCoro::Task<void> AppContext::reconnect()
     }
 }
 
+void AppContext::signInAgain()
+{
+    if (!m_stage.isLoggedIn())
+        return;
+    if (std::optional<LocalStorage::LoginConfig> login = LoginManager(*m_localStorage).currentLogin())
+        setPendingReauthentication(std::move(*login));
+    m_localStorage->removeActiveLogin();
+    setIsOfflineMode(false);
+    setStage(AppStage::anoymous());
+}
+
 QCoro::Task<void> AppContext::restoreSession()
 {
     QPointer<AppContext> self(this);

@@ -118,6 +118,10 @@ public:
     // Brings an offline session back online; a rejected token leads to the sign-in page, a
     // server that still does not answer changes nothing.
     QCoro::Task<void> reconnect();
+    // The server no longer accepts the session's token: the sign-in page, re-authenticating the
+    // current login (its address and user name filled in) as for a saved login whose sign-in
+    // failed. The saved login and the downloads stay.
+    Q_INVOKABLE void signInAgain();
     // The start-up restore of the active login: signIn's logic, with the sign-in page for every
     // login it cannot open. The keyring and the server are asked on a thread of their own
     // (LoginCheckThread), so they answer while the window loads on this one.

@@ -56,21 +56,32 @@ void SettingsPageViewModel::adoptUserContext(UserContext *ctx)
 {
     disconnect(m_indexConnection);
     disconnect(m_goneConnection);
+    disconnect(m_usageConnection);
+    // Another library of the same account (the picker's own choice) has the same views. (The
+    // previous context is gone by now: the account is the one the list was loaded for.)
+    const bool sameAccount = ctx && m_librariesState == QLatin1String("loaded") && !m_librariesAccount.isEmpty()
+        && m_librariesAccount == accountOf(ctx->client());
     m_userCtx = ctx;
     // A session that ends (a sign-out, Add Server) is gone before anyone hands over the next:
     // the window must stop showing its account and library at once.
     if (ctx)
         m_goneConnection = connect(ctx, &QObject::destroyed, this, [this] { adoptUserContext(nullptr); });
-    ++m_libraryRequest; // an answer for the previous session is dropped
-    m_libraries.clear();
-    m_librariesState = QStringLiteral("idle");
-    m_librariesError.clear();
-    if (const auto s = store())
+    // Between two sessions (a library switch ends the old one first) the list stays for the next
+    // session of the same account.
+    if (ctx && !sameAccount) {
+        ++m_libraryRequest; // an answer for the previous session is dropped
+        m_libraries.clear();
+        m_librariesState = QStringLiteral("idle");
+        m_librariesError.clear();
+    }
+    if (const auto s = store()) {
         m_indexConnection = connect(s.get(), &JellyfinDownloadManager::indexChanged, this, &SettingsPageViewModel::refreshUsage);
+        m_usageConnection = connect(s.get(), &JellyfinDownloadManager::usageChanged, this, &SettingsPageViewModel::refreshUsage);
+    }
     Q_EMIT userContextChanged();
     Q_EMIT librariesChanged();
     refreshUsage();
-    if (m_librariesWanted) // the picker is on screen: ask the new session
+    if (m_librariesWanted && !sameAccount) // the picker is on screen: ask the new session
         loadLibraries();
 }
 
@@ -134,6 +145,14 @@ std::shared_ptr<JellyfinDownloadManager> SettingsPageViewModel::store() const
     return m_userCtx ? m_userCtx->downloader() : nullptr;
 }
 
+QString SettingsPageViewModel::accountOf(const JellyfinClient &client)
+{
+    if (client.accessToken().isEmpty())
+        return QString();
+    return client.config().serverURL.toString() + QLatin1Char('\n') + client.user().Id + QLatin1Char('\n')
+        + client.accessToken();
+}
+
 void SettingsPageViewModel::loadLibraries()
 {
     m_librariesWanted = true;
@@ -171,6 +190,15 @@ void SettingsPageViewModel::loadLibraries()
         } else {
             self->m_librariesState = QStringLiteral("loaded");
             self->m_libraries = out;
+            self->m_librariesAccount = accountOf(client);
+            // The names the session's window shows, so it need not ask for them again.
+            if (self->m_appCtx) {
+                for (const QVariant &v : std::as_const(out)) {
+                    const QVariantMap library = v.toMap();
+                    self->m_appCtx->localStorage().setLibraryName(library.value(QStringLiteral("id")).toString(),
+                                                                  library.value(QStringLiteral("name")).toString());
+                }
+            }
         }
         Q_EMIT self->librariesChanged();
     }(this, m_userCtx->client(), request);

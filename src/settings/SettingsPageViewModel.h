@@ -18,6 +18,7 @@ class AppContext;
 class UserContext;
 class StoredSettings;
 class JellyfinDownloadManager;
+class JellyfinClient;
 
 class SettingsPageViewModel : public QObject
 {
@@ -121,6 +122,8 @@ Q_SIGNALS:
 private:
     std::shared_ptr<JellyfinDownloadManager> store() const;
     void adoptUserContext(UserContext *ctx);
+    // Server, user and token of a signed-in client; empty offline.
+    static QString accountOf(const JellyfinClient &client);
 
     QPointer<AppContext> m_appCtx;
     QPointer<UserContext> m_userCtx;
@@ -136,6 +139,8 @@ private:
     bool m_removalFailed = false;
     QMetaObject::Connection m_indexConnection;
     QMetaObject::Connection m_goneConnection;
+    QMetaObject::Connection m_usageConnection;
+    QString m_librariesAccount; // the account the loaded list belongs to (see accountOf)
 };
 
 } // namespace lirra

@@ -263,17 +263,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<Response>("response");
         QTest::addColumn<int>("status"); // 0: a decoding error
-        QTest::newRow("400 text, a stale library id") << Response::text("Error processing request.", 400) << 400;
-        QTest::newRow("401 empty") << Response::empty(401) << 401;
-        QTest::newRow("404 empty") << Response::empty(404) << 404;
-        QTest::newRow("500 text") << Response::text("boom", 500) << 500;
-        QTest::newRow("200 html") << Response{200, "text/html", "<html></html>", {}} << 0;
-        QTest::newRow("200 wrong type") << Response::json(QJsonObject{{"Items", 3}}) << 0;
+        // Only a 401 without a body says the session's token is no longer accepted.
+        QTest::addColumn<bool>("signInRejected");
+        QTest::newRow("400 text, a stale library id") << Response::text("Error processing request.", 400) << 400 << false;
+        QTest::newRow("401 empty") << Response::empty(401) << 401 << true;
+        QTest::newRow("401 with a body, one action refused") << Response::rawJson("\"Unauthorized access\"", 401) << 401 << false;
+        QTest::newRow("403 empty") << Response::empty(403) << 403 << false;
+        QTest::newRow("404 empty") << Response::empty(404) << 404 << false;
+        QTest::newRow("500 text") << Response::text("boom", 500) << 500 << false;
+        QTest::newRow("200 html") << Response{200, "text/html", "<html></html>", {}} << 0 << false;
+        QTest::newRow("200 wrong type") << Response::json(QJsonObject{{"Items", 3}}) << 0 << false;
     }
     void errorAnswers()
     {
         QFETCH(Response, response);
         QFETCH(int, status);
+        QFETCH(bool, signInRejected);
         ClientFixture f;
         f.start();
         f.server.script("GET", "/Items", response);
@@ -286,6 +291,17 @@ private Q_SLOTS:
             QVERIFY(error->message().contains(QString::number(status)));
             QVERIFY(!error->message().contains(kToken));
         }
+        if (status == 401)
+            QCOMPARE(awaitError<HTTPStatusError>(f.client->getAlbumTracks("al1"))->message().contains(QStringLiteral("Sign in again")),
+                     signInRejected);
+        std::exception_ptr thrown;
+        try {
+            await(f.client->getAlbumTracks("al1"));
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        QVERIFY(thrown);
+        QCOMPARE(isSignInRejected(thrown), signInRejected);
     }
 
     void errorStatusWithARecordIsAPage()

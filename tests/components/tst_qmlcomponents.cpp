@@ -2,6 +2,12 @@
 #include "QmlScene.h"
 
 #include "platform/icons/SymbolTable.h"
+#include "platform/imagecache/ImageLoader.h"
+#include "StandinServer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <QQmlExtensionPlugin>
 #include <QQuickItemGrabResult>
@@ -220,6 +226,56 @@ private Q_SLOTS:
         QCOMPARE(unknown->property("text").toString(), glyph(lirra::SymbolTable::fallbackCodePoint));
         QVERIFY(!unknown->property("known").toBool());
         QVERIFY(unknown->isVisible() && unknown->width() > 0);
+    }
+
+    // Artwork whose size arrives with layout (several sizes in one pass) asks the server once, at
+    // the laid-out size; two pieces of the same artwork and size share that one request.
+    void artworkAsksOnceAtItsLaidOutSize()
+    {
+        using lirra::standin::Response;
+        lirra::standin::StandinServer server;
+        QVERIFY(server.start() != 0);
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QString path = QStringLiteral("/Items/album1/Images/Primary");
+        server.script("GET", path, Response{200, "image/png", png, {}});
+        QUrl url = server.url();
+        url.setPath(path);
+        url.setQuery(QStringLiteral("fillHeight=400&fillWidth=400&quality=96&v=tag"));
+
+        QTemporaryDir cache;
+        lirra::ImageNetworkAccessManagerFactory factory(cache.path());
+        QmlScene scene;
+        scene.engine.setNetworkAccessManagerFactory(&factory);
+        QVERIFY2(scene.load("Item { objectName: 'box'; width: 0; height: 0\n"
+                            " Artwork { objectName: 'first'; width: parent.width; height: parent.height; pixelSize: 400; source: '"
+                            + url.toEncoded() + "' }\n"
+                            " Artwork { objectName: 'second'; y: 200; width: parent.width; height: parent.height; pixelSize: 400; source: '"
+                            + url.toEncoded() + "' }\n}"),
+                 qPrintable(scene.error));
+        auto *box = scene.find("box");
+        auto *first = scene.find("first");
+        auto *second = scene.find("second");
+        QVERIFY(box && first && second);
+        // Shown, but not laid out yet: nothing is asked.
+        QVERIFY(server.requestsTo(path).isEmpty());
+        // One layout pass: the width first, then the height, then the final width.
+        box->setWidth(100);
+        box->setHeight(120);
+        box->setWidth(150);
+        QTRY_VERIFY_WITH_TIMEOUT(first->property("loaded").toBool() && second->property("loaded").toBool(), 10000);
+        QCOMPARE(server.requestsTo(path).size(), 1);
+        const qreal dpr = first->property("dpr").toReal();
+        auto *image = first->findChild<QQuickItem *>(QStringLiteral("artworkImage"));
+        QVERIFY(image);
+        QCOMPARE(image->property("sourceSize").toSize(),
+                 QSize(qCeil(qMin(400.0, 150 * dpr)), qCeil(qMin(400.0, 120 * dpr))));
+        scene.root.reset();
+        scene.engine.setNetworkAccessManagerFactory(nullptr);
     }
 
     // Loads every component together; LIRRA_GALLERY_SHOT=<file.png> also saves a picture.

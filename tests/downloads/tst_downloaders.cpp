@@ -58,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("type with parameters") << QByteArray() << QByteArray("Audio/FLAC; charset=binary") << "flac";
         QTest::newRow("unknown type") << QByteArray() << QByteArray("audio/x-flac") << "audio";
         QTest::newRow("nothing") << QByteArray() << QByteArray() << "audio";
+        // After a followed redirect Qt may join the redirect's type to the answer's.
+        QTest::newRow("redirect's type joined in front") << QByteArray() << QByteArray("text/plain, audio/flac") << "flac";
     }
     void extensionRule()
     {
@@ -65,6 +67,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, type);
         QFETCH(QString, extension);
         QCOMPARE(FileDownloadManager::extensionFor(disposition, type), extension);
+    }
+
+    void nonAudioTypes_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("nonAudio");
+        QTest::newRow("web page") << QByteArray("text/html; charset=utf-8") << true;
+        QTest::newRow("json") << QByteArray("application/json") << true;
+        QTest::newRow("audio") << QByteArray("audio/flac") << false;
+        QTest::newRow("a redirect's text joined before audio") << QByteArray("text/plain, audio/flac") << false;
+        QTest::newRow("audio joined before a web page") << QByteArray("audio/flac, text/html") << true;
+    }
+    void nonAudioTypes()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, nonAudio);
+        QCOMPARE(FileDownloadManager::isNonAudioContentType(type), nonAudio);
     }
 
     void downloadsWholeFileWithCustomHeadersAndNoAuthorization()

@@ -14,6 +14,8 @@
 #include "settings/TabsSettingsPageViewModel.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace lirra;
@@ -239,6 +241,37 @@ private Q_SLOTS:
         QVERIFY(findItem(settingsWindow()->contentItem(), QStringLiteral("offlineSettings")));
     }
 
+    // "Metadata and Lyrics" follows the lyric files too: a deletion removes them after the index
+    // is written, and the figure drops with them.
+    void metadataFigureCountsTheLyrics()
+    {
+        auto &lib = f->server.library();
+        standin::AlbumSpec album;
+        album.viewId = f->musicId;
+        album.name = QStringLiteral("Words");
+        const QString albumId = lib.addAlbum(album);
+        standin::TrackSpec t;
+        t.albumId = albumId;
+        t.name = QStringLiteral("Long Song");
+        t.seconds = 2;
+        const QString trackId = lib.addTrack(t);
+        f->server.addMediaFile(trackId, generatedTone(QStringLiteral("settings"), standin::AudioFormat::Flac, 2.0, 500), "audio/flac");
+        QJsonArray lines;
+        for (int i = 0; i < 2000; ++i)
+            lines.append(QJsonObject{{"Text", QStringLiteral("A line of the long song, number %1").arg(i)}});
+        lib.setLyrics(trackId, lines);
+        QVERIFY(open(QStringLiteral("offline")));
+        const auto store = shell->userContext()->downloader();
+        const auto shown = [this] { return item(QStringLiteral("metadataBytes"))->property("text").toString(); };
+        await(store->download(trackId, DownloadQuality::original()));
+        QVERIFY(store->storageUsage().metadataBytes > 50000);
+        QTRY_COMPARE(shown(), SettingsPageViewModel::formatBytes(store->storageUsage().metadataBytes));
+
+        store->deleteDownload(trackId);
+        QVERIFY(store->storageUsage().metadataBytes < 1000);
+        QTRY_COMPARE(shown(), SettingsPageViewModel::formatBytes(store->storageUsage().metadataBytes));
+    }
+
     // Only music libraries are offered; choosing another saves it with the login and builds the
     // session again for it.
     void libraryPicker()
@@ -249,11 +282,36 @@ private Q_SLOTS:
         QTRY_VERIFY(picker->isEnabled());
         QCOMPARE(picker->property("count").toInt(), 2); // Music, Live Recordings; no films
         QCOMPARE(picker->property("currentText").toString(), QStringLiteral("Music"));
+        // The user's views: "/Items" with the user id alone.
+        const auto views = [this] {
+            int n = 0;
+            for (const auto &r : f->server.requestsTo(QStringLiteral("/Items")))
+                n += r.queryItems().size() == 1;
+            return n;
+        };
+        // The main window's home page once its load has ended (its last section looks the views
+        // up for the playlists).
+        const auto homeLoaded = [this] {
+            QQuickItem *home = w.item(QStringLiteral("homePage"));
+            QObject *vm = home ? home->property("viewModel").value<QObject *>() : nullptr;
+            bool asked = false;
+            for (const auto &r : f->server.requestsTo(QStringLiteral("/Items")))
+                asked = asked || r.query.queryItemValue(QStringLiteral("SortBy")) == QLatin1String("DatePlayed,SortName");
+            return vm && asked && !vm->property("isLoading").toBool();
+        };
+        QTRY_VERIFY(homeLoaded());
+        f->server.clearRequests();
         picker->forceActiveFocus(Qt::TabFocusReason);
         key(Qt::Key_Down);
         QTRY_COMPARE(shell->libraryId(), f->liveId);
         QTRY_VERIFY(shell->userContext() && shell->userContext()->libraryId() == f->liveId);
         QCOMPARE(LoginManager(f->storage()).currentLogin()->libraryId, f->liveId);
+        // The switch asks for the views once, for the new home page; the picker keeps its list
+        // and the window knows the library's name from it.
+        QTRY_VERIFY(homeLoaded());
+        QCOMPARE(views(), 1);
+        QCOMPARE(shell->libraryName(), QStringLiteral("Live Recordings"));
+        QCOMPARE(picker->property("count").toInt(), 2);
     }
 
     // Add Server in the saved-servers sheet signs out: the window stops showing the account and

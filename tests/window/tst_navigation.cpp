@@ -6,6 +6,8 @@
 
 #include "app/AppShell.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -145,6 +147,79 @@ private Q_SLOTS:
         w.key(Qt::Key_Up);
         QTRY_COMPARE(title(), QStringLiteral("Artists"));
         w.shot(QStringLiteral("nav-3-artists-focused"));
+    }
+
+    // A sign-in the server no longer accepts (a 401 without a body): Home and the artists say
+    // so where their loads fail and offer the sign-in, which opens filled with the account and
+    // expecting the session's renewal; the downloads stay.
+    void rejectedSignInIsOfferedWhereTheLoadsFail()
+    {
+        QVERIFY(start(true));
+        QTRY_COMPARE(title(), QStringLiteral("Home"));
+        const QString files = f->dir.filePath(QStringLiteral("Documents/FileDownloads"));
+        QVERIFY(QDir().mkpath(files));
+        QFile kept(QDir(files).filePath(QStringLiteral("kept.flac")));
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("fLaC") == 4);
+        kept.close();
+        f->server.library().revokeAllTokens();
+
+        clickItem(QStringLiteral("sidebar_artists"));
+        QTRY_COMPARE(title(), QStringLiteral("Artists"));
+        QTRY_VERIFY(w.shown(QStringLiteral("artistsLoadError")));
+        QVERIFY(!w.shown(QStringLiteral("noResults")));
+        QVERIFY(w.item(QStringLiteral("artistsLoadErrorText"))->property("text").toString().contains(QStringLiteral("401")));
+        QVERIFY(shownOnScreen(findItem(w.item(QStringLiteral("artistsLoadError")), QStringLiteral("signInAgainButton"))));
+
+        clickItem(QStringLiteral("sidebar_home"));
+        QTRY_COMPARE(title(), QStringLiteral("Home"));
+        QQuickItem *home = w.item(QStringLiteral("homePage"));
+        QTRY_VERIFY(shownOnScreen(findItem(home, QStringLiteral("signInAgainButton"))));
+        w.shot(QStringLiteral("nav-6-sign-in-again"));
+        w.click(findItem(home, QStringLiteral("signInAgainButton")));
+
+        QQuickItem *login = w.waitFor(QStringLiteral("loginPage"));
+        QVERIFY(login);
+        QObject *vm = login->property("viewModel").value<QObject *>();
+        QVERIFY(vm);
+        QCOMPARE(vm->property("username").toString(), QStringLiteral("alice"));
+        QCOMPARE(vm->property("serverURL").toString(), f->login(f->aliceId, QStringLiteral("alice")).serverURL);
+        QTRY_VERIFY(vm->property("step").toString() != QLatin1String("serverEntry"));
+        QVERIFY(vm->property("sessionExpired").toBool());
+        QVERIFY(QFile::exists(QDir(files).filePath(QStringLiteral("kept.flac"))));
+        QCOMPARE(f->storage().loginConfigs().logins.size(), 1);
+    }
+
+    // The search sheet's panel is built once: its default selection is asked for once.
+    void searchSheetAsksForItsDefaultsOnce()
+    {
+        QVERIFY(start(true));
+        // Home's own album shelves ask alike: its load ends first.
+        QTRY_VERIFY([this] {
+            QQuickItem *home = w.item(QStringLiteral("homePage"));
+            QObject *vm = home ? home->property("viewModel").value<QObject *>() : nullptr;
+            bool asked = false;
+            for (const auto &r : f->server.requestsTo(QStringLiteral("/Items")))
+                asked = asked || r.query.queryItemValue(QStringLiteral("SortBy")) == QLatin1String("DatePlayed,SortName");
+            return vm && asked && !vm->property("isLoading").toBool();
+        }());
+        clickItem(QStringLiteral("sidebar_genres"));
+        QTRY_COMPARE(title(), QStringLiteral("Genres"));
+        const auto searchQuery = [this](const QString &type) {
+            int n = 0;
+            for (const auto &r : f->server.requestsTo(QStringLiteral("/Items"))) {
+                if (r.query.queryItemValue(QStringLiteral("IncludeItemTypes")) == type
+                    && r.query.queryItemValue(QStringLiteral("Limit")) == QLatin1String("20"))
+                    ++n;
+            }
+            return n;
+        };
+        f->server.clearRequests();
+        clickItem(QStringLiteral("searchButton"));
+        QTRY_VERIFY(sheetOpen(QStringLiteral("searchSheet")));
+        // The songs come last, after the albums and the artists.
+        QTRY_VERIFY(searchQuery(QStringLiteral("Audio")) >= 1);
+        QCOMPARE(searchQuery(QStringLiteral("MusicAlbum")), 1);
+        QCOMPARE(searchQuery(QStringLiteral("Audio")), 1);
     }
 
     // Ctrl+K opens the search sheet where the section offers Search, Escape closes it; the

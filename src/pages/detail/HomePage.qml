@@ -62,6 +62,11 @@ FocusScope {
                 }
             }
 
+            SignInAgainNotice {
+                x: Theme.padding
+                visible: vm.signInRejected
+            }
+
             HomeSection {
                 objectName: "section_newAlbums"
                 title: qsTr("New Albums")

@@ -1,5 +1,7 @@
 #include "HomePageViewModel.h"
 
+#include "api/NetworkError.h"
+
 #include "components/ActionNotices.h"
 #include "components/AlbumMetadataItem.h"
 #include "components/LibraryActions.h"
@@ -132,7 +134,9 @@ QCoro::Task<void> HomePageViewModel::run()
     Q_EMIT isLoadingChanged();
 
     QStringList errors{QString(), QString(), QString(), QString(), QString()};
-    const auto failed = [&errors](Section section, std::exception_ptr error) {
+    bool signInRejected = false;
+    const auto failed = [&errors, &signInRejected](Section section, std::exception_ptr error) {
+        signInRejected = signInRejected || isSignInRejected(error);
         errors[section] = tr("Could not be loaded: %1").arg(ActionNotices::errorText(error));
         qCWarning(lcHomePage).noquote() << "section" << int(section) << ActionNotices::errorText(error);
     };
@@ -201,6 +205,7 @@ QCoro::Task<void> HomePageViewModel::run()
     m_favoriteAlbumTiles.setTiles(albumTiles(m_favoriteAlbums));
     m_playlistTiles.setTiles(playlistTiles(m_playlists));
     m_errors = errors;
+    m_signInRejected = signInRejected;
     // A library without albums and without playlists is empty, whatever songs were played. Both
     // answers must have come: a failed request says nothing about the library, and a failed
     // playlists request must not hide playlists that exist.

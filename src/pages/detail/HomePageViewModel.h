@@ -42,6 +42,8 @@ class HomePageViewModel : public QObject
     Q_PROPERTY(lirra::TileListModel *recentPlaylists READ recentPlaylists CONSTANT)
     // One text per section in page order: why its last request failed, empty when it answered.
     Q_PROPERTY(QStringList sectionErrors READ sectionErrors NOTIFY sectionsChanged)
+    // The server no longer accepts the session's token: the page offers to sign in again.
+    Q_PROPERTY(bool signInRejected READ signInRejected NOTIFY sectionsChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY sectionsChanged)
     // A load is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -69,6 +71,7 @@ public:
     TileListModel *favoriteAlbums() { return &m_favoriteAlbumTiles; }
     TileListModel *recentPlaylists() { return &m_playlistTiles; }
     QStringList sectionErrors() const { return m_errors; }
+    bool signInRejected() const { return m_signInRejected; }
     bool isEmpty() const { return m_isEmpty; }
     bool isLoading() const { return m_running > 0; }
 
@@ -106,6 +109,7 @@ private:
     TileListModel m_favoriteAlbumTiles;
     TileListModel m_playlistTiles;
     QStringList m_errors{QString(), QString(), QString(), QString(), QString()};
+    bool m_signInRejected = false;
     bool m_isEmpty = false;
     int m_running = 0;
 };

@@ -118,6 +118,31 @@ FocusScope {
             font.pixelSize: Theme.title3Size
             textFormat: Text.PlainText
         }
+
+        // A failed load says why where the results would be, and offers the sign-in when the
+        // server no longer accepts it.
+        Column {
+            objectName: "artistsLoadError"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 40, 460)
+            visible: vm.selectedArtistId.length === 0 && vm.loadError.length > 0
+            spacing: 12
+
+            Text {
+                objectName: "artistsLoadErrorText"
+                width: parent.width
+                text: vm.loadError
+                color: Theme.secondary
+                font.pixelSize: Theme.bodySize
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            SignInAgainNotice {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: vm.signInRejected
+            }
+        }
     }
 
     Shortcut {

@@ -37,6 +37,7 @@ AlbumArtistsPageViewModel::AlbumArtistsPageViewModel(QObject *parent)
     attach(&m_loader);
     connect(this, &PagedListViewModel::stateChanged, this, &AlbumArtistsPageViewModel::showsIndexChanged);
     connect(this, &PagedListViewModel::isEmptyChanged, this, &AlbumArtistsPageViewModel::showsNoResultsChanged);
+    connect(this, &PagedListViewModel::loadErrorChanged, this, &AlbumArtistsPageViewModel::showsNoResultsChanged);
 }
 
 ArtistSortBy AlbumArtistsPageViewModel::selectedSortBy() const

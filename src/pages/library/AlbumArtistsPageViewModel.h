@@ -41,7 +41,8 @@ class AlbumArtistsPageViewModel : public LibraryRowsViewModel
     Q_PROPERTY(QString selectedArtistName READ selectedArtistName NOTIFY selectedArtistChanged)
     // The Route of the selected artist (an ArtistMetadata); empty while none is selected.
     Q_PROPERTY(QVariant selectedArtistRoute READ selectedArtistRoute NOTIFY selectedArtistChanged)
-    // "No results" beside the list: no artist selected and the list not in its empty state.
+    // "No results" beside the list: no artist selected, the list not in its empty state and its
+    // load not failed (the failure shows there instead).
     Q_PROPERTY(bool showsNoResults READ showsNoResults NOTIFY showsNoResultsChanged)
 
 public:
@@ -79,7 +80,7 @@ public:
     QString selectedArtistId() const { return m_selected ? m_selected->raw.Id : QString(); }
     QString selectedArtistName() const;
     QVariant selectedArtistRoute() const;
-    bool showsNoResults() const { return !m_selected && !isEmpty(); }
+    bool showsNoResults() const { return !m_selected && !isEmpty() && loadError().isEmpty(); }
 
     // A click on a row: that artist is shown beside the list.
     Q_INVOKABLE void select(int row);

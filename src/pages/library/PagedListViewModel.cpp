@@ -1,5 +1,7 @@
 #include "PagedListViewModel.h"
 
+#include "api/NetworkError.h"
+
 #include "components/ActionNotices.h"
 #include "session/UserContext.h"
 
@@ -80,7 +82,11 @@ void PagedListViewModel::loaderStateChanged()
 {
     if (sender() == m_loader && m_loader->state() == PagedListLoaderBase::State::error && *m_lastFailure) {
         ActionNotices::postFailure(m_userCtx, tr("%1 could not be loaded").arg(listName()), *m_lastFailure);
+        setLoadFailure(tr("%1 could not be loaded: %2").arg(listName(), ActionNotices::errorText(*m_lastFailure)),
+                       isSignInRejected(*m_lastFailure));
         *m_lastFailure = nullptr;
+    } else if (sender() == m_loader && m_loader->state() == PagedListLoaderBase::State::success) {
+        setLoadFailure(QString(), false);
     }
     if (sender() == m_loader)
         Q_EMIT stateChanged();
@@ -95,6 +101,15 @@ void PagedListViewModel::loaderStateChanged()
         m_wasEmpty = empty;
         Q_EMIT isEmptyChanged();
     }
+}
+
+void PagedListViewModel::setLoadFailure(const QString &text, bool signInRejected)
+{
+    if (text == m_loadError && signInRejected == m_signInRejected)
+        return;
+    m_loadError = text;
+    m_signInRejected = signInRejected;
+    Q_EMIT loadErrorChanged();
 }
 
 void PagedListViewModel::appeared()

@@ -47,6 +47,10 @@ class PagedListViewModel : public QObject
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY emptyTextChanged)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY emptyTextChanged)
     Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY emptyTextChanged)
+    // The failure of the last load ("The artists could not be loaded: …"), empty once a load
+    // succeeds; and whether it was the server refusing the session's sign-in.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+    Q_PROPERTY(bool signInRejected READ signInRejected NOTIFY loadErrorChanged)
 
 public:
     enum class State { idle, loading, loadingMore, error, success };
@@ -69,6 +73,8 @@ public:
     virtual QString emptyTitle() const { return {}; }
     virtual QString emptySymbol() const { return {}; }
     virtual QString emptyDescription() const { return {}; }
+    const QString &loadError() const { return m_loadError; }
+    bool signInRejected() const { return m_signInRejected; }
 
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void refresh() { load(); }
@@ -93,6 +99,7 @@ Q_SIGNALS:
     void emptyTextChanged();
     // The user chose another sort or filter: the list starts again, shown from its top.
     void reordered();
+    void loadErrorChanged();
 
 protected:
     // `counted`: what the subtitle counts ("1234 albums").
@@ -139,6 +146,7 @@ private:
     }
 
     void loaderStateChanged();
+    void setLoadFailure(const QString &text, bool signInRejected);
 
     std::shared_ptr<std::exception_ptr> m_lastFailure = std::make_shared<std::exception_ptr>();
 
@@ -149,6 +157,8 @@ private:
     bool m_wasEmpty = false;
     bool m_appearedWithoutSession = false;
     bool m_lastRowShownWhileBusy = false;
+    QString m_loadError;
+    bool m_signInRejected = false;
 };
 
 } // namespace lirra

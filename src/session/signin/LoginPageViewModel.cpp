@@ -639,8 +639,12 @@ QCoro::Task<bool> LoginPageViewModel::loadLibraries(JellyfinClient client, Serve
         co_return false;
     QList<LibraryChoice> libraries;
     for (const BaseItemDto &item : views.Items) {
-        if (item.CollectionType == CollectionType::music)
-            libraries.append({item.Id, item.Name.value_or(item.Id)});
+        if (item.CollectionType != CollectionType::music)
+            continue;
+        libraries.append({item.Id, item.Name.value_or(item.Id)});
+        // Kept for the window, which would otherwise ask for the views again at once.
+        if (item.Name && m_appCtx)
+            m_appCtx->localStorage().setLibraryName(item.Id, *item.Name);
     }
     if (libraries.isEmpty())
         co_return false;
