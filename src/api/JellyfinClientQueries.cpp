@@ -83,7 +83,7 @@ QCoro::Task<BaseItemDtoQueryResult> decodeItemsAnswer(HTTPAnswer answer)
             return decodeItemsPage(answer.body);
         } catch (const json::JsonError &) {
             if (!answer.isSuccess())
-                throw HTTPStatusError(answer.status);
+                throw HTTPStatusError(answer.status, {}, answer.body);
             throw;
         }
     });

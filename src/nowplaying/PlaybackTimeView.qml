@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lirra
 
 // The time line of the players: the seek bar with the elapsed and the total time, in one of
@@ -77,9 +76,10 @@ Item {
         Behavior on brightness { SpringAnimation { spring: 6; damping: 0.7 } }
         readonly property bool canBrighten: GraphicsInfo.api !== GraphicsInfo.Software
         layer.enabled: canBrighten && brightness > 0.001
-        layer.effect: BrightnessContrast {
+        layer.effect: ShaderEffect {
             objectName: "verticalTimeBrightness"
-            brightness: column.brightness
+            readonly property real brightness: column.brightness
+            fragmentShader: "qrc:/Lirra/components/shaders/brighten.frag.qsb"
         }
 
         CustomSlider {
