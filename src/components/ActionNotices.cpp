@@ -1,5 +1,7 @@
 #include "ActionNotices.h"
 
+#include "api/NetworkError.h"
+
 #include "api/LirraError.h"
 #include "playback/PlaybackEngine.h"
 #include "session/UserContext.h"
@@ -41,6 +43,8 @@ void ActionNotices::postInfo(const QString &message)
 void ActionNotices::postFailure(const QString &what, std::exception_ptr error)
 {
     post(QStringLiteral("%1: %2").arg(what, errorText(error)));
+    if (isSignInRejected(error))
+        Q_EMIT signInRejected();
 }
 
 void ActionNotices::postFailure(UserContext *userCtx, const QString &what, std::exception_ptr error)

@@ -34,6 +34,8 @@ public:
 
 Q_SIGNALS:
     void posted(const QString &message);
+    // Right after the posted failure: the server no longer accepts the session's sign-in.
+    void signInRejected();
     void informed(const QString &message);
 
 private:

@@ -34,7 +34,7 @@ Item {
         id: panel
         objectName: "noticePanel"
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(root.width, message.implicitWidth + 64)
+        width: Math.min(root.width, message.implicitWidth + 64 + (signIn.visible ? signIn.implicitWidth + 8 : 0))
         height: message.height + 20
         radius: 10
         color: root.failure ? "#3a2a2a" : "#2c2c2e"
@@ -57,7 +57,7 @@ Item {
             objectName: "noticeText"
             anchors.left: icon.right
             anchors.leftMargin: 8
-            anchors.right: close.left
+            anchors.right: signIn.visible ? signIn.left : close.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
@@ -65,6 +65,22 @@ Item {
             font.pixelSize: Theme.bodySize
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
+        }
+        // The server no longer accepts the sign-in: the sign-in page, filled in with the account.
+        SheetButton {
+            id: signIn
+            objectName: "noticeSignInButton"
+            anchors.right: close.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            visible: feed.latestOffersSignIn
+            prominent: true
+            text: qsTr("Sign In Again…")
+            onClicked: {
+                panel.opacity = 0
+                if (AppShell.context)
+                    AppShell.context.signInAgain()
+            }
         }
         IconButton {
             id: close

@@ -169,12 +169,15 @@ private Q_SLOTS:
         QVERIFY(!w.shown(QStringLiteral("noResults")));
         QVERIFY(w.item(QStringLiteral("artistsLoadErrorText"))->property("text").toString().contains(QStringLiteral("401")));
         QVERIFY(shownOnScreen(findItem(w.item(QStringLiteral("artistsLoadError")), QStringLiteral("signInAgainButton"))));
+        // The notice of the failed load offers it too (as for every list and action).
+        QTRY_VERIFY(w.shown(QStringLiteral("noticeSignInButton")));
+        w.shot(QStringLiteral("nav-6-artists-sign-in-again"));
 
         clickItem(QStringLiteral("sidebar_home"));
         QTRY_COMPARE(title(), QStringLiteral("Home"));
         QQuickItem *home = w.item(QStringLiteral("homePage"));
         QTRY_VERIFY(shownOnScreen(findItem(home, QStringLiteral("signInAgainButton"))));
-        w.shot(QStringLiteral("nav-6-sign-in-again"));
+        w.shot(QStringLiteral("nav-7-home-sign-in-again"));
         w.click(findItem(home, QStringLiteral("signInAgainButton")));
 
         QQuickItem *login = w.waitFor(QStringLiteral("loginPage"));
