@@ -24,8 +24,8 @@ GridView {
 
     // A tile recycled from another model would go on showing that model's row (the reused
     // delegate's texts are not refreshed from the new model), while its menu and clicks act on
-    // the new one. A new model therefore starts with an empty pool: turning reuse off drains it,
-    // and the old model's tiles are destroyed rather than pooled.
+    // the new one. A new model therefore starts with an empty pool: the model changes while
+    // reuse is off, so the pool is drained and the old model's tiles are destroyed, not pooled.
     Component.onCompleted: model = tiles
     onTilesChanged: {
         reuseItems = false
