@@ -4,7 +4,7 @@
 // workers, the single-instance hand-over, the restore of the saved login) is what a test runs.
 //
 //   AppHome home;                       // a temporary home: config, data, cache, documents
-//   home.saveLogin(server, userId, token, libraryId);   // optional: starts signed in
+//   home.saveLogin(serverURL, userId, userName, token, libraryId);   // optional: starts signed in
 //   AppProcess player(home);
 //   QVERIFY(player.start());
 //   QVERIFY(player.waitForMpris());     // signed in, the session's parts up
@@ -16,7 +16,9 @@
 // session's (so one player at a time: the folder's CMakeLists.txt holds the locks). Every wait
 // runs this process's event loop (a stand-in server in this process keeps answering) and grows
 // with LIRRA_TEST_TIMEOUT_SCALE. Everything the process prints is kept (output()) and shown
-// with a failing check by describe().
+// with a failing check by describe(). Ask the running player over D-Bus with plain messages
+// (QDBusMessage, as tst_startup.cpp does), not QDBusInterface: its introspection blocks this
+// process, and with it the stand-in, on every call.
 //
 // Switches of the binary meant for these tests (documented where they are made):
 //   LIRRA_TEST_DEVICE_PICKER=1   src/app/DevicePickerProbe.h: prints the output-device picker's
@@ -98,9 +100,19 @@ public:
     static QString binary() { return QStringLiteral(LIRRA_APP_BINARY); }
     static QString mprisName() { return QStringLiteral("org.mpris.MediaPlayer2.lirra"); }
 
-    explicit AppProcess(const AppHome &home, const QHash<QString, QString> &extraEnvironment = {})
+    // What the run is: a player that shows its window until the test ends it, or a launch that
+    // hands over to a running player and ends by itself.
+    enum class Kind { player, handOver };
+
+    explicit AppProcess(const AppHome &home, const QHash<QString, QString> &extraEnvironment = {}, Kind kind = Kind::player)
     {
         QProcessEnvironment env = home.environment();
+        // With the sanitizers, the slow unwinding on every allocation deadlocks in the unwinder's
+        // own lock when the software GL driver's JIT registers its code, and the render thread
+        // hangs: a player that draws unwinds fast. A launch that ends by itself draws nothing and
+        // keeps the full stacks its leak report is matched against the suppressions with.
+        if (kind == Kind::player && env.contains(QStringLiteral("ASAN_OPTIONS")))
+            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=1"));
         for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
             env.insert(it.key(), it.value());
         m_process.setProcessEnvironment(env);

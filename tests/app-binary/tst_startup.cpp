@@ -13,6 +13,7 @@
 #include "playback/PersistedPlaybackState.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QTest>
 
@@ -57,13 +58,16 @@ struct Library {
     QList<TrackMetadata> tracks;
 };
 
-// Plain calls, no introspection: while a call waits, the stand-in in this process waits too.
+// Plain calls (no introspection), answered while this event loop runs: the stand-in in this
+// process must keep serving the player meanwhile.
 QDBusMessage mprisCall(const QString &interface, const QString &method, const QVariantList &arguments = {})
 {
     QDBusMessage call = QDBusMessage::createMethodCall(AppProcess::mprisName(), QStringLiteral("/org/mpris/MediaPlayer2"),
                                                        interface, method);
     call.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, scaledTimeout(5000));
+    processEventsUntil([&] { return pending.isFinished(); }, 6000);
+    return pending.reply();
 }
 
 QDBusMessage mprisPlay()
@@ -162,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(running.start());
         QVERIFY2(running.waitForMpris(), running.describe().constData());
         for (int launch = 0; launch < 5; ++launch) {
-            AppProcess second(home);
+            AppProcess second(home, {}, AppProcess::Kind::handOver);
             QVERIFY(second.start());
             QVERIFY2(second.waitForExit(), second.describe().constData());
             QVERIFY2(second.exitedWith(0), (QByteArray::number(launch + 1) + ". launch: " + second.describe()).constData());
