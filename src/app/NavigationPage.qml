@@ -229,7 +229,13 @@ FocusScope {
                                     text: entry.isHeader ? "" : entry.modelData.title
                                     symbol: entry.isHeader ? "" : entry.modelData.symbol
                                     selected: vm.navItem === entry.navItem
-                                    onClicked: vm.select(entry.navItem)
+                                    onClicked: {
+                                        vm.select(entry.navItem)
+                                        // A click hands the keyboard to the section's page; from the
+                                        // keyboard the focus stays in the sidebar.
+                                        if (!KeyboardFocus.shown && page.currentSection)
+                                            page.currentSection.focusCurrentPage()
+                                    }
                                     Keys.onUpPressed: page.moveSelection(entry.navItem, -1)
                                     Keys.onDownPressed: page.moveSelection(entry.navItem, 1)
                                 }

@@ -39,6 +39,7 @@ FocusScope {
         return d && d.subtitle ? d.subtitle : ""
     }
 
+    function focusCurrentPage() { focusPage(stack.currentItem) }
     function goBack() { root.router.goBack() }
     function goForward() { root.router.goForward() }
 

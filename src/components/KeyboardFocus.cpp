@@ -68,14 +68,56 @@ qreal revealed(qreal position, qreal size, qreal start, qreal end, qreal margin,
     return std::clamp(wanted, lowest, std::max(lowest, highest));
 }
 
+
+// Watches the whole application's input from its start, before any view asks for the mode.
+class InputWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (isKeyboardUse(*static_cast<QKeyEvent *>(event)))
+                setShown(true);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            setShown(false);
+            break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+                setShown(true);
+            else if (reason == Qt::MouseFocusReason)
+                setShown(false);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void watchInput()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new InputWatcher(app));
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchInput)
 
 KeyboardFocus::KeyboardFocus(QObject *parent) : QObject(parent)
 {
     instances().removeAll(nullptr);
     instances().append(this);
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
 }
 
 KeyboardFocus::~KeyboardFocus()
@@ -86,34 +128,6 @@ KeyboardFocus::~KeyboardFocus()
 bool KeyboardFocus::shown() const
 {
     return g_shown;
-}
-
-bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
-{
-    // Each event passes every instance's filter; the first one decides.
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (isKeyboardUse(*static_cast<QKeyEvent *>(event)))
-            setShown(true);
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-        setShown(false);
-        break;
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-            setShown(true);
-        else if (reason == Qt::MouseFocusReason)
-            setShown(false);
-        break;
-    }
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void KeyboardFocus::reveal(QQuickItem *item, double margin) const

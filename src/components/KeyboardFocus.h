@@ -32,9 +32,6 @@ public:
 
 Q_SIGNALS:
     void shownChanged();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace lirra

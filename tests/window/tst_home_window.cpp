@@ -17,6 +17,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace lirra;
 using namespace lirra::test::window;
 
@@ -88,11 +90,15 @@ class HomeWindowTest : public QObject
         return w.load() && w.waitFor(QStringLiteral("navigationPage"));
     }
     QQuickItem *focused() const { return w.window->activeFocusItem(); }
-    // The item's own focus ring (the nearest one inside it) is drawn.
+    // A focus ring inside the item is drawn.
     static bool ringShown(QQuickItem *item)
     {
-        QQuickItem *ring = item ? findItem(item, QStringLiteral("focusRing")) : nullptr;
-        return ring && shownOnScreen(ring);
+        if (!item)
+            return false;
+        if (item->objectName() == QLatin1String("focusRing") && shownOnScreen(item))
+            return true;
+        const auto children = item->childItems();
+        return std::any_of(children.begin(), children.end(), [](QQuickItem *child) { return ringShown(child); });
     }
     static bool isInside(QQuickItem *item, QQuickItem *scope)
     {
@@ -189,6 +195,19 @@ private Q_SLOTS:
         QQuickItem *shelf = w.item(QStringLiteral("newAlbumsShelf"));
         QVERIFY(shelf->property("count").toInt() >= 6); // more tiles than the shelf shows
         w.settle();
+        // After a click (on the title, which does nothing), no ring anywhere: the shelves'
+        // first tiles included.
+        w.click(w.item(QStringLiteral("navigationTitle")));
+        QVERIFY(!ringShown(w.window->contentItem()));
+        // Albums chosen with the mouse: its grid's first tile takes the focus, without a ring.
+        w.click(w.item(QStringLiteral("sidebar_albums")));
+        QTRY_VERIFY(focused() && focused()->property("title").isValid() && focused()->property("index").toInt() == 0);
+        w.settle();
+        QVERIFY(!ringShown(w.window->contentItem()));
+        w.click(w.item(QStringLiteral("sidebar_home")));
+        QTRY_COMPARE(title(), QStringLiteral("Home"));
+        QTRY_VERIFY(rowOf(QStringLiteral("newAlbumsShelf"), 0));
+        shelf = w.item(QStringLiteral("newAlbumsShelf"));
 
         // Tab on until a tile of the shelf takes the focus, then along the shelf past its right
         // edge: each tile reached shows its ring, whole in the shelf's view.
