@@ -379,12 +379,12 @@ QCoro::Task<void> JellyfinDownloadManager::downloadItemTracks(QList<BaseItemDto>
 namespace {
 constexpr int kPageSize = 500;
 
-// A short page ends the list, whatever total the server claims (one that claims a hundred
-// million with one item a page would otherwise be asked for ever); so does an empty one, whose
-// next start index would not advance.
-bool isLastPage(const BaseItemDtoQueryResult &page, qsizetype fetched)
+// Only a short page ends the list, whatever total the server claims: one that claims a hundred
+// million with one item a page would otherwise be asked for ever, and a real server's total can
+// also lie below what it holds. An empty page is short too, so the start index always advances.
+bool isLastPage(const BaseItemDtoQueryResult &page)
 {
-    return page.Items.size() < kPageSize || fetched >= page.TotalRecordCount;
+    return page.Items.size() < kPageSize;
 }
 } // namespace
 
@@ -406,7 +406,7 @@ QCoro::Task<void> JellyfinDownloadManager::downloadFavorites(QString libraryId, 
         if (!self || !self->isCurrent(generation))
             throw DownloadError::downloadCancelled();
         all.append(page.Items);
-        if (isLastPage(page, all.size()))
+        if (isLastPage(page))
             break;
     }
     co_await downloadItemTracks(all, quality);
@@ -436,7 +436,7 @@ QCoro::Task<void> JellyfinDownloadManager::downloadPlaylist(QString playlistId, 
             throw DownloadError::downloadCancelled();
         for (const BaseItemDto &entry : page.Items)
             trackIds.append(entry.Id);
-        if (isLastPage(page, trackIds.size()))
+        if (isLastPage(page))
             break;
     }
 

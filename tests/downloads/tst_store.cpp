@@ -899,6 +899,26 @@ private Q_SLOTS:
         QCOMPARE(store->downloadStatus(fx.trackIds[0]).kind(), K::completed);
     }
 
+    // A server whose total is lower than the entries it has (as a real one can be): only a short
+    // page ends the list, so the download keeps every entry.
+    void pagingIgnoresALowTotal()
+    {
+        StoreFixture fx(2);
+        standin::ServerQuirks quirks;
+        quirks.totalRecordCountShortBy = 200;
+        fx.server.library().setQuirks(quirks);
+        QStringList entries;
+        for (int i = 0; i < 600; ++i)
+            entries.append(fx.trackIds[i % 2]);
+        const QString playlist = fx.server.library().addPlaylist("Long", fx.userId, entries);
+        auto store = fx.makeStore();
+        const QString name = QStringLiteral("Long");
+        const std::optional<QString> noTag;
+        await(store->downloadPlaylist(playlist, name, noTag, DownloadQuality::original()));
+        QCOMPARE(fx.server.requestsTo("/Playlists/" + playlist + "/Items").size(), 2);
+        QCOMPARE(store->metadataIndex().playlists.value(playlist).trackIds, entries);
+    }
+
     void statusQueries()
     {
         StoreFixture fx(2);
