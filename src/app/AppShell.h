@@ -107,7 +107,6 @@ Q_SIGNALS:
     // A notice the main window shows over whatever page is on screen.
     void noticeRequested(const QString &message);
 
-
 private:
     void onStageChanged();
     bool sessionIsCurrent(const QString &identity) const;

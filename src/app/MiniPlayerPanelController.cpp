@@ -155,6 +155,15 @@ QQuickWindow *MiniPlayerPanelController::makePanel()
     // Destroyed with the engine that built it (documented safe for objects it parents).
     static_cast<QObject *>(panel)->setParent(engine);
     QJSEngine::setObjectOwnership(panel, QJSEngine::CppOwnership);
+    // The panel goes with the engine, and its QWindow part still reports its hiding from its own
+    // destructor, when it is no QQuickWindow any more: let go of it as the engine goes.
+    connect(engine, &QObject::destroyed, this, [this] {
+        if (m_panel)
+            disconnect(m_panel, nullptr, this, nullptr);
+        m_panel = nullptr;
+        m_saveTimer.stop();
+        Q_EMIT panelChanged();
+    });
     connect(panel, &QWindow::visibleChanged, this, &MiniPlayerPanelController::panelVisibilityChanged);
     connect(panel, &QWindow::xChanged, this, [this] { if (panelVisible()) m_saveTimer.start(); });
     connect(panel, &QWindow::yChanged, this, [this] { if (panelVisible()) m_saveTimer.start(); });

@@ -68,6 +68,13 @@ QCoro::Task<void> sendStopped(JellyfinClient client, PlaybackStopInfo body)
         qCDebug(lcReporter, "Stopped %s: %lld", qUtf8Printable(body.ItemId), body.PositionTicks.value_or(0));
 }
 
+// An offline session's client has no token: the server would refuse its reports, even once
+// it answers again while the player reconnects.
+bool canReport(const JellyfinClient &client)
+{
+    return !client.accessToken().isEmpty();
+}
+
 } // namespace
 
 RepeatMode PlaybackReporter::repeatMode(LocalStorage::LoopMode loop)
@@ -143,13 +150,6 @@ PlaybackStopInfo PlaybackReporter::stoppedBody(const PlaybackStoppedReport &r)
     b.PositionTicks = r.positionTicks;
     b.SessionId = r.sessionId;
     return b;
-}
-
-// An offline session's client has no token: the server would refuse its reports, even once
-// it answers again while the player reconnects.
-static bool canReport(const JellyfinClient &client)
-{
-    return !client.accessToken().isEmpty();
 }
 
 void PlaybackReporter::reportStart(const JellyfinClient &client, const PlaybackStartReport &report)

@@ -363,6 +363,7 @@ private Q_SLOTS:
         const QPoint onSlider = slider->mapToScene(QPointF(slider->width() * 0.2, slider->height() / 2)).toPoint();
         drag(onSlider, QPoint(int(slider->width() * 0.5), 0));
         QTRY_VERIFY(engine->player().currentTime() > 30);
+        QTRY_VERIFY(!engine->isSeeking());
         QCOMPARE(panel->position(), before);
 
         // A button's press stays the button's, even when the pointer slides off it.

@@ -110,6 +110,7 @@ private Q_SLOTS:
         QTRY_VERIFY(seen(QStringLiteral("/Items")));
         engine->seek(10);
         QTRY_VERIFY(seen(QStringLiteral("/Sessions/Playing/Progress")));
+        QTRY_VERIFY(!engine->isSeeking());
         const QList<standin::RecordedRequest> requests = f->server.requests();
         for (qsizetype i = 0; i < requests.size(); ++i) {
             const standin::RecordedRequest &r = requests[i];
