@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QJSEngine>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
@@ -318,6 +319,14 @@ void AppShell::restoreDonationState()
     m_donationStarted = true;
     auto task = m_store->restoreDonationState(m_donationFlags);
     Q_UNUSED(task);
+}
+
+void AppShell::settleMenuBar(QObject *menuBar)
+{
+    if (!menuBar)
+        return;
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(menuBar, &up);
 }
 
 void AppShell::quit()

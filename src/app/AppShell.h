@@ -95,6 +95,11 @@ public:
     // Quits (menu, key or tray): the handler runs, by default the end of the event loop.
     Q_INVOKABLE void quit();
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
+    // Qt 6.4's menu bar stays in its "menus open" mode when a menu closes by Escape or an outside
+    // click while the pointer rests on its title: the next click on a title then closes the menu
+    // its hover has just opened. Taking the bar out of that mode (its own key for closing the
+    // current menu) makes the next click open a menu again.
+    Q_INVOKABLE void settleMenuBar(QObject *menuBar);
 
 Q_SIGNALS:
     void stageChanged();

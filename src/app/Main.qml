@@ -118,16 +118,36 @@ ApplicationWindow {
             objectName: "appMenu"
             title: qsTr("Lirra")
             entries: [settingsAction, toggleFullScreenAction, null, quitAction]
+            onClosed: barMenus.settle()
         }
         StyledMenu {
             objectName: "windowMenu"
             title: qsTr("Window")
             entries: [mainWindowAction, miniPlayerAction]
+            onClosed: barMenus.settle()
         }
         StyledMenu {
             objectName: "helpMenu"
             title: qsTr("Help")
             entries: [keyboardShortcutsAction]
+            onClosed: barMenus.settle()
+        }
+    }
+    // Once no menu of the bar is open (a hover may already have opened the next one), the bar
+    // leaves its "menus open" mode, so a click on a title opens its menu.
+    QtObject {
+        id: barMenus
+        function settle() { Qt.callLater(barMenus.settleNow) }
+        function settleNow() {
+            const bar = window.menuBar
+            if (!bar)
+                return
+            for (let i = 0; i < bar.count; ++i) {
+                const menu = bar.menuAt(i)
+                if (menu && menu.visible)
+                    return
+            }
+            AppShell.settleMenuBar(bar)
         }
     }
 
