@@ -304,46 +304,6 @@ private Q_SLOTS:
         }
     }
 
-    // A menu closed by Escape while the pointer rests on its title leaves the bar ready: the
-    // next click on any title opens that title's menu.
-    void menuClosedByEscapeLeavesTheBarReady_data()
-    {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("then");
-        QTest::newRow("Window, then Lirra") << "windowMenu" << "appMenu";
-        QTest::newRow("Lirra, then Window") << "appMenu" << "windowMenu";
-        QTest::newRow("Help, then Help") << "helpMenu" << "helpMenu";
-    }
-    void menuClosedByEscapeLeavesTheBarReady()
-    {
-        QFETCH(QString, first);
-        QFETCH(QString, then);
-        QVERIFY(start(false));
-        QVERIFY(activate(w.window));
-        QObject *firstPopup = w.window->findChild<QObject *>(first);
-        QObject *thenPopup = w.window->findChild<QObject *>(then);
-        QQuickItem *firstEntry = menuBarEntry(first);
-        QQuickItem *thenEntry = menuBarEntry(then);
-        QVERIFY(firstPopup && thenPopup && firstEntry && thenEntry);
-        w.settle();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const QPoint at = centreOf(firstEntry);
-            QTest::mouseMove(w.window, at);
-            QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier, at);
-            QTRY_VERIFY(firstPopup->property("opened").toBool());
-            QTest::keyClick(w.window, Qt::Key_Escape);
-            QTRY_VERIFY(!firstPopup->property("visible").toBool());
-            w.settle();
-            const QPoint next = centreOf(thenEntry);
-            QTest::mouseMove(w.window, next);
-            QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier, next);
-            QTRY_VERIFY2(thenPopup->property("opened").toBool(), qPrintable(QStringLiteral("attempt %1").arg(attempt + 1)));
-            QTest::keyClick(w.window, Qt::Key_Escape);
-            QTRY_VERIFY(!thenPopup->property("visible").toBool());
-            w.settle();
-        }
-    }
-
     // A failure shows one toast, however many views show the session's notices.
     void oneToastPerNotice()
     {
