@@ -17,6 +17,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <algorithm>
 
 
 
@@ -107,12 +108,14 @@ struct FileDownloadManager::Job {
     bool cancelled = false;
     std::optional<FileDownloadError> failure;
     QString extension;
+    int network = 0; // index into m_nams
 };
 
 FileDownloadManager::FileDownloadManager(std::optional<QString> directory, QObject *parent)
-    : QObject(parent), m_directory(directory ? *directory : defaultDirectory()),
-      m_nam(std::make_unique<QNetworkAccessManager>())
+    : QObject(parent), m_directory(directory ? *directory : defaultDirectory())
 {
+    for (int i = 0; i < kNetworkCount; ++i)
+        m_nams.push_back(std::make_unique<QNetworkAccessManager>());
     QDir().mkpath(m_directory);
 }
 
@@ -187,7 +190,13 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url, std::op
     const QString partialPath = childPath(partialDir, id);
     const qint64 writeLimit = m_writeLimit;
 
-    QNetworkReply *reply = m_nam->get(request);
+    // The least busy manager, so no transfer queues behind another one's connection limit.
+    std::vector<int> busy(m_nams.size(), 0);
+    for (const auto &other : std::as_const(m_active))
+        if (other != job)
+            ++busy[size_t(other->network)];
+    job->network = int(std::min_element(busy.begin(), busy.end()) - busy.begin());
+    QNetworkReply *reply = m_nams[size_t(job->network)]->get(request);
     job->reply = reply;
     // Keep only a bounded amount in memory when the disk is slower than the network.
     reply->setReadBufferSize(4 * 1024 * 1024);

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <vector>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -94,11 +95,14 @@ public:
     static constexpr char kPartialFolder[] = ".partial";
 
 private:
+    static constexpr int kNetworkCount = 3;
     struct Job;
     QString partialDirectory() const;
 
     QString m_directory;
-    std::unique_ptr<QNetworkAccessManager> m_nam;
+    // Several managers: one holds at most six connections to a host, and a list download of
+    // three albums runs nine transfers at once.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> m_nams;
     QHash<QString, std::shared_ptr<Job>> m_active;
     int m_transferTimeoutMs = 60000;
     qint64 m_writeLimit = -1;

@@ -1,4 +1,7 @@
 #include "JellyfinDownloadManager.h"
+#include <coroutine>
+#include <QTimer>
+#include <QFutureWatcher>
 
 #include "StoreFileNames.h"
 #include "api/AtomicFile.h"
@@ -188,6 +191,7 @@ JellyfinDownloadManager::~JellyfinDownloadManager()
     // Running downloads end while every member is still alive; they see a retired store and
     // write nothing.
     m_retired = true;
+    dropPendingSaves();
     cancelRunningWork();
     const QString key = ownerKey(m_downloadDirectory);
     if (owners().value(key) == this)
@@ -200,7 +204,15 @@ void JellyfinDownloadManager::retire()
         return;
     m_retired = true;
     qCInfo(lcStore, "A newer store took over %s; this one stops writing", qPrintable(m_downloadDirectory));
+    dropPendingSaves();
     cancelRunningWork();
+}
+
+void JellyfinDownloadManager::dropPendingSaves()
+{
+    waitForIndexWrite();
+    m_writingSaves = std::exchange(m_pendingSaves, {});
+    settlePendingSaves(QStringLiteral("the download was cancelled"));
 }
 
 void JellyfinDownloadManager::cancelRunningWork()
@@ -312,10 +324,14 @@ bool JellyfinDownloadManager::keepValidRecords(const QByteArray &bytes)
 
 bool JellyfinDownloadManager::saveIndex(QString *error)
 {
+    waitForIndexWrite();
     auto fail = [&](const QString &why) {
         qCWarning(lcStore, "Failed to save metadata index: %s", qPrintable(why));
         if (error)
             *error = why;
+        // The waiting records get their own write, after the caller took its change back out.
+        if (!m_pendingSaves.isEmpty())
+            QTimer::singleShot(0, this, [this] { startIndexWrite(); });
         return false;
     };
     if (m_retired)
@@ -330,8 +346,118 @@ bool JellyfinDownloadManager::saveIndex(QString *error)
     QString why;
     if (!writeFileAtomically(m_metadataFilePath, bytes, &why))
         return fail(why);
+    // The waiting records went into this write.
+    m_writingSaves = std::exchange(m_pendingSaves, {});
+    settlePendingSaves(std::nullopt);
     Q_EMIT indexChanged();
     return true;
+}
+
+struct JellyfinDownloadManager::PendingSave {
+    QString trackId;
+    std::optional<DownloadedTrack> previous;
+    bool done = false;
+    std::optional<QString> failure;
+    std::coroutine_handle<> waiting;
+};
+
+QCoro::Task<std::optional<QString>> JellyfinDownloadManager::recordTrack(DownloadedTrack record)
+{
+    auto save = std::make_shared<PendingSave>();
+    save->trackId = record.trackId;
+    if (m_index.tracks.contains(record.trackId))
+        save->previous = m_index.tracks.value(record.trackId);
+    putTrack(record);
+    m_pendingSaves.append(save);
+    startIndexWrite();
+    // Holds a plain pointer: GCC 12 mishandles non-trivial temporaries inside co_await.
+    struct Settled {
+        PendingSave *save;
+        bool await_ready() const noexcept { return save->done; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { save->waiting = h; }
+        void await_resume() const noexcept {}
+    };
+    if (!save->done)
+        co_await Settled{save.get()};
+    // Only `save` from here: the store may be gone.
+    co_return save->failure;
+}
+
+void JellyfinDownloadManager::startIndexWrite()
+{
+    if (m_indexWriteRunning || m_pendingSaves.isEmpty())
+        return;
+    m_writingSaves = std::exchange(m_pendingSaves, {});
+    if (m_retired) {
+        settlePendingSaves(QStringLiteral("a newer sign-in owns the download folder"));
+        return;
+    }
+    QByteArray bytes;
+    try {
+        bytes = encodeIndex();
+    } catch (const lirra::Error &e) {
+        settlePendingSaves(e.message());
+        return;
+    }
+    QDir().mkpath(m_downloadDirectory);
+    m_indexWriteRunning = true;
+    const quint64 serial = ++m_indexWriteSerial;
+    m_indexWrite = QtConcurrent::run([path = m_metadataFilePath, bytes] {
+        QString why;
+        if (writeFileAtomically(path, bytes, &why))
+            return QString();
+        return why.isEmpty() ? QStringLiteral("the index could not be written") : why;
+    });
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        finishIndexWrite(serial);
+    });
+    watcher->setFuture(m_indexWrite);
+}
+
+void JellyfinDownloadManager::finishIndexWrite(quint64 write)
+{
+    if (!m_indexWriteRunning || write != m_indexWriteSerial)
+        return; // settled already by a wait
+    waitForIndexWrite();
+    startIndexWrite();
+}
+
+void JellyfinDownloadManager::waitForIndexWrite()
+{
+    if (!m_indexWriteRunning)
+        return;
+    m_indexWrite.waitForFinished();
+    m_indexWriteRunning = false;
+    const QString why = m_indexWrite.result();
+    if (why.isEmpty()) {
+        settlePendingSaves(std::nullopt);
+        Q_EMIT indexChanged();
+    } else {
+        settlePendingSaves(why);
+    }
+}
+
+void JellyfinDownloadManager::settlePendingSaves(const std::optional<QString> &failure)
+{
+    const auto saves = std::exchange(m_writingSaves, {});
+    if (failure && !saves.isEmpty())
+        qCWarning(lcStore, "Failed to save metadata index: %s", qPrintable(*failure));
+    for (const auto &save : saves) {
+        // Back to what is on disk before a later write could carry the record.
+        if (failure) {
+            if (save->previous)
+                putTrack(*save->previous);
+            else
+                removeTrack(save->trackId);
+        }
+        save->done = true;
+        save->failure = failure;
+        // Resumed from the event loop, never from inside the write's end.
+        if (auto h = std::exchange(save->waiting, nullptr))
+            QTimer::singleShot(0, [h] { h.resume(); });
+    }
 }
 
 // The document as json::encode writes it, built from each record's cached JSON: a save after one
@@ -395,8 +521,20 @@ void JellyfinDownloadManager::publish(const QString &trackId, const DownloadStat
 
 // ---- queries
 
+bool JellyfinDownloadManager::isUnsaved(const QString &trackId) const
+{
+    for (const auto *list : {&m_pendingSaves, &m_writingSaves})
+        for (const auto &save : *list)
+            if (save->trackId == trackId)
+                return true;
+    return false;
+}
+
 DownloadStatus JellyfinDownloadManager::downloadStatus(const QString &trackId) const
 {
+    // Its record is not on disk yet.
+    if (isUnsaved(trackId))
+        return DownloadStatus::downloadingTrack();
     const auto record = m_index.tracks.constFind(trackId);
     if (record != m_index.tracks.constEnd() && record->originalFilePath) {
         const QString path = downloads::childPath(m_fileDownloadManager->downloadDirectory(), *record->originalFilePath);

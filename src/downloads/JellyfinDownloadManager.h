@@ -222,8 +222,24 @@ private:
     void takeEncodedReadRecords();
     bool keepValidRecords(const QByteArray &bytes);
     QString setAsidePath() const;
-    // Writes the whole index atomically; false (with the reason) when it could not.
+    // Writes the whole index atomically; false (with the reason) when it could not. Waits for a
+    // write running on the other thread first, and settles the finished tracks it took along.
     bool saveIndex(QString *error = nullptr);
+    // A finished track's record: put in the index, then written with the records of the other
+    // tracks that finished meanwhile, on another thread, so the transfers go on during the write.
+    // Returns once the record is on disk; on a failed write the record is taken back out and the
+    // reason returned.
+    struct PendingSave;
+    QCoro::Task<std::optional<QString>> recordTrack(DownloadedTrack record);
+    void startIndexWrite();
+    void finishIndexWrite(quint64 write);
+    // Lets the running write end here; the records it carried are settled.
+    void waitForIndexWrite();
+    void settlePendingSaves(const std::optional<QString> &failure);
+    // Ends the running write and fails the records still waiting (remove-all, retirement).
+    void dropPendingSaves();
+    // True while the track's record is put but not yet written.
+    bool isUnsaved(const QString &trackId) const;
     QByteArray encodeIndex();
     // Every change of the track map goes through these, so the cached record JSON stays true.
     void putTrack(const DownloadedTrack &record);
@@ -263,6 +279,11 @@ private:
     QFuture<QHash<QString, QByteArray>> m_encodingRead;
     QSet<QString> m_changedSinceRead;
     qsizetype m_lastIndexSize = 0;
+    QList<std::shared_ptr<PendingSave>> m_pendingSaves;  // put, waiting for the next write
+    QList<std::shared_ptr<PendingSave>> m_writingSaves;  // carried by the running write
+    QFuture<QString> m_indexWrite;                       // the running write: its error, empty when fine
+    quint64 m_indexWriteSerial = 0;
+    bool m_indexWriteRunning = false;
     std::function<void(const QString &)> m_beforeIndexSave;
     int m_artworkTimeoutMs = 60000;
 };

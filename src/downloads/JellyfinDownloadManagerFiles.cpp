@@ -150,7 +150,7 @@ void JellyfinDownloadManager::deleteAlbumArtworkIfUnused(const QString &albumId)
 void JellyfinDownloadManager::deleteDownload(const QString &trackId)
 {
     const auto it = m_index.tracks.constFind(trackId);
-    if (it == m_index.tracks.constEnd())
+    if (it == m_index.tracks.constEnd() || isUnsaved(trackId)) // a record not on disk is still downloading
         return;
     const DownloadedTrack record = *it;
 
@@ -209,6 +209,8 @@ void JellyfinDownloadManager::removeAllDownloads()
     // right inside cancelRunningWork(), so the downloads are let go of first: none of them
     // publishes its end over the rows' new state.
     ++m_generation;
+    // A write running now would bring the records back after the folder is emptied.
+    dropPendingSaves();
     QStringList removed = m_index.tracks.keys();
     for (auto it = m_activeDownloads.cbegin(); it != m_activeDownloads.cend(); ++it) {
         if (!removed.contains(it.key()))

@@ -19,6 +19,40 @@ namespace lirra {
 
 using DownloadError = JellyfinDownloadManager::DownloadError;
 
+namespace {
+
+// A lyrics request that runs beside the transfer; the track's download waits for it at the end.
+struct LyricsFetch {
+    bool done = false;
+    std::optional<LyricDto> lyrics;
+    QString error;
+    std::coroutine_handle<> waiting;
+};
+
+// Holds a plain pointer: GCC 12 mishandles non-trivial temporaries inside co_await.
+struct LyricsReady {
+    LyricsFetch *fetch;
+    bool await_ready() const noexcept { return fetch->done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { fetch->waiting = h; }
+    void await_resume() const noexcept {}
+};
+
+// Detached; keeps its state alive on its own, so a download that failed meanwhile leaves it be.
+QCoro::Task<void> fetchLyricsInto(JellyfinClient client, QString trackId, std::shared_ptr<LyricsFetch> fetch)
+{
+    try {
+        fetch->lyrics = co_await client.getLyrics(trackId);
+    } catch (const std::exception &e) {
+        fetch->error = QString::fromUtf8(e.what());
+    }
+    fetch->done = true;
+    // Resumed from the event loop, never from inside this ending coroutine.
+    if (auto h = std::exchange(fetch->waiting, nullptr))
+        QTimer::singleShot(0, [h] { h.resume(); });
+}
+
+} // namespace
+
 // What the record needs, taken from the track's server item right after it is fetched.
 struct JellyfinDownloadManager::Snapshot {
     QString name;
@@ -171,6 +205,9 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
     ensureCurrent();
 
     publish(trackId, DownloadStatus::downloadingTrack());
+    // The lyrics are asked for while the audio arrives, so the request adds no wait of its own.
+    auto lyricsFetch = std::make_shared<LyricsFetch>();
+    fetchLyricsInto(client, trackId, lyricsFetch);
     DownloadedTrack record;
     record.trackId = trackId;
     record.hlsDownloadId = trackId;
@@ -225,28 +262,23 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
     record.normalizationGain = snapshot.normalizationGain;
     record.albumNormalizationGain = snapshot.albumNormalizationGain;
 
-    try {
-        const LyricDto lyrics = co_await client.getLyrics(trackId);
-        if (self)
-            self->m_lyricsStore.save(lyrics.Lyrics, trackId);
-    } catch (const std::exception &e) {
-        qCInfo(lcStore, "No lyrics stored for track %s: %s", qPrintable(trackId), e.what());
-    }
+    if (!lyricsFetch->done)
+        co_await LyricsReady{lyricsFetch.get()};
     ensureCurrent();
+    if (lyricsFetch->lyrics)
+        m_lyricsStore.save(lyricsFetch->lyrics->Lyrics, trackId);
+    else
+        qCInfo(lcStore, "No lyrics stored for track %s: %s", qPrintable(trackId), qPrintable(lyricsFetch->error));
 
     if (m_beforeIndexSave)
         m_beforeIndexSave(trackId);
 
-    // Record and save in one stretch; on a failed save the index goes back to what is on disk.
-    const std::optional<DownloadedTrack> previous =
-        m_index.tracks.contains(trackId) ? std::optional(m_index.tracks.value(trackId)) : std::nullopt;
-    putTrack(record);
-    QString why;
-    if (!saveIndex(&why)) {
-        if (previous) {
-            putTrack(*previous);
-        } else {
-            removeTrack(trackId);
+    // On a failed save the index is back to what is on disk when this resumes.
+    const bool hadRecord = m_index.tracks.contains(trackId);
+    const std::optional<QString> why = co_await recordTrack(record);
+    ensureCurrent();
+    if (why) {
+        if (!hadRecord) {
             // Files without a record are never found again; on a full disk their space matters.
             try {
                 if (record.originalFilePath)
@@ -266,7 +298,7 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
             }
             Q_EMIT usageChanged();
         }
-        throw DownloadError::indexSaveFailed(why);
+        throw DownloadError::indexSaveFailed(*why);
     }
 }
 

@@ -627,6 +627,50 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(store->artworkDirectory()), QStringList());
     }
 
+    void albumTracksAreOnDiskOnceCompleted()
+    {
+        // The index writes of an album are batched: still, a track shown downloaded is in the
+        // index on disk, with every track shown before it, while the album goes on.
+        StoreFixture fx(6, 2.0);
+        const QString stalled = fx.trackIds.last();
+        standin::setMediaStallAfter(fx.server, stalled, 20000);
+        auto store = fx.makeStore();
+        QList<BaseItemDto> tracks;
+        for (const QString &id : fx.trackIds) {
+            BaseItemDto item;
+            item.Id = id;
+            item.AlbumId = fx.albumId;
+            tracks << item;
+        }
+        const QString indexPath = QDir(fx.storeDir()).filePath("metadata.json");
+        QStringList completed;
+        QStringList missing;
+        QObject::connect(store->statusPublisher(), &DownloadStatusPublisher::statusPublished,
+                         [&](const QString &id, const DownloadStatus &s) {
+                             if (s.kind() != K::completed)
+                                 return;
+                             completed << id;
+                             const QJsonObject onDisk =
+                                 QJsonDocument::fromJson(readAll(indexPath)).object().value("tracks").toObject();
+                             for (const QString &done : std::as_const(completed))
+                                 if (!onDisk.contains(done))
+                                     missing << done;
+                         });
+        std::exception_ptr error;
+        bool done = false;
+        auto running = background(store->downloadAlbumTracks(tracks, DownloadQuality::original()), error, done);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 5, 30000);
+        QVERIFY(!done);
+        QCOMPARE(missing, QStringList());
+        QVERIFY(store->downloadStatus(stalled).kind() != K::completed);
+        // What a restart now finds: every completed track, not the one still arriving.
+        auto restarted = fx.makeStore();
+        QCOMPARE(restarted->metadataIndex().tracks.size(), 5);
+        QVERIFY(!restarted->metadataIndex().tracks.contains(stalled));
+        QTRY_VERIFY(done);
+        standin::setMediaStallAfter(fx.server, stalled, -1);
+    }
+
     void albumDownloadRunsThreeAtATimeAndReportsProgress()
     {
         StoreFixture fx(5, 2.0);
