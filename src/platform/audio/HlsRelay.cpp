@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -149,7 +150,12 @@ public:
     // On the relay's thread: starts fetching the stream's playlist ahead of the player.
     void prefetchStream(int n, const QByteArray &rest);
     // The prefetch of `rest` ("<n>/<path>?<query>"), taken out of the cache; or null.
-    std::shared_ptr<Prefetch> takePrefetch(const QByteArray &rest) { return m_prefetched.take(rest); }
+    // Also notes that the player asked for it, so it is never fetched ahead after that.
+    std::shared_ptr<Prefetch> takePrefetch(const QByteArray &rest)
+    {
+        m_asked.insert(rest);
+        return m_prefetched.take(rest);
+    }
     void dropPrefetches(int n);
 
     QMutex mutex;
@@ -160,6 +166,7 @@ private:
     static QList<QByteArray> firstAudioOf(int n, const Stream &stream, const QByteArray &playlist, const QUrl &playlistUrl);
 
     QHash<QByteArray, std::shared_ptr<Prefetch>> m_prefetched;
+    QSet<QByteArray> m_asked;
     QByteArray m_secret;
     QTcpServer *m_tcp = nullptr;
     QNetworkAccessManager *m_nam = nullptr;
@@ -501,8 +508,8 @@ void RelayServer::startPrefetch(int n, const QByteArray &rest, bool playlist, co
         stream = streams.value(n);
     }
     const qsizetype slash = rest.indexOf('/');
-    if (slash < 0 || m_prefetched.contains(rest))
-        return;
+    if (slash < 0 || m_prefetched.contains(rest) || m_asked.contains(rest))
+        return; // the player is there already: the rest would come too late
     const QUrl url = QUrl::fromEncoded(stream.origin.toEncoded(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
                                        + rest.mid(slash));
     auto p = std::make_shared<Prefetch>();
@@ -546,7 +553,7 @@ void RelayServer::startPrefetch(int n, const QByteArray &rest, bool playlist, co
 // own server; nothing for a playlist of variants.
 QList<QByteArray> RelayServer::firstAudioOf(int n, const Stream &stream, const QByteArray &playlist, const QUrl &playlistUrl)
 {
-    if (playlist.contains("#EXT-X-STREAM-INF"))
+    if (!playlist.startsWith("#EXTM3U") || playlist.contains("#EXT-X-STREAM-INF"))
         return {};
     static const QRegularExpression mapUri(QStringLiteral("^#EXT-X-MAP:.*URI=\"([^\"]*)\""));
     QStringList uris;
@@ -575,6 +582,7 @@ void RelayServer::dropPrefetches(int n)
 {
     const QByteArray prefix = QByteArray::number(n) + '/';
     QList<std::shared_ptr<Prefetch>> dropped;
+    m_asked.removeIf([&prefix](const QByteArray &rest) { return rest.startsWith(prefix); });
     for (auto it = m_prefetched.begin(); it != m_prefetched.end();) {
         if (it.key().startsWith(prefix)) {
             dropped << it.value();
@@ -621,7 +629,8 @@ public:
             m_server->streams.insert(n, {origin, headers, timeoutMs, {}, {}, {}});
         }
         const QByteArray rest = QByteArray::number(n) + upstream.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-        QMetaObject::invokeMethod(m_server, [server = m_server, n, rest] { server->prefetchStream(n, rest); });
+        if (upstream.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive))
+            QMetaObject::invokeMethod(m_server, [server = m_server, n, rest] { server->prefetchStream(n, rest); });
         return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(m_server->port()) + '/' + m_server->secret()
                                  + '/' + QByteArray::number(n)
                                  + upstream.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment));
