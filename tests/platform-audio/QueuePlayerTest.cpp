@@ -384,6 +384,11 @@ private Q_SLOTS:
         QTest::newRow("unknown id") << QStringLiteral("none") << t << QString() << 0;
         QTest::newRow("segment 500") << QStringLiteral("hls3") << t << QStringLiteral("/Audio/hls3/hls1/main/1.mp4")
                                      << int(Fault::Kind::Status);
+        // What the relay fetches ahead for the first audio fails there as well.
+        QTest::newRow("first segment 500") << QStringLiteral("hls3") << t << QStringLiteral("/Audio/hls3/hls1/main/0.mp4")
+                                           << int(Fault::Kind::Status);
+        QTest::newRow("init segment dropped") << QStringLiteral("hls3") << t
+                                              << QStringLiteral("/Audio/hls3/hls1/main/-1.mp4") << int(Fault::Kind::Drop);
         QTest::newRow("segment dropped") << QStringLiteral("hls3") << t << QStringLiteral("/Audio/hls3/hls1/main/1.mp4")
                                          << int(Fault::Kind::Drop);
     }
