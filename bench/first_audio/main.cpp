@@ -1,6 +1,7 @@
 // Time from the load call to the first buffer reaching the sink, for a local FLAC, a direct HTTP
 // FLAC and an HLS stream from the loopback stand-in: the queue player beside a bare playbin in
-// the same run, median of 20 each (target: within 1.2x of bare playbin).
+// the same run, median of 20 each. The HLS item goes through the player's loopback relay (the
+// bare playbin reads the stand-in directly); target: ratio hls/bare at most 1.05.
 
 #include "platform/audio/GstInit.h"
 #include "MediaGenerator.h"
@@ -55,7 +56,11 @@ int main(int argc, char **argv)
     }
 
     const int runs = 20;
-    std::printf("%-12s %14s %14s %8s\n", "source", "player ms", "bare ms", "ratio");
+    std::printf("time from load to the first buffer at the sink, median of %d runs each;\n"
+                "the queue player (HLS through its loopback relay) beside a bare playbin, same run\n",
+                runs);
+    QList<QPair<QByteArray, double>> figures;
+    double hlsRatio = 0;
     for (const auto &[name, url] : QList<QPair<const char *, QUrl>>{
              {"local flac", QUrl::fromLocalFile(flac)}, {"http flac", direct}, {"hls", hls}}) {
         QList<double> ours, bare;
@@ -86,7 +91,15 @@ int main(int argc, char **argv)
             }
         }
         const double o = median(ours), b = median(bare);
-        std::printf("%-12s %14.2f %14.2f %8.2f\n", name, o, b, b > 0 ? o / b : 0.0);
+        const double ratio = b > 0 ? o / b : 0.0;
+        std::printf("%-12s player %8.2f ms  bare %8.2f ms  ratio %5.2f\n", name, o, b, ratio);
+        figures.append({QByteArray(name) + " player", o});
+        figures.append({QByteArray(name) + " bare", b});
+        if (QByteArray(name) == "hls")
+            hlsRatio = ratio;
     }
+    for (const auto &[name, ms] : std::as_const(figures))
+        std::printf("%s: %.2f ms\n", name.constData(), ms);
+    std::printf("ratio hls/bare: %.2f x\n", hlsRatio);
     return 0;
 }

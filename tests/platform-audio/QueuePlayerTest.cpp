@@ -144,7 +144,8 @@ private Q_SLOTS:
     }
 
     // The HLS stream reaches the server through the relay: the playlist, the init segment and
-    // every segment carry the custom headers and the token.
+    // every segment carry the custom headers and the token, and each is asked for once (what
+    // the relay fetched ahead is what the player reads).
     void hlsCarriesHeadersOnEverySegment()
     {
         m_server.addMediaFile(QStringLiteral("hls3"), m_flac3, "audio/flac");
@@ -167,10 +168,9 @@ private Q_SLOTS:
             QVERIFY2(carriesHeaders(r), qPrintable(r.path));
             QCOMPARE(r.query.queryItemValue(QStringLiteral("ApiKey")), QString::fromLatin1(kToken));
         }
-        QVERIFY(paths.contains(QStringLiteral("/Audio/hls3/main.m3u8")));
-        QVERIFY(paths.contains(QStringLiteral("/Audio/hls3/hls1/main/-1.mp4")));
-        QVERIFY(paths.contains(QStringLiteral("/Audio/hls3/hls1/main/0.mp4")));
-        QVERIFY(paths.contains(QStringLiteral("/Audio/hls3/hls1/main/1.mp4")));
+        for (const char *path : {"/Audio/hls3/main.m3u8", "/Audio/hls3/hls1/main/-1.mp4", "/Audio/hls3/hls1/main/0.mp4",
+                                 "/Audio/hls3/hls1/main/1.mp4"})
+            QVERIFY2(paths.count(QLatin1String(path)) == 1, path);
     }
 
     // A broken next track that is read ahead (a file, a relayed stream) fails while the current
@@ -384,6 +384,11 @@ private Q_SLOTS:
         QTest::newRow("unknown id") << QStringLiteral("none") << t << QString() << 0;
         QTest::newRow("segment 500") << QStringLiteral("hls3") << t << QStringLiteral("/Audio/hls3/hls1/main/1.mp4")
                                      << int(Fault::Kind::Status);
+        // What the relay fetches ahead for the first audio fails there as well.
+        QTest::newRow("first segment 500") << QStringLiteral("hls3") << t << QStringLiteral("/Audio/hls3/hls1/main/0.mp4")
+                                           << int(Fault::Kind::Status);
+        QTest::newRow("init segment dropped") << QStringLiteral("hls3") << t
+                                              << QStringLiteral("/Audio/hls3/hls1/main/-1.mp4") << int(Fault::Kind::Drop);
         QTest::newRow("segment dropped") << QStringLiteral("hls3") << t << QStringLiteral("/Audio/hls3/hls1/main/1.mp4")
                                          << int(Fault::Kind::Drop);
     }

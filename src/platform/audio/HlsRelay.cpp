@@ -13,9 +13,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+
+#include <memory>
+#include <utility>
 
 namespace lirra::platform::audio {
 
@@ -34,6 +38,8 @@ struct Stream {
 
 // Ends a relay path whose playlist entry pointed to another server.
 constexpr char kElsewhere[] = "!elsewhere";
+// What is fetched ahead is held whole: larger bodies are left to the live path.
+constexpr qsizetype kPrefetchLimit = 8 * 1024 * 1024;
 
 QByteArray randomSecret()
 {
@@ -43,14 +49,44 @@ QByteArray randomSecret()
 }
 
 class RelayServer;
+class RelayConnection;
+
+// What a stream's first audio needs (its playlist, init segment and first media segment),
+// fetched one after another from the moment the stream is registered, while the pipeline is
+// still being built. A request for one of them is answered from here; a failed one is fetched
+// again live, so its fault reaches the player as usual.
+struct Prefetch {
+    QPointer<QNetworkReply> reply;
+    bool done = false;
+    bool ok = false;
+    QByteArray contentType;
+    QByteArray body;
+    QUrl finalUrl; // after the redirects followed
+    QList<QPointer<RelayConnection>> waiting;
+};
+
+QNetworkRequest upstreamRequest(const Stream &stream, const QUrl &url)
+{
+    QNetworkRequest request(url);
+    for (const auto &h : stream.headers)
+        request.setRawHeader(h.first, h.second);
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setTransferTimeout(stream.timeoutMs);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return request;
+}
 
 // One client connection: reads one request, relays it, closes.
 class RelayConnection : public QObject
 {
 public:
     RelayConnection(RelayServer *server, QTcpSocket *socket);
+    // The prefetch this connection waits for has ended.
+    void onPrefetched(const std::shared_ptr<Prefetch> &prefetch);
 
 private:
+    void fetchLive();
+    void serveWhole(const QByteArray &contentType, const QByteArray &body, const QUrl &finalUrl);
     void onClientData();
     void startUpstream(const QByteArray &method, const QByteArray &target, const QByteArray &range);
     void onHeaders();
@@ -71,10 +107,15 @@ private:
     bool m_rewrite = false;
     bool m_head = false;
     bool m_finished = false;
+    bool m_parsed = false; // the request was read; later bytes from the client are ignored
+    Stream m_streamInfo;
     QByteArray m_playlist;
     QByteArray m_relayBase; // "http://127.0.0.1:<port>/<secret>/<n>"
     QUrl m_origin;
     int m_stream = 0;
+    QUrl m_url;
+    QByteArray m_method;
+    QByteArray m_range;
     QByteArray m_sniff; // the start of a body that may be an init segment
     bool m_sniffing = true;
 };
@@ -106,10 +147,26 @@ public:
     quint16 port() const { return m_port; }
     QNetworkAccessManager *nam() const { return m_nam; }
 
+    // On the relay's thread: starts fetching the stream's playlist ahead of the player.
+    void prefetchStream(int n, const QByteArray &rest);
+    // The prefetch of `rest` ("<n>/<path>?<query>"), taken out of the cache; or null.
+    // Also notes that the player asked for it, so it is never fetched ahead after that.
+    std::shared_ptr<Prefetch> takePrefetch(const QByteArray &rest)
+    {
+        m_asked.insert(rest);
+        return m_prefetched.take(rest);
+    }
+    void dropPrefetches(int n);
+
     QMutex mutex;
     QHash<int, Stream> streams;
 
 private:
+    void startPrefetch(int n, const QByteArray &rest, bool playlist, const QList<QByteArray> &then);
+    static QList<QByteArray> firstAudioOf(int n, const Stream &stream, const QByteArray &playlist, const QUrl &playlistUrl);
+
+    QHash<QByteArray, std::shared_ptr<Prefetch>> m_prefetched;
+    QSet<QByteArray> m_asked;
     QByteArray m_secret;
     QTcpServer *m_tcp = nullptr;
     QNetworkAccessManager *m_nam = nullptr;
@@ -126,11 +183,13 @@ RelayConnection::RelayConnection(RelayServer *server, QTcpSocket *socket)
             m_reply->abort();
     });
     connect(socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+    // Heads and small bodies go out at once rather than after the client's delayed ACK.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 void RelayConnection::onClientData()
 {
-    if (m_reply || m_headSent)
+    if (m_parsed || m_reply || m_headSent)
         return;
     m_request += m_socket->readAll();
     if (m_request.size() > 64 * 1024) {
@@ -154,6 +213,7 @@ void RelayConnection::onClientData()
             range = line.mid(colon + 1).trimmed();
     }
     const QByteArray method = first[0];
+    m_parsed = true;
     if (method != "GET" && method != "HEAD") {
         fail(405);
         return;
@@ -193,18 +253,37 @@ void RelayConnection::startUpstream(const QByteArray &method, const QByteArray &
     m_origin = stream.origin;
     m_stream = n;
     m_relayBase = "http://127.0.0.1:" + QByteArray::number(m_server->port()) + prefix + QByteArray::number(n);
-    QUrl url = QUrl::fromEncoded(stream.origin.toEncoded(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-                                 + rest.mid(slash));
-    QNetworkRequest request(url);
-    for (const auto &h : stream.headers)
-        request.setRawHeader(h.first, h.second);
-    request.setRawHeader("Accept-Encoding", "identity");
-    if (!range.isEmpty())
-        request.setRawHeader("Range", range);
-    request.setTransferTimeout(stream.timeoutMs);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    m_streamInfo = stream;
+    m_url = QUrl::fromEncoded(stream.origin.toEncoded(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                              + rest.mid(slash));
+    m_range = range;
     m_head = method == "HEAD";
-    m_rewrite = url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+    m_rewrite = m_url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+    if (!m_head && range.isEmpty()) {
+        if (const auto prefetch = m_server->takePrefetch(rest)) {
+            if (prefetch->done)
+                onPrefetched(prefetch);
+            else
+                prefetch->waiting.append(this);
+            return;
+        }
+    }
+    fetchLive();
+}
+
+void RelayConnection::onPrefetched(const std::shared_ptr<Prefetch> &prefetch)
+{
+    if (prefetch->ok)
+        serveWhole(prefetch->contentType, prefetch->body, prefetch->finalUrl);
+    else
+        fetchLive();
+}
+
+void RelayConnection::fetchLive()
+{
+    QNetworkRequest request = upstreamRequest(m_streamInfo, m_url);
+    if (!m_range.isEmpty())
+        request.setRawHeader("Range", m_range);
     m_reply = m_head ? m_server->nam()->head(request) : m_server->nam()->get(request);
     m_reply->setReadBufferSize(512 * 1024);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &RelayConnection::onHeaders);
@@ -291,19 +370,7 @@ void RelayConnection::onFinished()
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (m_rewrite && status.toInt() == 200 && !transportError) {
             m_playlist += m_reply->readAll();
-            if (const auto duration = StreamTimingParser::playlistDuration(m_playlist)) {
-                QMutexLocker lock(&m_server->mutex);
-                if (auto it = m_server->streams.find(m_stream); it != m_server->streams.end())
-                    it->duration = duration;
-            }
-            const QString out = rewritePlaylist(QString::fromUtf8(m_playlist), m_reply->url());
-            const QByteArray body = out.toUtf8();
-            m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\nContent-Length: "
-                            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
-            if (!m_head)
-                m_socket->write(body);
-            m_headSent = true;
-            finish();
+            serveWhole({}, m_playlist, m_reply->url());
             return;
         }
         if (status.isValid() && !transportError) {
@@ -327,6 +394,34 @@ void RelayConnection::onFinished()
     }
     m_finished = true;
     pump();
+}
+
+// A whole body at hand (a playlist, or what was fetched ahead): sent in one go, a playlist
+// rewritten to go through the relay.
+void RelayConnection::serveWhole(const QByteArray &contentType, const QByteArray &body, const QUrl &finalUrl)
+{
+    if (m_rewrite) {
+        if (const auto duration = StreamTimingParser::playlistDuration(body)) {
+            QMutexLocker lock(&m_server->mutex);
+            if (auto it = m_server->streams.find(m_stream); it != m_server->streams.end())
+                it->duration = duration;
+        }
+        const QByteArray out = rewritePlaylist(QString::fromUtf8(body), finalUrl).toUtf8();
+        m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\nContent-Length: "
+                        + QByteArray::number(out.size()) + "\r\nConnection: close\r\n\r\n");
+        if (!m_head)
+            m_socket->write(out);
+    } else {
+        QByteArray head = "HTTP/1.1 200 OK\r\n";
+        if (!contentType.isEmpty())
+            head += "Content-Type: " + contentType + "\r\n";
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        m_socket->write(head);
+        sniffInit(body);
+        m_socket->write(body);
+    }
+    m_headSent = true;
+    finish();
 }
 
 void RelayConnection::noteFault(int stream, const QString &message)
@@ -398,6 +493,110 @@ void RelayConnection::finish()
     m_socket->disconnectFromHost();
 }
 
+void RelayServer::prefetchStream(int n, const QByteArray &rest)
+{
+    startPrefetch(n, rest, true, {});
+}
+
+void RelayServer::startPrefetch(int n, const QByteArray &rest, bool playlist, const QList<QByteArray> &then)
+{
+    Stream stream;
+    {
+        QMutexLocker lock(&mutex);
+        if (!streams.contains(n))
+            return;
+        stream = streams.value(n);
+    }
+    const qsizetype slash = rest.indexOf('/');
+    if (slash < 0 || m_prefetched.contains(rest) || m_asked.contains(rest))
+        return; // the player is there already: the rest would come too late
+    const QUrl url = QUrl::fromEncoded(stream.origin.toEncoded(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                                       + rest.mid(slash));
+    auto p = std::make_shared<Prefetch>();
+    QNetworkReply *reply = m_nam->get(upstreamRequest(stream, url));
+    p->reply = reply;
+    m_prefetched.insert(rest, p);
+    connect(reply, &QNetworkReply::readyRead, this, [reply, p] {
+        p->body += reply->readAll();
+        if (p->body.size() > kPrefetchLimit)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, n, p, playlist, then, stream] {
+        QNetworkReply *reply = p->reply;
+        if (!reply)
+            return;
+        p->body += reply->readAll();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        p->ok = reply->error() == QNetworkReply::NoError && status == 200 && p->body.size() <= kPrefetchLimit;
+        p->contentType = reply->rawHeader("Content-Type");
+        p->finalUrl = reply->url();
+        p->done = true;
+        reply->deleteLater();
+        if (!p->ok)
+            p->body.clear();
+        QList<QByteArray> next = then;
+        if (p->ok && playlist)
+            next = firstAudioOf(n, stream, p->body, p->finalUrl);
+        // One request at a time, in the player's own order: a transcoding server starts its job
+        // on the first and may restart it on a request out of order.
+        if (!next.isEmpty())
+            startPrefetch(n, next.first(), false, next.mid(1));
+        const auto waiting = std::exchange(p->waiting, {});
+        for (const auto &connection : waiting) {
+            if (connection)
+                connection->onPrefetched(p);
+        }
+    });
+}
+
+// The relay paths of the playlist's init segment and first media segment, when on the stream's
+// own server; nothing for a playlist of variants.
+QList<QByteArray> RelayServer::firstAudioOf(int n, const Stream &stream, const QByteArray &playlist, const QUrl &playlistUrl)
+{
+    if (!playlist.startsWith("#EXTM3U") || playlist.contains("#EXT-X-STREAM-INF"))
+        return {};
+    static const QRegularExpression mapUri(QStringLiteral("^#EXT-X-MAP:.*URI=\"([^\"]*)\""));
+    QStringList uris;
+    for (const QByteArray &raw : playlist.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (const auto m = mapUri.match(line); m.hasMatch() && uris.isEmpty()) {
+            uris << m.captured(1);
+        } else if (!line.startsWith(QLatin1Char('#'))) {
+            uris << line;
+            break;
+        }
+    }
+    QList<QByteArray> rests;
+    for (const QString &uri : std::as_const(uris)) {
+        const QUrl target = playlistUrl.resolved(QUrl(uri));
+        if (!isSameOrigin(target, stream.origin))
+            break;
+        rests << QByteArray::number(n) + target.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded).toUtf8();
+    }
+    return rests;
+}
+
+void RelayServer::dropPrefetches(int n)
+{
+    const QByteArray prefix = QByteArray::number(n) + '/';
+    QList<std::shared_ptr<Prefetch>> dropped;
+    m_asked.removeIf([&prefix](const QByteArray &rest) { return rest.startsWith(prefix); });
+    for (auto it = m_prefetched.begin(); it != m_prefetched.end();) {
+        if (it.key().startsWith(prefix)) {
+            dropped << it.value();
+            it = m_prefetched.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto &p : std::as_const(dropped)) {
+        if (p->reply && !p->done)
+            p->reply->abort();
+    }
+}
+
 class Relay final : public HlsRelay
 {
 public:
@@ -429,6 +628,9 @@ public:
             n = ++m_next;
             m_server->streams.insert(n, {origin, headers, timeoutMs, {}, {}, {}});
         }
+        const QByteArray rest = QByteArray::number(n) + upstream.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (upstream.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive))
+            QMetaObject::invokeMethod(m_server, [server = m_server, n, rest] { server->prefetchStream(n, rest); });
         return QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(m_server->port()) + '/' + m_server->secret()
                                  + '/' + QByteArray::number(n)
                                  + upstream.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment));
@@ -437,8 +639,11 @@ public:
     void unregisterStream(const QUrl &relayUrl) override
     {
         const int n = streamNumber(relayUrl);
-        QMutexLocker lock(&m_server->mutex);
-        m_server->streams.remove(n);
+        {
+            QMutexLocker lock(&m_server->mutex);
+            m_server->streams.remove(n);
+        }
+        QMetaObject::invokeMethod(m_server, [server = m_server, n] { server->dropPrefetches(n); });
     }
 
     std::optional<StreamTiming> streamTiming(const QUrl &relayUrl) const override

@@ -5,6 +5,8 @@
 // only paths under a random secret, and fetches each playlist, init segment and media segment
 // from the server with the item's headers. Relative segment addresses resolve through it by
 // themselves; absolute ones to the same server are rewritten to go through it too.
+// From registration on it fetches what the first audio needs (the playlist, the init segment and
+// the first media segment) one after another, so the player does not wait on them itself.
 
 #include "PlayerItem.h"
 #include "StreamTiming.h"
