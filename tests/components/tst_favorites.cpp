@@ -113,7 +113,10 @@ private Q_SLOTS:
         rows.toggleFavorite(0);
         QVERIFY(waitUntil([&] { return fx.store->downloadStatus(id).kind() == DownloadStatus::Kind::completed; }));
         QVERIFY(fx.server.library().isFavorite(fx.userId, id));
-        QCOMPARE(rows.data(rows.index(0), TrackListModel::DownloadMarkRole).toInt(), int(TrackListModel::DownloadMark::Completed));
+        // The row learns of it from the store's published status, which may come a turn later.
+        QVERIFY(waitUntil([&] {
+            return rows.data(rows.index(0), TrackListModel::DownloadMarkRole).toInt() == int(TrackListModel::DownloadMark::Completed);
+        }));
         // Unmarking never deletes the download.
         rows.toggleFavorite(0);
         QVERIFY(waitUntil([&] { return !fx.server.library().isFavorite(fx.userId, id); }));
