@@ -28,6 +28,10 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X display");
+        // The instrumented player draws its first frame long after the slow library's scan has
+        // ended, so the order this test looks at cannot show there.
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            QSKIP("the sanitizer build's window is slower than the slow library's scan");
         QTemporaryDir dir;
         for (const char *sub : {"home", "config/lirra", "data", "cache", "runtime"})
             QVERIFY(QDir().mkpath(dir.filePath(QString::fromLatin1(sub))));
