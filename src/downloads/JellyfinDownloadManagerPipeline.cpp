@@ -220,6 +220,7 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
             const std::optional<QString> title = snapshot.name;
             co_await hls->download(trackId, url, title);
         } catch (...) {
+            ensureCurrent(); // a transfer that "Remove all downloads" aborted was cancelled
             throw DownloadError::hlsDownloadFailed(std::current_exception());
         }
         record.playSessionId = playSessionId;
@@ -235,6 +236,7 @@ QCoro::Task<void> JellyfinDownloadManager::performDownload(QString trackId, Down
             const std::optional<qint64> expectedSize = snapshot.fileSize;
             fileName = co_await files->download(trackId, url, expectedSize);
         } catch (...) {
+            ensureCurrent(); // a transfer that "Remove all downloads" aborted was cancelled
             throw DownloadError::originalDownloadFailed(std::current_exception());
         }
         record.originalFilePath = fileName;
