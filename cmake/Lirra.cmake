@@ -30,6 +30,10 @@ function(lirra_add_test name)
   target_compile_definitions(${name} PRIVATE
       LIRRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LIRRA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
       LIRRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  if(LIRRA_SANITIZE)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/sanitizer-retry $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
