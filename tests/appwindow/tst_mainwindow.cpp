@@ -3,9 +3,8 @@
 // closing the main window without a tray, a second launch, the shortcut help and the donation
 // page. Pictures of the panel, the help and the donation page go to LIRRA_SHOTS_DIR.
 
-#include "window/WindowDriver.h"
 #include "window/ToneAlbum.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
@@ -65,16 +64,10 @@ QQuickItem *itemIn(QQuickWindow *window, const QString &name)
 
 } // namespace
 
-class MainWindowTest : public QObject
+class MainWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<AppDelegate> delegate;
-    WindowDriver w;
-    QList<TrackMetadata> album;
 
     MiniPlayerPanelController *panels() { return MiniPlayerPanelController::shared(); }
 
@@ -83,37 +76,14 @@ class MainWindowTest : public QObject
         album += addToneAlbum(*f, {QStringLiteral("Ada Lovelace"), QStringLiteral("Analytical Engines"), QStringLiteral("Note G, Part %1"), 2,
                                     QStringLiteral("appwindow"), 330, 55});
         f->saveAlice(true);
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        delegate = std::make_unique<AppDelegate>(shell.get());
-        AppDelegate::setInstance(delegate.get());
-        panels()->setStorage(&f->storage());
-        if (!w.load() || !w.waitFor(QStringLiteral("navigationPage")))
-            return false;
-        if (play) {
-            engine->play(album, 0, false);
-            if (!waitUntil([&] { return engine->isPlaying(); }, 15000))
-                return false;
-        }
-        return true;
+        startShell();
+        startDelegate();
+        return openWindow() && (!play || playAlbum());
     }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }
-    void cleanup()
-    {
-        if (engine)
-            engine->stop();
-        w.reset();
-        panels()->setStorage(nullptr);
-        AppDelegate::setInstance(nullptr);
-        delegate.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-        album.clear();
-    }
+    void cleanup() { closeSession(); }
 
     // The menu's Ctrl+Alt+2 shows the panel in the main window's place; closing the panel in
     // any way brings the main window back.

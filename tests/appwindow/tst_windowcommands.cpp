@@ -3,9 +3,8 @@
 // settings window and the help going and coming back with the main window, the menu bar's
 // menus opening on a click, one toast per notice, and the mini player moved by its whole view.
 
-#include "window/WindowDriver.h"
 #include "window/ToneAlbum.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "common/TestMain.h"
 
@@ -45,16 +44,10 @@ void settleWindow(QQuickWindow *window)
 
 } // namespace
 
-class WindowCommandsTest : public QObject
+class WindowCommandsTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<AppDelegate> delegate;
-    WindowDriver w;
-    QList<TrackMetadata> album;
     int quits = 0;
 
     MiniPlayerPanelController *panels() { return MiniPlayerPanelController::shared(); }
@@ -65,20 +58,10 @@ class WindowCommandsTest : public QObject
                                     QStringLiteral("windowcommands"), 392, 49});
         f->saveAlice(true);
         f->server.syncMediaTokens();
-        shell = f->makeShell(engine);
+        startShell();
         shell->setQuitHandler([this] { ++quits; });
-        AppShell::setInstance(shell.get());
-        delegate = std::make_unique<AppDelegate>(shell.get());
-        AppDelegate::setInstance(delegate.get());
-        panels()->setStorage(&f->storage());
-        if (!w.load() || !w.waitFor(QStringLiteral("navigationPage")))
-            return false;
-        if (play) {
-            engine->play(album, 0, false);
-            if (!waitUntil([&] { return engine->isPlaying(); }, 15000))
-                return false;
-        }
-        return true;
+        startDelegate();
+        return openWindow() && (!play || playAlbum());
     }
 
     QQuickWindow *settingsWindow() const
@@ -162,20 +145,7 @@ private Q_SLOTS:
         f = std::make_unique<Fixture>();
         quits = 0;
     }
-    void cleanup()
-    {
-        if (engine)
-            engine->stop();
-        w.reset();
-        panels()->setStorage(nullptr);
-        AppDelegate::setInstance(nullptr);
-        delegate.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-        album.clear();
-    }
+    void cleanup() { closeSession(); }
 
     // The menu commands' keys act from whichever window of the player has the focus, as a menu
     // bar's do; from the mini player (the main window hidden) Ctrl+Alt+1 and Ctrl+Alt+2 bring

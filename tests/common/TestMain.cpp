@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QTest>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace lirra::test {
@@ -17,6 +19,17 @@ std::vector<Registration> &registry()
 
 int main(int argc, char *argv[])
 {
+    // The build asks each program for its classes, one a line, to give each class its own
+    // CTest entry (cmake/Lirra.cmake); nothing else runs, so no display or bus is needed.
+    if (argc == 3 && std::strcmp(argv[1], "-lirra-list-classes") == 0) {
+        FILE *out = std::fopen(argv[2], "w");
+        if (!out)
+            return 1;
+        for (const auto &reg : lirra::test::registry())
+            std::fprintf(out, "%s\n", reg.name);
+        return std::fclose(out) == 0 ? 0 : 1;
+    }
+
     // A QApplication: the window code links Qt Widgets (tray icon), and QTest treats qApp as one.
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lirra-tests"));

@@ -22,7 +22,7 @@ struct Registrar {
 
 } // namespace lirra::test
 
-// Registers a Qt Test class with the folder's test executable. Run one class with
-// "<exe> -class Name [qtest args]".
+// Registers a Qt Test class with the folder's test executable; the class is then a CTest entry of
+// its own, "<exe>.<Name>". Run one class with "<exe> -class Name [qtest args]".
 #define LIRRA_TEST_CLASS(Class) \
     static ::lirra::test::Registrar<Class> lirraTestRegistrar_##Class(#Class);

@@ -3,8 +3,7 @@
 // goes to the artist; the artist page opens an album from its tile; an album opened for a track
 // highlights that row; a failed load says so. With LIRRA_SHOTS_DIR set, each step is saved.
 
-#include "window/WindowDriver.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
@@ -37,14 +36,10 @@ void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
 
 } // namespace
 
-class DetailWindowTest : public QObject
+class DetailWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
     QString adaId, benId, twoSidesId, sinesId;
     QStringList serverOrder; // Two Sides
     QHash<QString, QString> trackIds; // name -> id
@@ -91,9 +86,7 @@ class DetailWindowTest : public QObject
         lib.setPlayCount(f->aliceId, trackIds.value(QStringLiteral("Midnight")), 7);
 
         f->saveAlice(true);
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        if (!w.load() || !w.waitFor(QStringLiteral("navigationPage")))
+        if (!openSignedIn())
             return false;
         w.window->resize(1200, 760);
         return lirra::test::processEventsUntil([&] { return shell->userContext() && shell->userContext()->currentRouter(); }, 10000);
@@ -135,11 +128,7 @@ private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }
     void cleanup()
     {
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
+        closeSession();
         trackIds.clear();
         serverOrder.clear();
     }
@@ -265,14 +254,8 @@ private Q_SLOTS:
             if (item.name == QLatin1String("One Hundred Nights"))
                 nights = item.id;
         }
-        LocalStorage::LoginConfig config = f->login(demoId, QStringLiteral("demo"));
-        config.libraryId = music;
-        LoginManager(f->storage()).saveLogin(config);
-        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, demoId, f->server.issueToken(demoId)));
-        f->storage().setActiveLogin({config.serverURL, demoId});
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        QVERIFY(w.load() && w.waitFor(QStringLiteral("navigationPage")));
+        saveActiveLogin(demoId, QStringLiteral("demo"), music);
+        QVERIFY(openSignedIn());
         w.window->resize(1200, 760);
         QVERIFY(lirra::test::processEventsUntil([&] { return shell->userContext() && router(); }, 10000));
 

@@ -53,6 +53,19 @@ void scrollToEnd(PagedListViewModel &vm, int viewRowOffset = 0)
     }
 }
 
+// The page's list model checked by QAbstractItemModelTester while the returned tester lives.
+std::unique_ptr<QAbstractItemModelTester> testedModel(PagedListViewModel &vm)
+{
+    QAbstractItemModel *model = nullptr;
+    if (auto *rows = dynamic_cast<LibraryRowsViewModel *>(&vm))
+        model = rows->rows();
+    else if (auto *tiles = dynamic_cast<AlbumTilesViewModel *>(&vm))
+        model = tiles->tiles();
+    else if (auto *playlists = dynamic_cast<AllPlaylistsPageViewModel *>(&vm))
+        model = playlists->tiles();
+    return std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
 QStringList startIndexes(const QList<Query> &queries)
 {
     QStringList out;
@@ -200,6 +213,7 @@ private Q_SLOTS:
                         {"ParentId", fx.server.library().viewOfKind(QStringLiteral("playlists"))},
                         {"SortBy", "DateCreated,SortName"}, {"SortOrder", "Descending"}, {"StartIndex", "0"}};
         }
+        const auto tester = testedModel(*vm);
         vm->setUserContext(fx.userCtx.get());
         QVERIFY(loadAndSettle(*vm));
         QCOMPARE(vm->state(), State::success);
@@ -357,6 +371,7 @@ private Q_SLOTS:
             detail->setRoute(QVariant::fromValue(Route(CollectionMetadata{fx.item(fx.server.library().addCollection("Void", {}))})));
             vm = std::move(detail);
         }
+        const auto tester = testedModel(*vm);
         vm->setUserContext(fx.userCtx.get());
         QSignalSpy empty(vm.get(), &PagedListViewModel::isEmptyChanged);
         QVERIFY(!vm->isEmpty());

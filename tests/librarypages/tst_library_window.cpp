@@ -4,8 +4,7 @@
 // owns no playlists (only the favourites tile); and a library without music, where every page
 // shows its empty state. With LIRRA_SHOTS_DIR set each step is saved as a picture.
 
-#include "window/WindowDriver.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
@@ -24,14 +23,9 @@
 using namespace lirra;
 using namespace lirra::test::window;
 
-class LibraryWindowTest : public QObject
+class LibraryWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
-
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
 
     QString text(const QString &name) const
     {
@@ -84,9 +78,7 @@ class LibraryWindowTest : public QObject
         LoginManager(f->storage()).saveLogin(config);
         lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, userId, f->server.issueToken(userId)));
         f->storage().setActiveLogin({config.serverURL, userId});
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        return w.load() && w.waitFor(QStringLiteral("navigationPage"));
+        return openSignedIn();
     }
     bool buildDemo()
     {
@@ -113,14 +105,7 @@ class LibraryWindowTest : public QObject
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(Views::one); }
-    void cleanup()
-    {
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-    }
+    void cleanup() { closeSession(); }
 
     void demoLibrary()
     {

@@ -2,9 +2,8 @@
 // its place over the content column, the room the pages keep for it, and the full-screen
 // player taking it away and giving it back.
 
-#include "window/WindowDriver.h"
 #include "window/ToneAlbum.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
@@ -20,37 +19,21 @@ Q_IMPORT_QML_PLUGIN(LirraPlugin)
 using namespace lirra;
 using namespace lirra::test::window;
 
-class BarInWindowTest : public QObject
+class BarInWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
-
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
-    QList<TrackMetadata> album;
 
     bool start()
     {
         album += addToneAlbum(*f, {QStringLiteral("Ada"), QStringLiteral("Sines"), QStringLiteral("Tone %1"), 3,
                                     QStringLiteral("nowplaying"), 330, 55});
         f->saveAlice(true);
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        return w.load() && w.waitFor(QStringLiteral("navigationPage"));
+        return openSignedIn();
     }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }
-    void cleanup()
-    {
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-        album.clear();
-    }
+    void cleanup() { closeSession(); }
 
     void barOverTheContentColumn()
     {

@@ -5,8 +5,7 @@
 
 #include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
-#include "window/WindowDriver.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "downloads/JellyfinDownloadManager.h"
 #include "session/UserContext.h"
@@ -18,14 +17,10 @@ using namespace lirra;
 using namespace lirra::test;
 using namespace lirra::test::window;
 
-class OfflineWindowTest : public QObject
+class OfflineWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
     QString albumId, playlistId;
     QStringList trackIds;
 
@@ -33,9 +28,7 @@ class OfflineWindowTest : public QObject
     {
         f->saveAlice(true);
         f->server.syncMediaTokens();
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        return w.load() && w.waitFor(QStringLiteral("navigationPage"));
+        return openSignedIn();
     }
     void stop()
     {
@@ -117,11 +110,7 @@ private Q_SLOTS:
         }
         playlistId = lib.addPlaylist(QStringLiteral("Late & Loud"), f->aliceId, {trackIds.at(2), trackIds.at(0)});
     }
-    void cleanup()
-    {
-        stop();
-        f.reset();
-    }
+    void cleanup() { closeSession(); }
 
     void downloadsOnlineThenOffline()
     {

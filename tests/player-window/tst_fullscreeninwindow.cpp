@@ -2,8 +2,7 @@
 // opened from the bar's artwork over everything (toolbar and bar hidden), its lyrics and queue
 // panels, its album link closing it and opening the album in the section on screen, Escape.
 
-#include "window/WindowDriver.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
@@ -19,15 +18,9 @@ Q_IMPORT_QML_PLUGIN(LirraPlugin)
 using namespace lirra;
 using namespace lirra::test::window;
 
-class FullscreenInWindowTest : public QObject
+class FullscreenInWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
-
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
-    QList<TrackMetadata> album;
 
     bool start()
     {
@@ -49,22 +42,12 @@ class FullscreenInWindowTest : public QObject
         }
         lib.setTimedLyrics(album.first().raw.Id, {{0, QStringLiteral("first line")}, {800, QStringLiteral("second line")}});
         f->saveAlice(true);
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        return w.load() && w.waitFor(QStringLiteral("navigationPage"));
+        return openSignedIn();
     }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }
-    void cleanup()
-    {
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-        album.clear();
-    }
+    void cleanup() { closeSession(); }
 
     void fromTheBar()
     {

@@ -5,8 +5,7 @@
 
 #include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
-#include "window/WindowDriver.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "downloads/JellyfinDownloadManager.h"
 #include "session/UserContext.h"
@@ -22,23 +21,16 @@ using namespace lirra;
 using namespace lirra::test;
 using namespace lirra::test::window;
 
-class SettingsWindowTest : public QObject
+class SettingsWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
-
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
 
     // Signed in, with the settings window open on `tab`.
     bool open(const QString &tab = QStringLiteral("general"))
     {
         f->saveAlice(true);
         f->server.syncMediaTokens();
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        if (!w.load() || !w.waitFor(QStringLiteral("navigationPage")))
+        if (!openSignedIn())
             return false;
         w.window->requestActivate();
         if (!QTest::qWaitForWindowActive(w.window))
@@ -97,14 +89,7 @@ class SettingsWindowTest : public QObject
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }
-    void cleanup()
-    {
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-    }
+    void cleanup() { closeSession(); }
 
     // Each row writes its key in the key's stored form, and the session's own binding of the
     // key (the main window's) sees the new value at once.

@@ -10,6 +10,7 @@
 
 #include "pages/detail/EditPlaylistPageViewModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -235,6 +236,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, expected);
         EditorFixture fx(false, jellyfin1010);
         auto vm = fx.editor();
+        QAbstractItemModelTester tester(vm->entries(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         await(vm->loadAndWait());
         vm->setIsPublic(true);
         if (!rename.isEmpty())

@@ -6,9 +6,8 @@
 
 #include "StatusNotifierWatcher.h"
 
-#include "window/WindowDriver.h"
 #include "window/ToneAlbum.h"
-#include "window/WindowFixture.h"
+#include "window/WindowSession.h"
 
 #include "common/GeneratedMedia.h"
 #include "common/TestMain.h"
@@ -79,17 +78,11 @@ QDBusMessage callItem(const QString &service, const QString &path, const QString
 
 } // namespace
 
-class TrayTest : public QObject
+class TrayTest : public QObject, WindowSession
 {
     Q_OBJECT
 
     WatcherThread watcherThread;
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<AppDelegate> delegate;
-    WindowDriver w;
-    QList<TrackMetadata> album;
     QString item;
 
     // The delegate's tray icon, once its item has registered with the watcher.
@@ -174,24 +167,10 @@ private Q_SLOTS:
         album += addToneAlbum(*f, {QStringLiteral("Simon & Garfunkel"), QStringLiteral("Bookends"), QStringLiteral("Track %1"), 2,
                                     QStringLiteral("tray"), 440, 40});
         f->saveAlice(true);
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        delegate = std::make_unique<AppDelegate>(shell.get());
-        AppDelegate::setInstance(delegate.get());
+        startShell();
+        startDelegate(false);
     }
-    void cleanup()
-    {
-        if (engine)
-            engine->stop();
-        w.reset();
-        AppDelegate::setInstance(nullptr);
-        delegate.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-        album.clear();
-    }
+    void cleanup() { closeSession(); }
 
     void trayItemAndItsMenu()
     {

@@ -1,5 +1,4 @@
-#include "WindowDriver.h"
-#include "WindowFixture.h"
+#include "WindowSession.h"
 
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
@@ -25,14 +24,10 @@ using namespace lirra::test::window;
 // Home and the search sheet in the real window over the demo library, signed in through a
 // restored login: the sections and a tile that opens its album; Ctrl+K, typing, a result that
 // closes the sheet and opens its album; Home coming back on screen loads again.
-class HomeWindowTest : public QObject
+class HomeWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
 
     QString title() const
     {
@@ -80,14 +75,8 @@ class HomeWindowTest : public QObject
         for (const auto &item : f->server.library().items())
             if (item.kind == standin::ItemKind::View && item.name == QStringLiteral("Music") && item.id != f->musicId)
                 musicId = item.id;
-        LocalStorage::LoginConfig config = f->login(demo->id, QStringLiteral("demo"));
-        config.libraryId = musicId;
-        LoginManager(f->storage()).saveLogin(config);
-        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, demo->id, f->server.issueToken(demo->id)));
-        f->storage().setActiveLogin({config.serverURL, demo->id});
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        return w.load() && w.waitFor(QStringLiteral("navigationPage"));
+        saveActiveLogin(demo->id, QStringLiteral("demo"), musicId);
+        return openSignedIn();
     }
     QQuickItem *focused() const { return w.window->activeFocusItem(); }
     // A focus ring inside the item is drawn.
@@ -125,14 +114,7 @@ class HomeWindowTest : public QObject
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(Views::one); }
-    void cleanup()
-    {
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-    }
+    void cleanup() { closeSession(); }
 
     void homeAndSearch()
     {

@@ -1,5 +1,4 @@
-#include "WindowDriver.h"
-#include "WindowFixture.h"
+#include "WindowSession.h"
 
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
@@ -20,14 +19,9 @@ using namespace lirra::test::window;
 
 // The signed-in main page in the real window, offscreen, driven by object names, clicks and
 // keys. The saved login is restored at start, as after a relaunch.
-class NavigationPageTest : public QObject
+class NavigationPageTest : public QObject, WindowSession
 {
     Q_OBJECT
-
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
 
     // Alice's saved login (with her picture) restored into the window; offline when the server
     // is stopped first.
@@ -39,9 +33,7 @@ class NavigationPageTest : public QObject
         f->server.library().setUserImage(f->aliceId, true);
         if (!online)
             f->stopServer();
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        return w.load() && w.waitFor(QStringLiteral("navigationPage")) && f->context->isOfflineMode() == !online;
+        return openSignedIn() && f->context->isOfflineMode() == !online;
     }
     UserContext *userCtx() const { return shell->userContext(); }
     QObject *object(const QString &name) const { return w.window->findChild<QObject *>(name); }
@@ -76,14 +68,7 @@ class NavigationPageTest : public QObject
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }
-    void cleanup()
-    {
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-    }
+    void cleanup() { closeSession(); }
 
     // The sidebar's order, one stack per entry kept across switches, back and forward by
     // button, key and mouse, arrow keys along the sidebar, and the user's picture.

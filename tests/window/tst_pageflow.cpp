@@ -1,5 +1,4 @@
-#include "WindowDriver.h"
-#include "WindowFixture.h"
+#include "WindowSession.h"
 
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
@@ -59,14 +58,10 @@ bool focusRingShown(QQuickItem *control)
 
 } // namespace
 
-class PageFlowTest : public QObject
+class PageFlowTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
     QQuickWindow *window = nullptr;
 
     QQuickItem *item(const QString &name) const { return w.item(name); }
@@ -92,19 +87,14 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<Fixture>();
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
+        startShell();
         QVERIFY(w.load());
         window = w.window;
     }
     void cleanup()
     {
-        w.reset();
         window = nullptr;
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
+        closeSession();
     }
 
     void passwordSignInToMainPage()

@@ -1,5 +1,4 @@
-#include "WindowDriver.h"
-#include "WindowFixture.h"
+#include "WindowSession.h"
 #include "ToneAlbum.h"
 
 #include "common/TestMain.h"
@@ -21,27 +20,13 @@ using namespace lirra::test::window;
 
 // Back online by the offline banner's Retry, in the real window: from then on every request
 // the player sends carries the account's token (the stand-in's request log shows it).
-class ReconnectTest : public QObject
+class ReconnectTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
-
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(); }
-    void cleanup()
-    {
-        if (engine)
-            engine->stop();
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-    }
+    void cleanup() { closeSession(); }
 
     void requestsAfterRetryCarryTheToken()
     {

@@ -1,5 +1,4 @@
-#include "WindowDriver.h"
-#include "WindowFixture.h"
+#include "WindowSession.h"
 
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
@@ -27,14 +26,10 @@ using namespace lirra::test::window;
 // a playlist that lists a song twice, the page reloading when it comes back on screen, the
 // editor, the favourites, an empty playlist, deleting a playlist from the editor; and the empty
 // songs page of a library without music.
-class SongListWindowTest : public QObject
+class SongListWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> f;
-    std::unique_ptr<PlaybackEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    WindowDriver w;
 
     QString text(const QString &name) const
     {
@@ -83,14 +78,8 @@ class SongListWindowTest : public QObject
     // Signs in as `user` of `libraryId` through a saved login restored at start.
     bool start(const QString &userId, const QString &name, const QString &libraryId)
     {
-        LocalStorage::LoginConfig config = f->login(userId, name);
-        config.libraryId = libraryId;
-        LoginManager(f->storage()).saveLogin(config);
-        lirra::test::await(AccessTokenStore::saveAccessToken(config.serverURL, userId, f->server.issueToken(userId)));
-        f->storage().setActiveLogin({config.serverURL, userId});
-        shell = f->makeShell(engine);
-        AppShell::setInstance(shell.get());
-        return w.load() && w.waitFor(QStringLiteral("navigationPage"));
+        saveActiveLogin(userId, name, libraryId);
+        return openSignedIn();
     }
     QString demoMusicId() const
     {
@@ -117,14 +106,7 @@ class SongListWindowTest : public QObject
 
 private Q_SLOTS:
     void init() { f = std::make_unique<Fixture>(Views::one); }
-    void cleanup()
-    {
-        w.reset();
-        AppShell::setInstance(nullptr);
-        shell.reset();
-        engine.reset();
-        f.reset();
-    }
+    void cleanup() { closeSession(); }
 
     void demoLibrary()
     {

@@ -419,16 +419,19 @@ bool packageHls(const QString &sourcePath, const QString &outDir, double segment
         if (cached.size() == 2 && cached[0] == stamp.toUtf8() && QFileInfo(whole).size() > 0)
             sourceFrames = cached[1].toLongLong();
         if (sourceFrames <= 0) {
-            QFile::remove(whole);
+            // Made beside its place and moved in whole: test programs running side by side may
+            // package the same source into the same folder at once.
+            const QString partial = partialPath(whole);
             const QString line =
                 QStringLiteral("filesrc location=%1 ! decodebin ! audioconvert ! audioresample "
                                "! audio/x-raw,format=S16LE,rate=44100,channels=2 ! identity name=frames ! audioconvert ! avenc_aac bitrate=128000 "
                                "! aacparse ! mp4mux fragment-duration=%2 streamable=true ! filesink location=%3")
                     .arg(quoted(source.absoluteFilePath()))
                     .arg(qMax(100, int(segmentSeconds * 1000)))
-                    .arg(quoted(whole));
+                    .arg(quoted(partial));
             FrameCounter counter;
-            if (!runPipeline(line, error, [&counter](GstElement *p) { counter.attach(p); }))
+            const bool made = runPipeline(line, error, [&counter](GstElement *p) { counter.attach(p); });
+            if (!commitPartial(partial, whole, made, error))
                 return false;
             sourceFrames = counter.frames.load();
             QSaveFile s(dir.filePath(QStringLiteral("source.stamp")));
