@@ -4,9 +4,9 @@
 
 #include "JellyfinClient.h"
 
-#include <QCoroFuture>
+#include "platform/worker/Worker.h"
+
 #include <QLoggingCategory>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -39,43 +39,13 @@ T decodeAnswer(const HTTPAnswer &answer, const QString &action = {})
     }
 }
 
-// What a worker's call gave: its value, or what it threw (thrown again by take()).
-template <typename T>
-struct WorkerOutcome {
-    std::optional<T> value;
-    std::exception_ptr error;
-    T take()
-    {
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*value);
-    }
-};
-
-// Runs `work` on a worker thread, so that a large answer's decoding never holds up the window.
-// A plain function, not a coroutine: the caller awaits the future in a statement of its own.
-template <typename F>
-auto runOffThread(F work) -> QFuture<WorkerOutcome<decltype(work())>>
-{
-    using T = decltype(work());
-    return QtConcurrent::run([work = std::move(work)]() mutable {
-        WorkerOutcome<T> o;
-        try {
-            o.value.emplace(work());
-        } catch (...) {
-            o.error = std::current_exception();
-        }
-        return o;
-    });
-}
-
 // decodeAnswer on a worker thread.
 template <typename T>
 QCoro::Task<T> decodeAnswerOffThread(HTTPAnswer answer, QString action = {})
 {
-    auto future = runOffThread([answer, action] { return decodeAnswer<T>(answer, action); });
-    auto outcome = co_await future;
-    co_return outcome.take();
+    auto job = [answer, action] { return decodeAnswer<T>(answer, action); };
+    T value = co_await onWorker(std::move(job));
+    co_return value;
 }
 
 // The most items one answer may hold: far above any real page or playlist, far below what would

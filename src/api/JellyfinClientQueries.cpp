@@ -78,7 +78,7 @@ BaseItemDtoQueryResult decodeItemsPage(const QByteArray &body)
 
 QCoro::Task<BaseItemDtoQueryResult> decodeItemsAnswer(HTTPAnswer answer)
 {
-    auto future = runOffThread([answer] {
+    auto job = [answer] {
         try {
             return decodeItemsPage(answer.body);
         } catch (const json::JsonError &) {
@@ -86,9 +86,9 @@ QCoro::Task<BaseItemDtoQueryResult> decodeItemsAnswer(HTTPAnswer answer)
                 throw HTTPStatusError(answer.status, {}, answer.body);
             throw;
         }
-    });
-    auto outcome = co_await future;
-    co_return outcome.take();
+    };
+    BaseItemDtoQueryResult page = co_await onWorker(std::move(job));
+    co_return page;
 }
 
 QCoro::Task<BaseItemDtoQueryResult> fetchItems(std::shared_ptr<const JellyfinClient::Shared> d, QueryItems query)

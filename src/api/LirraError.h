@@ -20,4 +20,9 @@ private:
     QByteArray m_what;
 };
 
+// The text a user is shown for a failure: the message of one of our own errors, else
+// `fallback`, else a general one. Other exceptions' what() may name code or hold an address, so
+// it is never shown. A null error gets the fallback too.
+QString errorText(const std::exception_ptr &error, const QString &fallback = {});
+
 } // namespace lirra

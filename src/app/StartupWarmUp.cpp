@@ -332,7 +332,7 @@ void startAudio()
 void StartupWarmUp::start()
 {
     std::lock_guard locker(g_lock);
-    if (g_started)
+    if (g_started || qEnvironmentVariable("LIRRA_WARM_UP") == QLatin1String("0"))
         return;
     g_started = true;
     // Xlib will be used from more than one thread: this must come before any other Xlib call.

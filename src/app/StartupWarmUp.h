@@ -5,6 +5,9 @@
 // and its state for the application's X display, the font configuration, GStreamer with its
 // registry and the playback and device plugins, and Qt's network reachability plugin. No element
 // or display made there leaves those threads, nothing is drawn and nothing is played.
+//
+// LIRRA_WARM_UP=0 in the environment turns it off (read by start(), before the application
+// object and its settings exist): no worker starts, and everything loads where it is first used.
 
 #include <functional>
 
@@ -15,7 +18,7 @@ namespace lirra {
 class StartupWarmUp
 {
 public:
-    // Starts the workers once; later calls do nothing.
+    // Starts the workers once, unless LIRRA_WARM_UP=0; later calls do nothing.
     static void start();
     // Once the application object exists: sets up the graphics driver for its X display (when the
     // window will draw with GLX there; waitForDisplay() before the first window is made), starts

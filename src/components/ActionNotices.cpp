@@ -57,14 +57,7 @@ void ActionNotices::postFailure(UserContext *userCtx, const QString &what, std::
 
 QString ActionNotices::errorText(std::exception_ptr error)
 {
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const Error &e) {
-        return e.message();
-    } catch (...) {
-    }
-    return tr("Something went wrong.");
+    return lirra::errorText(error);
 }
 
 } // namespace lirra

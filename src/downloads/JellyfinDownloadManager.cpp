@@ -29,15 +29,7 @@ namespace {
 
 QString describe(const std::exception_ptr &error)
 {
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const lirra::Error &e) {
-        return e.message();
-    } catch (...) {
-        return QStringLiteral("An unexpected error occurred");
-    }
+    return error ? errorText(error) : QString();
 }
 
 qint64 sizeOfTree(const QString &dir)

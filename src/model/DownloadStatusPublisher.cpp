@@ -22,13 +22,7 @@ QString DownloadStatus::errorMessage() const
 {
     if (!m_error)
         return {};
-    try {
-        std::rethrow_exception(m_error);
-    } catch (const Error &e) {
-        return e.message();
-    } catch (...) {
-    }
-    return QCoreApplication::translate("DownloadStatus", "The download failed.");
+    return errorText(m_error, QCoreApplication::translate("DownloadStatus", "The download failed."));
 }
 
 DownloadStatusPublisher::DownloadStatusPublisher(QObject *parent) : QObject(parent)

@@ -18,34 +18,6 @@ Item {
     readonly property QueueListModel model: queue
     readonly property ListView view: list
 
-    // The row a dragged row would land on, or -1.
-    property int dropRow: -1
-
-    function dragOver(fromRow, sceneY) {
-        const y = list.contentItem.mapFromItem(null, 0, sceneY).y
-        let target = list.indexAt(10, y)
-        if (target < 0)
-            target = y < list.contentY + 1 ? list.indexAt(10, list.contentY + 1) : queue.rowCount() - 1
-        dropRow = Math.max(queue.hasCurrentTrack ? 1 : 0, target)
-        const over = list.itemAtIndex(dropRow)
-        if (over) {
-            dropLine.y = list.mapFromItem(list.contentItem, 0, over.y + (dropRow > fromRow ? over.height : 0)).y - 1
-            dropLine.visible = dropRow !== fromRow
-        }
-        // Near the edges the list scrolls on.
-        const local = list.mapFromItem(null, 0, sceneY).y
-        if (local < 30)
-            list.contentY = Math.max(list.originY, list.contentY - 12)
-        else if (local > list.height - 30)
-            list.contentY = Math.min(list.contentHeight + list.originY - list.height, list.contentY + 12)
-    }
-    function dropDragged(fromRow) {
-        dropLine.visible = false
-        if (dropRow >= 0 && dropRow !== fromRow)
-            queue.moveRow(fromRow, dropRow)
-        dropRow = -1
-    }
-
     implicitWidth: 400
     implicitHeight: 600
 
@@ -112,12 +84,8 @@ Item {
                 else
                     queue.remove(row.entryId)
                 event.accepted = true
-            } else if (event.key === Qt.Key_Up && (event.modifiers & Qt.AltModifier)) {
-                queue.moveUp(row.entryId)
-                event.accepted = true
-            } else if (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier)) {
-                queue.moveDown(row.entryId)
-                event.accepted = true
+            } else {
+                reorder.keyPressed(event)
             }
         }
 
@@ -136,20 +104,19 @@ Item {
                 rowMenu.openFor(row, x, y)
             }
 
-            onDragMoved: (sceneY) => root.dragOver(row.index, sceneY)
-            onDragFinished: root.dropDragged(row.index)
+            onDragMoved: (sceneY) => reorder.dragOver(row.index, sceneY)
+            onDragFinished: reorder.dropDragged(row.index)
         }
     }
 
-    Rectangle {
-        id: dropLine
-        objectName: "dropLine"
-        visible: false
-        x: Theme.padding
-        width: root.width - 2 * Theme.padding
-        height: 2
-        radius: 1
-        color: Theme.accent
+    ListReorder {
+        id: reorder
+        anchors.fill: list
+        view: list
+        firstMovableRow: queue.hasCurrentTrack ? 1 : 0
+        function move(from: int, to: int): bool {
+            return queue.moveRow(from, to)
+        }
     }
 
     EntryMenu {

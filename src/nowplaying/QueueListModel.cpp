@@ -225,15 +225,16 @@ void QueueListModel::move(const QString &entryId, const QString &beforeEntryId)
     m_engine->moveUpNext(QList<QUuid>{parseId(entryId)}, before);
 }
 
-void QueueListModel::moveRow(int from, int to)
+bool QueueListModel::moveRow(int from, int to)
 {
     const int first = hasCurrentTrack() ? 1 : 0;
     if (from < first || from >= m_rows.size() || to < first || to >= m_rows.size() || from == to)
-        return;
+        return false;
     const QString id = Playlist::idText(m_rows.at(from).id);
     // Moving down it lands behind the row now at `to`; moving up, in front of it.
     const int beforeRow = to > from ? to + 1 : to;
     move(id, beforeRow < m_rows.size() ? Playlist::idText(m_rows.at(beforeRow).id) : QString());
+    return true;
 }
 
 void QueueListModel::moveUp(const QString &entryId)

@@ -75,8 +75,9 @@ public:
     Q_INVOKABLE void remove(const QString &entryId);
     // Moves the entry in front of `beforeEntryId` (empty: to the end of the queue).
     Q_INVOKABLE void move(const QString &entryId, const QString &beforeEntryId);
-    // A drag from one row to another (the row the dragged row should end up at).
-    Q_INVOKABLE void moveRow(int from, int to);
+    // A drag from one row to another (the row the dragged row should end up at); false when
+    // either row cannot move (the entry playing now stays first).
+    Q_INVOKABLE bool moveRow(int from, int to);
     Q_INVOKABLE void moveUp(const QString &entryId);
     Q_INVOKABLE void moveDown(const QString &entryId);
 

@@ -119,32 +119,15 @@ Item {
             textFormat: Text.PlainText
         }
 
-        Item {
+        DragHandle {
             id: dragHandle
-            objectName: "dragHandle"
             // Keeps its room on the Now Playing row too, so the lengths line up.
             opacity: root.isNowPlaying ? 0 : 1
             enabled: !root.isNowPlaying
             Layout.preferredWidth: 22
             Layout.preferredHeight: 30
-            SymbolImage {
-                anchors.centerIn: parent
-                name: "line.3.horizontal"
-                size: 14
-                color: handleDrag.active || handleHover.hovered ? Theme.primary : Theme.tertiary
-            }
-            HoverHandler {
-                id: handleHover
-                cursorShape: Qt.OpenHandCursor
-            }
-            DragHandler {
-                id: handleDrag
-                objectName: "handleDrag"
-                target: null
-                xAxis.enabled: false
-                onCentroidChanged: if (active) root.dragMoved(dragHandle.mapToItem(null, centroid.position.x, centroid.position.y).y)
-                onActiveChanged: if (!active) root.dragFinished()
-            }
+            onMoved: (sceneY) => root.dragMoved(sceneY)
+            onFinished: root.dragFinished()
         }
     }
 }

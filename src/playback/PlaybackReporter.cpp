@@ -1,5 +1,7 @@
 #include "PlaybackReporter.h"
 
+#include "api/LirraError.h"
+
 #include <QLoggingCategory>
 
 #include <exception>
@@ -13,15 +15,7 @@ namespace {
 // Error texts of our own types carry no address or token; they are safe to log.
 QString describe(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const lirra::Error &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
+    return errorText(error);
 }
 
 // Runs on its own: nobody awaits it, and it keeps copies of everything it needs (the client

@@ -55,17 +55,7 @@ void PagedListLoaderBase::printEvent(const char *event) const
 
 void PagedListLoaderBase::printError(std::exception_ptr error) const
 {
-    QString text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error &e) {
-        text = e.message();
-    } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        text = QStringLiteral("unknown error");
-    }
-    printLine(text);
+    printLine(errorText(error));
 }
 
 namespace {

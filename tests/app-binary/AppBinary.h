@@ -23,6 +23,7 @@
 // Switches of the binary meant for these tests (documented where they are made):
 //   LIRRA_TEST_DEVICE_PICKER=1   src/app/DevicePickerProbe.h: prints the output-device picker's
 //                                rows on each change, takes a row's id on standard input (send()).
+//   LIRRA_WARM_UP=0              src/app/StartupWarmUp.h: no start-up warm-up worker.
 
 #include "common/TestSupport.h"
 

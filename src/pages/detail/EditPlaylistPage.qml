@@ -51,34 +51,6 @@ Sheet {
                 }
             }
 
-            // The row a dragged row would land on, or -1.
-            property int dropRow: -1
-
-            function dragOver(fromRow, sceneY) {
-                const y = list.contentItem.mapFromItem(null, 0, sceneY).y
-                let target = list.indexAt(10, y)
-                if (target < 0)
-                    target = y < list.contentY + 1 ? 0 : vm.entries.count - 1
-                dropRow = target
-                const over = list.itemAtIndex(dropRow)
-                if (over) {
-                    dropLine.y = list.mapToItem(form, 0, 0).y
-                               + list.mapFromItem(list.contentItem, 0, over.y + (dropRow > fromRow ? over.height : 0)).y - 1
-                    dropLine.visible = dropRow !== fromRow
-                }
-                const local = list.mapFromItem(null, 0, sceneY).y
-                if (local < 24)
-                    list.contentY = Math.max(list.originY, list.contentY - 12)
-                else if (local > list.height - 24)
-                    list.contentY = Math.max(list.originY, Math.min(list.contentHeight + list.originY - list.height, list.contentY + 12))
-            }
-            function dropDragged(fromRow) {
-                dropLine.visible = false
-                if (dropRow >= 0 && dropRow !== fromRow)
-                    vm.moveEntry(fromRow, dropRow)
-                dropRow = -1
-            }
-
             Component.onCompleted: vm.load()
 
             ColumnLayout {
@@ -245,14 +217,8 @@ Sheet {
                             if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
                                 vm.removeAt(row)
                                 event.accepted = true
-                            } else if (event.key === Qt.Key_Up && (event.modifiers & Qt.AltModifier)) {
-                                if (row > 0 && vm.moveEntry(row, row - 1))
-                                    list.currentIndex = row - 1
-                                event.accepted = true
-                            } else if (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier)) {
-                                if (row + 1 < vm.entries.count && vm.moveEntry(row, row + 1))
-                                    list.currentIndex = row + 1
-                                event.accepted = true
+                            } else {
+                                reorder.keyPressed(event)
                             }
                         }
 
@@ -326,33 +292,25 @@ Sheet {
                                         textFormat: Text.PlainText
                                     }
                                 }
-                                Item {
-                                    id: handle
-                                    objectName: "dragHandle"
+                                DragHandle {
                                     visible: row.canEdit
                                     enabled: vm.canEdit
+                                    symbolSize: 16
                                     Layout.preferredWidth: 24
                                     Layout.preferredHeight: 32
-                                    SymbolImage {
-                                        anchors.centerIn: parent
-                                        name: "line.3.horizontal"
-                                        size: 16
-                                        color: handleDrag.active || handleHover.hovered ? Theme.primary : Theme.tertiary
-                                    }
-                                    HoverHandler {
-                                        id: handleHover
-                                        cursorShape: Qt.OpenHandCursor
-                                    }
-                                    DragHandler {
-                                        id: handleDrag
-                                        objectName: "handleDrag"
-                                        target: null
-                                        xAxis.enabled: false
-                                        onCentroidChanged: if (active) form.dragOver(row.index, handle.mapToItem(null, centroid.position.x, centroid.position.y).y)
-                                        onActiveChanged: if (!active) form.dropDragged(row.index)
-                                    }
+                                    onMoved: (sceneY) => reorder.dragOver(row.index, sceneY)
+                                    onFinished: reorder.dropDragged(row.index)
                                 }
                             }
+                        }
+                    }
+                    ListReorder {
+                        id: reorder
+                        anchors.fill: list
+                        view: list
+                        lineInset: 24
+                        function move(from: int, to: int): bool {
+                            return vm.moveEntry(from, to)
                         }
                     }
                 }
@@ -418,16 +376,6 @@ Sheet {
                 }
             }
 
-            Rectangle {
-                id: dropLine
-                objectName: "dropLine"
-                visible: false
-                x: 28
-                width: form.width - 56
-                height: 2
-                radius: 1
-                color: Theme.accent
-            }
 
             C.Menu {
                 id: rowMenu

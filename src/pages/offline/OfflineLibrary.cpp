@@ -15,15 +15,7 @@ namespace {
 
 QString reasonOf(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return OfflineLibrary::tr("An unknown error occurred");
+    return errorText(error);
 }
 
 QString songs(int n)

@@ -1,13 +1,10 @@
 #include "SecretStore.h"
 
-#include <QCoreApplication>
-#include <QMutex>
+#include "platform/worker/Worker.h"
+
 #include <QSemaphore>
-#include <QThread>
 #include <atomic>
-#include <coroutine>
 #include <functional>
-#include <memory>
 
 // libsecret's headers use "signals" as a name, which Qt defines as a keyword.
 #undef signals
@@ -22,37 +19,11 @@ std::atomic<SecretStore *> g_override{nullptr};
 
 // Every job of the process runs on one thread of its own, whichever thread asks: libsecret binds
 // its connection to the Secret Service to the thread that first uses it, and its blocking calls
-// need no event loop of the caller. Callers on any thread get the outcome handed back. Started on
-// first use, stopped while the application object goes.
-QMutex g_threadLock;
-QThread *g_thread = nullptr;
-QObject *g_context = nullptr; // lives on g_thread
-
-void stopKeyringThread()
+// need no event loop of the caller.
+WorkerThread &keyringThread()
 {
-    QMutexLocker locker(&g_threadLock);
-    if (!g_thread)
-        return;
-    g_thread->quit();
-    g_thread->wait();
-    delete g_context; // its thread has ended: nothing else touches it
-    delete g_thread;
-    g_thread = nullptr;
-    g_context = nullptr;
-}
-
-QObject *keyringContext()
-{
-    QMutexLocker locker(&g_threadLock);
-    if (!g_thread) {
-        g_thread = new QThread;
-        g_thread->setObjectName(QStringLiteral("Keyring"));
-        g_context = new QObject;
-        g_context->moveToThread(g_thread);
-        g_thread->start();
-        qAddPostRoutine(stopKeyringThread);
-    }
-    return g_context;
+    static WorkerThread thread(QStringLiteral("Keyring"));
+    return thread;
 }
 
 // The items of this program: the attribute "application" names it, so no other program's items
@@ -195,60 +166,6 @@ SecretResult clear(const QString &service, const QString &account)
 }
 
 using Job = std::function<SecretResult()>;
-using Deliver = std::function<void(SecretResult)>;
-
-// On the keyring thread: runs the job and hands its outcome to `deliver` (called there).
-void startOnKeyringThread(Job job, Deliver deliver)
-{
-    QMetaObject::invokeMethod(keyringContext(), [job = std::move(job), deliver = std::move(deliver)] {
-        deliver(job());
-    }, Qt::QueuedConnection);
-}
-
-struct Pending {
-    SecretResult result;
-    bool done = false;
-    std::coroutine_handle<> waiting;
-};
-
-struct PendingAwaiter {
-    std::shared_ptr<Pending> state;
-    bool await_ready() const noexcept { return state->done; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiting = h; }
-    void await_resume() const noexcept {}
-};
-
-// Forgets the suspended coroutine if its frame goes away before the outcome arrives.
-struct FrameGuard {
-    std::shared_ptr<Pending> state;
-    ~FrameGuard() { state->waiting = {}; }
-};
-
-// Runs the job on the keyring thread and resumes the caller on its own thread, from its event loop.
-QCoro::Task<SecretResult> run(Job make)
-{
-    auto state = std::make_shared<Pending>();
-    FrameGuard guard{state};
-    // Lives on the calling thread until the outcome is back; the outcome is posted to it. Deleted
-    // later: this coroutine resumes inside the receiver's own event.
-    struct LaterDeleter {
-        void operator()(QObject *o) const { o->deleteLater(); }
-    };
-    std::unique_ptr<QObject, LaterDeleter> receiver(new QObject);
-    QObject *home = receiver.get();
-    startOnKeyringThread(std::move(make), [state, home](SecretResult result) {
-        QMetaObject::invokeMethod(home, [state, result = std::move(result)] {
-            state->result = result;
-            state->done = true;
-            if (auto h = std::exchange(state->waiting, {}))
-                h.resume();
-        }, Qt::QueuedConnection);
-    });
-    // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice.
-    PendingAwaiter awaiter{state};
-    co_await awaiter;
-    co_return state->result;
-}
 
 } // namespace
 
@@ -270,21 +187,21 @@ void SecretStore::setInstance(SecretStore *store)
 QCoro::Task<SecretResult> KeychainSecretStore::read(QString service, QString account)
 {
     Job job = [service, account] { return lookUp(service, account); };
-    SecretResult result = co_await run(std::move(job));
+    SecretResult result = co_await onWorker(keyringThread(), std::move(job));
     co_return result;
 }
 
 QCoro::Task<SecretResult> KeychainSecretStore::write(QString service, QString account, QByteArray secret)
 {
     Job job = [service, account, secret] { return store(service, account, secret); };
-    SecretResult result = co_await run(std::move(job));
+    SecretResult result = co_await onWorker(keyringThread(), std::move(job));
     co_return result;
 }
 
 QCoro::Task<SecretResult> KeychainSecretStore::remove(QString service, QString account)
 {
     Job job = [service, account] { return clear(service, account); };
-    SecretResult result = co_await run(std::move(job));
+    SecretResult result = co_await onWorker(keyringThread(), std::move(job));
     co_return result;
 }
 
@@ -294,11 +211,10 @@ SecretResult KeychainSecretStore::readBlocking(const QString &service, const QSt
     // for it here cannot deadlock, whichever thread this is.
     SecretResult out;
     QSemaphore answered;
-    startOnKeyringThread([service, account] { return lookUp(service, account); },
-                         [&out, &answered](SecretResult result) {
-                             out = std::move(result);
-                             answered.release();
-                         });
+    QMetaObject::invokeMethod(keyringThread().context(), [service, account, &out, &answered] {
+        out = lookUp(service, account);
+        answered.release();
+    }, Qt::QueuedConnection);
     answered.acquire();
     return out;
 }
