@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QEventLoop>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +19,20 @@ std::vector<Registration> &registry()
     return r;
 }
 } // namespace lirra::test
+
+namespace {
+// Work that a class left running (a worker's answer on its way, a reply failing now that its
+// server is gone, a deferred delete) ends before the next class starts or the program exits:
+// it must reach neither the next class nor the leak check as memory that nothing holds.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone(5000);
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -60,6 +77,8 @@ int main(int argc, char *argv[])
             continue;
         std::unique_ptr<QObject> object(reg.make());
         failures += QTest::qExec(object.get(), args);
+        object.reset();
+        settle();
         ++ran;
     }
     if (ran == 0) {

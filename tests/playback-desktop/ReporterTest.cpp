@@ -104,8 +104,12 @@ private Q_SLOTS:
         QVERIFY(startTicks / 10'000'000 >= before && startTicks / 10'000'000 <= QDateTime::currentSecsSinceEpoch());
 
         // The timer: progress while playing, position from the player.
-        QVERIFY(waitUntil([&] { return !d.reports("/Sessions/Playing/Progress").isEmpty(); }, 5000));
-        const QJsonObject tick = Desktop::body(d.reports("/Sessions/Playing/Progress").first());
+        // A slow start may send a first tick before the sound has begun, at 0.
+        QVERIFY(waitUntil([&] {
+            const auto sent = d.reports("/Sessions/Playing/Progress");
+            return !sent.isEmpty() && ticks(Desktop::body(sent.last())) > 0;
+        }, 5000));
+        const QJsonObject tick = Desktop::body(d.reports("/Sessions/Playing/Progress").last());
         QCOMPARE(keysOf(tick), kProgressKeys);
         checkCommon(tick, d.album[0], session);
         checkPlaying(tick, false);

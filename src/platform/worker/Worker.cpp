@@ -24,6 +24,17 @@ void stopAll()
 
 } // namespace
 
+namespace worker_detail {
+void releaseHome(QObject *home)
+{
+    QThread *thread = home->thread();
+    if (!thread || thread == QThread::currentThread() || thread->isFinished())
+        delete home;
+    else
+        home->deleteLater();
+}
+} // namespace worker_detail
+
 WorkerThread::WorkerThread(QString name) : m_name(std::move(name))
 {
     QMutexLocker locker(&g_liveLock);

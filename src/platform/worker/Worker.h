@@ -69,6 +69,11 @@ struct Unwrap<QCoro::Task<T>> {
     static constexpr bool isTask = true;
 };
 
+// Deletes a handoff's home object: at once on its own thread (nothing is delivered to it any
+// more once the last reference to the handoff is gone) or on a thread that has ended, which
+// would never run a deferred delete; else later, on its thread.
+void releaseHome(QObject *home);
+
 // The outcome on its way from the worker to the asker.
 template <typename T>
 struct Handoff {
@@ -79,7 +84,7 @@ struct Handoff {
     // Made on the asking thread, so what is posted to it runs there; it lives as long as this,
     // so the worker never posts to an object that is gone.
     QObject *home = new QObject;
-    ~Handoff() { home->deleteLater(); }
+    ~Handoff() { releaseHome(home); }
 };
 
 // On the worker, once value or error is set: resumes the asker on its thread.
