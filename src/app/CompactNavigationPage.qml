@@ -13,7 +13,7 @@ FocusScope {
     objectName: "compactNavigationPage"
 
     required property MainPageWrapperViewModel wrapper
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool isNarrow: false
     readonly property alias viewModel: vm
 

@@ -23,7 +23,7 @@ FocusScope {
     objectName: "navigationPage"
 
     required property MainPageWrapperViewModel wrapper
-    readonly property var userContext: AppShell.userContext
+    readonly property UserContext userContext: AppShell.userContext
     readonly property alias viewModel: vm
     readonly property bool showsFullscreenPlayer: userContext ? userContext.showFullscreenPlayer : false
 

@@ -7,7 +7,7 @@ import Lirra
 Sheet {
     id: root
 
-    property QtObject userContext
+    property UserContext userContext
     property var trackIds: []
 
     signal created()

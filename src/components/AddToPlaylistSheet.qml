@@ -7,7 +7,7 @@ import Lirra
 Sheet {
     id: root
 
-    property QtObject userContext
+    property UserContext userContext
     property var _trackIds: []
     property QtObject _provider: null
     property string _itemId

@@ -10,7 +10,7 @@ Item {
     id: root
     objectName: "desktopMiniPlayer"
 
-    property QtObject engine: null
+    property PlaybackEngine engine: null
     readonly property NowPlayingBarModel model: player
     readonly property bool isHovering: trackHover.hovered
 

@@ -9,8 +9,8 @@ import Lirra
 PlayerButton {
     id: root
 
-    property QtObject userContext: AppShell.userContext
-    property QtObject engine: null
+    property UserContext userContext: AppShell.userContext
+    property PlaybackEngine engine: null
     readonly property OutputDevicePickerModel model: devices
 
     signal notice(string message)

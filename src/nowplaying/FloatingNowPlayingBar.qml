@@ -10,7 +10,7 @@ Item {
     id: root
     objectName: "floatingNowPlayingBar"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property rect contentFrame: Qt.rect(0, 0, width, height)
     readonly property BarPlacement placement: place
     readonly property Item bar: barLoader.item

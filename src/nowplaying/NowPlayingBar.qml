@@ -12,7 +12,7 @@ Item {
     id: root
     objectName: "nowPlayingBar"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property real iconSize: 15
     property real playIconSize: 22
     property real buttonSize: 32

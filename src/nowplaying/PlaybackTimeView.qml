@@ -9,7 +9,7 @@ import Lirra
 Item {
     id: root
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property string layout: "inline"
     readonly property SeekDragModel model: line
     readonly property bool vertical: layout === "vertical"

@@ -7,7 +7,7 @@ PlayerButton {
     id: root
     objectName: "playlistButton"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool modalPresented: false
 
     frameSize: 36

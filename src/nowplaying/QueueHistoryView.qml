@@ -10,7 +10,7 @@ Sheet {
     id: root
     objectName: "queueHistorySheet"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
 
     sheetWidth: 420
     sheetHeight: 520

@@ -12,9 +12,9 @@ Item {
     id: root
     objectName: "queueList"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     // Another engine than the session's (the mini player's host, benches).
-    property QtObject engine: null
+    property PlaybackEngine engine: null
     readonly property QueueListModel model: queue
     readonly property ListView view: list
 

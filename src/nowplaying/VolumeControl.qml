@@ -8,7 +8,7 @@ import Lirra
 Row {
     id: root
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool showsSlider: true
     readonly property VolumeControlModel model: volume
 

@@ -13,7 +13,7 @@ FocusScope {
     id: root
     objectName: "fullscreenPlayerPage"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property FullscreenPlayerViewModel viewModel: vm
     readonly property NowPlayingBarModel player: vm.player
     readonly property bool showsPanel: vm.panel !== "none"

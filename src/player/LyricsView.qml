@@ -11,7 +11,7 @@ Item {
     id: root
     objectName: "lyricsView"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property LyricsViewModel model: lyrics
     readonly property ListView view: list
 

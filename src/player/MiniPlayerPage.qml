@@ -9,7 +9,7 @@ FocusScope {
     id: root
     objectName: "miniPlayerPage"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     signal dismiss()
 
     implicitWidth: 400

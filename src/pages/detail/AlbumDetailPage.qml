@@ -15,7 +15,7 @@ FocusScope {
     objectName: "albumDetailPage"
 
     property var destination
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     // The narrow layout (the header as the list's first row); never chosen on this platform.
     property bool isNarrow: false
     readonly property alias viewModel: vm

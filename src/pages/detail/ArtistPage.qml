@@ -19,7 +19,7 @@ FocusScope {
     objectName: "artistPage"
 
     property var destination
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property string artistId
     property bool isEmbedded: destination && destination.arguments && destination.arguments.isEmbedded === true
     // The narrow layout's lower header; never chosen on this platform.

@@ -14,7 +14,7 @@ Sheet {
     id: root
     objectName: "editPlaylistSheet"
 
-    property QtObject userContext
+    property UserContext userContext
     // The playlist's Route, and the name the page shows now.
     property var route
     property string initialName

@@ -12,7 +12,7 @@ FocusScope {
     id: page
     objectName: "homePage"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property var destination
     readonly property alias viewModel: vm
     readonly property bool onScreen: visible && (C.StackView.view === null || C.StackView.status === C.StackView.Active)

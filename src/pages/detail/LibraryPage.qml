@@ -9,7 +9,7 @@ FocusScope {
     id: page
     objectName: "libraryPage"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property var destination
     readonly property alias viewModel: vm
     readonly property bool narrow: false

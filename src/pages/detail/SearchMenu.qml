@@ -13,7 +13,7 @@ FocusScope {
     id: page
     objectName: "searchMenu"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property var destination
     readonly property alias viewModel: vm
 

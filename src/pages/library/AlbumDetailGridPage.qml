@@ -8,7 +8,7 @@ import Lirra
 FocusScope {
     id: page
 
-    required property QtObject viewModel
+    required property AlbumTilesViewModel viewModel
     property bool isNarrow: false
     property string emptyObjectName
 
@@ -21,6 +21,8 @@ FocusScope {
         anchors.rightMargin: 0
         visible: !page.viewModel.isEmpty
         viewModel: page.viewModel
+        tiles: page.viewModel.tiles
+        onTileClicked: (row, itemId) => page.viewModel.open(row)
         narrow: page.isNarrow
         focus: true
         header: Item {

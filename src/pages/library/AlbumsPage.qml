@@ -10,7 +10,7 @@ FocusScope {
     objectName: "albumsPage"
 
     property var destination: ({})
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool isNarrow: false
     readonly property alias viewModel: vm
     readonly property string subtitle: vm.subtitle
@@ -29,6 +29,8 @@ FocusScope {
         anchors.leftMargin: Theme.padding
         anchors.rightMargin: 0
         viewModel: vm
+        tiles: vm.tiles
+        onTileClicked: (row, itemId) => vm.open(row)
         narrow: page.isNarrow
         focus: true
     }

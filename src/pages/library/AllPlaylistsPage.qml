@@ -11,7 +11,7 @@ FocusScope {
     objectName: "allPlaylistsPage"
 
     property var destination: ({})
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool isNarrow: false
     property bool showAddPlaylistPopover: false
     readonly property alias viewModel: vm
@@ -44,6 +44,8 @@ FocusScope {
         anchors.rightMargin: 0
         objectName: "playlistGrid"
         viewModel: vm
+        tiles: vm.tiles
+        onTileClicked: (row, itemId) => vm.open(row)
         narrow: page.isNarrow
         focus: true
     }

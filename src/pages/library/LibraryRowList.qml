@@ -11,7 +11,7 @@ ListView {
     id: list
     objectName: "rowList"
 
-    required property QtObject viewModel
+    required property LibraryRowsViewModel viewModel
     property string symbol
     // Round artwork (artists).
     property bool round: false

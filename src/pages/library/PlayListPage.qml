@@ -15,7 +15,7 @@ FocusScope {
 
     // From the router: {component, title, arguments, route}.
     property var destination
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property alias viewModel: vm
     readonly property string title: vm.title
     readonly property string subtitle: vm.subtitle

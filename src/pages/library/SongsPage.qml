@@ -13,7 +13,7 @@ FocusScope {
     objectName: "songsPage"
 
     property var destination
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property alias viewModel: vm
     readonly property string subtitle: LayoutEnvironment.usesTabBarLayout ? "" : vm.subtitle
     readonly property Component toolbarContent: toolbarItems
