@@ -58,7 +58,8 @@ Item {
                             objectName: "donateIcon"
                             anchors.fill: parent
                             source: "qrc:/Lirra/app/icons/lirra.svg"
-                            sourceSize: Qt.size(96, 96)
+                            // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+                            sourceSize: Qt.size(96, 96) // qmllint disable type
                             fillMode: Image.PreserveAspectCrop
                         }
                     }

@@ -82,7 +82,8 @@ ApplicationWindow {
     }
 
     Connections {
-        target: pageLoader.item && pageLoader.item.viewModel ? pageLoader.item.viewModel : null
+        // The loaded object's own property: the Loader only knows it as an Item.
+        target: pageLoader.item && pageLoader.item.viewModel ? pageLoader.item.viewModel : null // qmllint disable type
         ignoreUnknownSignals: true
         function onLoginNotRemembered(message) { AppShell.noticeRequested(message) }
     }
@@ -137,7 +138,8 @@ ApplicationWindow {
     // leaves its "menus open" mode, so a click on a title opens its menu.
     QtObject {
         id: barMenus
-        function settle() { Qt.callLater(barMenus.settleNow) }
+        // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+        function settle() { Qt.callLater(barMenus.settleNow) } // qmllint disable type
         function settleNow() {
             const bar = window.menuBar
             if (!bar)
@@ -229,7 +231,8 @@ ApplicationWindow {
         function showSettings() {
             settingsLoader.active = true
             const w = settingsLoader.item
-            w.show()
+            // The loaded object's own property: the Loader only knows it as an Item.
+            w.show() // qmllint disable type
             w.raise()
             w.requestActivate()
         }

@@ -64,7 +64,8 @@ FocusScope {
     // Up and Down from a focused sidebar entry select and focus its neighbour.
     function moveSelection(from, step) {
         const items = vm.sections
-        const next = items.indexOf(from) + step
+        // Qt 6.4's qmllint knows no array methods on a list property.
+        const next = items.indexOf(from) + step // qmllint disable type
         if (next < 0 || next >= items.length)
             return
         vm.select(items[next])
@@ -298,7 +299,7 @@ FocusScope {
                                     Rectangle {
                                         anchors.fill: parent
                                         radius: width / 2
-                                        visible: vm.avatarURL.toString().length > 0
+                                        visible: String(vm.avatarURL).length > 0
                                         color: Theme.withOpacity(Theme.primary, 0.2)
                                     }
                                     Image {
@@ -307,7 +308,8 @@ FocusScope {
                                         anchors.fill: parent
                                         visible: false // drawn round by the shader below
                                         source: vm.avatarURL
-                                        sourceSize: Qt.size(64, 64)
+                                        // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+                                        sourceSize: Qt.size(64, 64) // qmllint disable type
                                         fillMode: Image.PreserveAspectCrop
                                         asynchronous: true
                                     }
@@ -315,7 +317,7 @@ FocusScope {
                                     // effects module to load before the first frame.
                                     ShaderEffect {
                                         anchors.fill: parent
-                                        visible: vm.avatarURL.toString().length > 0 && avatar.status === Image.Ready
+                                        visible: String(vm.avatarURL).length > 0 && avatar.status === Image.Ready
                                         property variant source: avatar
                                         property vector2d itemSize: Qt.vector2d(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
                                         property vector2d cropScale: Qt.vector2d(1, 1)
@@ -325,7 +327,7 @@ FocusScope {
                                     SymbolImage {
                                         objectName: "avatarSymbol"
                                         anchors.centerIn: parent
-                                        visible: vm.avatarURL.toString().length === 0
+                                        visible: String(vm.avatarURL).length === 0
                                         name: "person.crop.circle"
                                         size: 24
                                         color: Theme.secondary
@@ -430,7 +432,8 @@ FocusScope {
                             Text {
                                 objectName: "navigationTitle"
                                 Layout.fillWidth: true
-                                text: page.currentSection ? page.currentSection.title : vm.title
+                                // The loaded object's own property: the Loader only knows it as an Item.
+                                text: page.currentSection ? page.currentSection.title : vm.title // qmllint disable type
                                 color: Theme.primary
                                 font.pixelSize: Theme.title3Size
                                 font.weight: Font.DemiBold
@@ -441,7 +444,8 @@ FocusScope {
                                 objectName: "navigationSubtitle"
                                 Layout.fillWidth: true
                                 visible: text.length > 0
-                                text: page.currentSection ? page.currentSection.subtitle : ""
+                                // The loaded object's own property: the Loader only knows it as an Item.
+                                text: page.currentSection ? page.currentSection.subtitle : "" // qmllint disable type
                                 color: Theme.secondary
                                 font.pixelSize: Theme.subheadlineSize
                                 elide: Text.ElideRight
@@ -452,8 +456,10 @@ FocusScope {
                         // `toolbarContent`).
                         Loader {
                             objectName: "pageToolbarItems"
-                            readonly property Item currentPage: page.currentSection ? page.currentSection.currentPage : null
-                            sourceComponent: currentPage && currentPage.toolbarContent !== undefined ? currentPage.toolbarContent : null
+                            // The loaded object's own property: the Loader only knows it as an Item.
+                            readonly property Item currentPage: page.currentSection ? page.currentSection.currentPage : null // qmllint disable type
+                            // The loaded object's own property: the Loader only knows it as an Item.
+                            sourceComponent: currentPage && currentPage.toolbarContent !== undefined ? currentPage.toolbarContent : null // qmllint disable type
                         }
                         ToolbarButton {
                             objectName: "donateButton"

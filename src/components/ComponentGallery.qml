@@ -155,7 +155,8 @@ Rectangle {
                 color: Theme.primary
                 font.pixelSize: Theme.bodySize
                 font.family: "DejaVu Sans Mono"
-                text: [0, 59.9, 61, 3725, -3, -65].map(t => Utils.formatTime(t)).join("   ")
+                // Qt 6.4's qmllint knows no array methods on a list property.
+                text: [0, 59.9, 61, 3725, -3, -65].map(t => Utils.formatTime(t)).join("   ") // qmllint disable type
             }
         }
 

@@ -168,7 +168,8 @@ C.Menu {
             rightPadding: 8
             contentItem: EntryRow {
                 id: parentRow
-                symbol: parentItem.subMenu ? parentItem.subMenu.symbol : ""
+                // A property of the object given here, which qmllint cannot know.
+                symbol: parentItem.subMenu ? parentItem.subMenu.symbol : "" // qmllint disable type
                 label: parentItem.subMenu ? parentItem.subMenu.title.replace(/&&/g, "&") : ""
                 tint: parentItem.highlighted ? "white" : Theme.primary
             }

@@ -63,7 +63,8 @@ Sheet {
             currentIndex: 0
             C.ScrollBar.vertical: C.ScrollBar {}
 
-            Keys.onReturnPressed: if (currentItem) history.restore(currentItem.entryId)
+            // A property of the object given here, which qmllint cannot know.
+            Keys.onReturnPressed: if (currentItem) history.restore(currentItem.entryId) // qmllint disable type
             Keys.onDeletePressed: history.deleteSelected(currentIndex)
 
             delegate: Item {

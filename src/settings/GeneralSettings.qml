@@ -33,7 +33,8 @@ SettingsTab {
                     anchors.fill: parent
                     visible: status === Image.Ready
                     source: viewModel ? viewModel.avatarUrl : ""
-                    sourceSize: Qt.size(64, 64)
+                    // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+                    sourceSize: Qt.size(64, 64) // qmllint disable type
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     layer.enabled: status === Image.Ready

@@ -14,9 +14,11 @@ FocusScope {
 
     readonly property alias viewModel: vm
     // A sheet of the page is open (Escape closes it first).
-    readonly property bool hasOpenSheet: tabLoader.item ? tabLoader.item.hasOpenSheet === true : false
+    // The loaded object's own property: the Loader only knows it as an Item.
+    readonly property bool hasOpenSheet: tabLoader.item ? tabLoader.item.hasOpenSheet === true : false // qmllint disable type
     function closeSheet() {
-        if (tabLoader.item && tabLoader.item.closeSheet)
+        // The loaded object's own property: the Loader only knows it as an Item.
+        if (tabLoader.item && tabLoader.item.closeSheet) // qmllint disable type
             tabLoader.item.closeSheet()
     }
 
@@ -42,7 +44,8 @@ FocusScope {
 
     function stepTab(step) {
         const tabs = vm.tabs
-        const at = tabs.indexOf(vm.tab)
+        // Qt 6.4's qmllint knows no array methods on a list property.
+        const at = tabs.indexOf(vm.tab) // qmllint disable type
         vm.tab = tabs[(at + step + tabs.length) % tabs.length]
     }
 

@@ -56,7 +56,8 @@ FocusScope {
                                                  || C.StackView.status === C.StackView.Active)
     // Each time the page comes on screen: a load while the tracks are missing, else the focus of
     // the track it was opened for.
-    function refreshLater() { Qt.callLater(page.refresh) }
+    // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+    function refreshLater() { Qt.callLater(page.refresh) } // qmllint disable type
     function refresh() {
         if (!page.onScreen)
             return

@@ -47,7 +47,8 @@ FocusScope {
                                                  || C.StackView.status === C.StackView.Activating
                                                  || C.StackView.status === C.StackView.Active)
     // A load each time the page comes on screen while the lists are still missing.
-    function loadLater() { Qt.callLater(page.maybeLoad) }
+    // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+    function loadLater() { Qt.callLater(page.maybeLoad) } // qmllint disable type
     function maybeLoad() {
         if (page.onScreen && !vm.isLoaded && !vm.isLoading)
             vm.load()
@@ -101,7 +102,7 @@ FocusScope {
             Item {
                 id: header
                 objectName: "artistHeader"
-                readonly property bool hasImage: vm.headerImageUrl.toString().length > 0
+                readonly property bool hasImage: String(vm.headerImageUrl).length > 0
                 x: Theme.padding
                 width: Math.min(600, content.width - 2 * Theme.padding)
                 height: hasImage ? (page.isNarrow ? 250 : 300) : nameBlock.implicitHeight
@@ -116,7 +117,8 @@ FocusScope {
                             anchors.fill: parent
                             visible: false // drawn rounded by the shader below
                             source: vm.headerImageUrl
-                            sourceSize: Qt.size(800, 800)
+                            // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+                            sourceSize: Qt.size(800, 800) // qmllint disable type
                             asynchronous: true
                             fillMode: Image.PreserveAspectCrop
                         }
@@ -242,7 +244,7 @@ FocusScope {
         focusRadius: 10
         background: Rectangle {
             radius: 8
-            color: Theme.withOpacity(Theme.primary, vm.headerImageUrl.toString().length > 0 ? 0.2 : 0.1)
+            color: Theme.withOpacity(Theme.primary, String(vm.headerImageUrl).length > 0 ? 0.2 : 0.1)
         }
     }
 }

@@ -18,7 +18,8 @@ Sheet {
     // The playlist's Route, and the name the page shows now.
     property var route
     property string initialName
-    readonly property var viewModel: content.item ? content.item.viewModel : null
+    // The loaded object's own property: the Loader only knows it as an Item.
+    readonly property var viewModel: content.item ? content.item.viewModel : null // qmllint disable type
 
     signal edited(string name)
     signal playlistDeleted()

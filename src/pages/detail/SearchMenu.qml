@@ -24,7 +24,8 @@ FocusScope {
 
     Component.onCompleted: {
         vm.start()
-        Qt.callLater(() => field.forceActiveFocus())
+        // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+        Qt.callLater(() => field.forceActiveFocus()) // qmllint disable type
     }
     Keys.onEscapePressed: if (page.userContext) page.userContext.showSearch = false
 
@@ -278,7 +279,8 @@ FocusScope {
         default property alias content: holder.data
         width: sections.width
         spacing: Theme.spacing
-        visible: shelf && shelf.count > 0
+        // A property of the object given here, which qmllint cannot know.
+        visible: shelf && shelf.count > 0 // qmllint disable type
 
         Text {
             x: Theme.padding
@@ -328,14 +330,16 @@ FocusScope {
 
         function openMenu(x, y) {
             card.shelf.currentIndex = card.index
-            menu.kind = card.shelf.kind
+            // A property of the object given here, which qmllint cannot know.
+            menu.kind = card.shelf.kind // qmllint disable type
             menu.row = card.index
             menu.openAt(vm.menuEntries(card.shelf.kind), card, x, y)
         }
 
         TouchableOpacityModifier {}
-        Keys.onReturnPressed: vm.open(card.shelf.kind, card.index)
-        Keys.onEnterPressed: vm.open(card.shelf.kind, card.index)
+        // A property of the object given here, which qmllint cannot know.
+        Keys.onReturnPressed: vm.open(card.shelf.kind, card.index) // qmllint disable type
+        Keys.onEnterPressed: vm.open(card.shelf.kind, card.index) // qmllint disable type
         Keys.onMenuPressed: card.openMenu(card.width / 2, card.width / 2)
         focus: ListView.isCurrentItem
 
@@ -360,7 +364,8 @@ FocusScope {
             y: -3
             width: card.width + 6
             height: card.width + 6
-            radius: card.shelf && card.shelf.kind === SearchMenuViewModel.Artist ? card.width / 2 + 3 : 7
+            // A property of the object given here, which qmllint cannot know.
+            radius: card.shelf && card.shelf.kind === SearchMenuViewModel.Artist ? card.width / 2 + 3 : 7 // qmllint disable type
             color: "transparent"
             border.width: 2
             border.color: Theme.accent

@@ -107,14 +107,14 @@ ListView {
             }
             SymbolImage {
                 anchors.centerIn: parent
-                visible: row.imageUrl.toString().length === 0
+                visible: String(row.imageUrl).length === 0
                 name: list.symbol
                 size: 15
                 color: row.selected ? Theme.primary : Theme.secondary
             }
             Artwork {
                 anchors.fill: parent
-                visible: row.imageUrl.toString().length > 0
+                visible: String(row.imageUrl).length > 0
                 source: visible ? row.imageUrl : ""
                 pixelSize: 64
                 radius: list.round ? 16 : 4

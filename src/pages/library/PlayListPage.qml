@@ -73,7 +73,7 @@ FocusScope {
                     Artwork {
                         objectName: "playlistArtwork"
                         anchors.fill: parent
-                        visible: !vm.isFavorites && vm.artworkUrl.toString().length > 0
+                        visible: !vm.isFavorites && String(vm.artworkUrl).length > 0
                         source: vm.artworkUrl
                         pixelSize: 400
                         radius: 4
@@ -82,7 +82,7 @@ FocusScope {
                     Rectangle {
                         objectName: "playlistPlaceholder"
                         anchors.fill: parent
-                        visible: !vm.isFavorites && vm.artworkUrl.toString().length === 0
+                        visible: !vm.isFavorites && String(vm.artworkUrl).length === 0
                         radius: 4
                         color: Theme.withOpacity(Theme.primary, 0.2)
                         SymbolImage {

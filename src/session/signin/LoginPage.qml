@@ -23,7 +23,8 @@ Item {
     }
 
     function focusField(field) {
-        Qt.callLater(function() {
+        // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+        Qt.callLater(function() { // qmllint disable type
             if (field === "serverURL" && stepLoader.item && stepLoader.item.serverField)
                 stepLoader.item.serverField.forceActiveFocus()
             else if (field === "username" && stepLoader.item && stepLoader.item.usernameField)
@@ -171,7 +172,8 @@ Item {
                                                     id: avatar
                                                     anchors.fill: parent
                                                     source: modelData.avatarURL
-                                                    sourceSize: Qt.size(64, 64)
+                                                    // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+                                                    sourceSize: Qt.size(64, 64) // qmllint disable type
                                                     fillMode: Image.PreserveAspectCrop
                                                     asynchronous: true
                                                     visible: false // drawn round by the shader below
