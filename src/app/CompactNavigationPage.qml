@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The signed-in main page in its tab-bar layout: the offline banner with Retry, one navigation
 // stack per tab (Home, the stored middle tabs, Downloads) with its inline title and toolbar,
 // the tab bar at the bottom, the donation, search and now-playing sheets and the full-screen

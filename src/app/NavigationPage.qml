@@ -5,6 +5,9 @@ import QtQuick.Templates as T
 import QtQuick.Window
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The signed-in main page in its sidebar layout: the offline banner with Retry, the sidebar
 // (Home, Downloads, the Library section) with the signed-in user's footer, the toolbar of the
 // selected section, and one navigation stack per section, each built the first time it is
@@ -235,7 +238,8 @@ FocusScope {
                                         // A click hands the keyboard to the section's page; from the
                                         // keyboard the focus stays in the sidebar.
                                         if (!KeyboardFocus.shown && page.currentSection)
-                                            page.currentSection.focusCurrentPage()
+                                            // The loaded object's own property: the Loader only knows it as an Item.
+                                            page.currentSection.focusCurrentPage() // qmllint disable type
                                     }
                                     Keys.onUpPressed: page.moveSelection(entry.navItem, -1)
                                     Keys.onDownPressed: page.moveSelection(entry.navItem, 1)

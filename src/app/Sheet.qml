@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // A modal sheet over the window, centred, on the dark panel colour. `presented` opens and
 // closes it; closing it any other way (Escape, the optional close button) reports `dismissed`.
 C.Popup {

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The content of the add-to-playlist sheet: "New Playlist", then the user's playlists; picking
 // one adds the tracks and closes the sheet, a failure shows under the list and the sheet stays.
 // Cancel (or Escape) closes it.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Lirra
@@ -66,12 +67,13 @@ Rectangle {
             Repeater {
                 model: [{ icon: "qrcode", title: "Quick Connect" }, { icon: "person.fill", title: "Username & Password" }]
                 FieldCard {
+                    id: choice
                     required property var modelData
                     Layout.fillWidth: true
                     padding: 12
                     contentItem: RowLayout {
-                        SymbolImage { name: modelData.icon; size: 15; Layout.preferredWidth: 24 }
-                        Text { text: modelData.title; color: Theme.primary; font.pixelSize: Theme.bodySize }
+                        SymbolImage { name: choice.modelData.icon; size: 15; Layout.preferredWidth: 24 }
+                        Text { text: choice.modelData.title; color: Theme.primary; font.pixelSize: Theme.bodySize }
                         Item { Layout.fillWidth: true }
                         SymbolImage { name: "chevron.right"; size: 12; color: Theme.secondary }
                     }

@@ -1,6 +1,9 @@
 import QtQuick
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // A library tile: square artwork with the title and subtitle under it; while the pointer is
 // over the artwork, play, shuffle (when offered) and the favourite heart over a dimmed
 // artwork. The favourites tile (kind "favorites") is a white square with a large red heart,

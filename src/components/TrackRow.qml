@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // One track of a list, drawing its row of a TrackListModel. Variant One: the number column
 // (the play/pause button under the pointer, the playing mark for the playing track); Two:
 // artwork, no heart; Three: artwork and heart. Then the title and artists, the heart (under

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
@@ -212,15 +213,16 @@ Item {
                                     Repeater {
                                         model: bar.artists
                                         delegate: Row {
+                                            id: credit
                                             required property var modelData
                                             required property int index
                                             LinkText {
-                                                objectName: "artistLink:" + modelData.id
-                                                text: modelData.name
-                                                onClicked: bar.openArtist(modelData.id)
+                                                objectName: "artistLink:" + credit.modelData.id
+                                                text: credit.modelData.name
+                                                onClicked: bar.openArtist(credit.modelData.id)
                                             }
                                             Text {
-                                                visible: index < bar.artists.length - 1
+                                                visible: credit.index < bar.artists.length - 1
                                                 text: ", "
                                                 font.pixelSize: 12
                                                 color: Theme.secondary

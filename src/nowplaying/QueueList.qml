@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The queue panel: "Now Playing" and "Up Next" from the engine's queue, then "Previous Queues".
 // A click plays a row (or pauses and resumes the track playing now); rows are dragged by their
 // handle to reorder; Ctrl+click chooses rows and Delete removes the chosen ones (or the row

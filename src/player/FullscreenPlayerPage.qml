@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The full-screen player over the whole window: the large artwork, the title with its heart and
 // the artist and album links (which close the player and open the page), the time line, the
 // transport with the mode buttons, the output device and the volume, and beside them the side
@@ -191,17 +194,18 @@ FocusScope {
                                 Repeater {
                                     model: vm.player.artists
                                     delegate: Row {
+                                        id: credit
                                         required property var modelData
                                         required property int index
                                         LinkText {
-                                            objectName: "fullscreenArtistLink:" + modelData.id
-                                            text: modelData.name
+                                            objectName: "fullscreenArtistLink:" + credit.modelData.id
+                                            text: credit.modelData.name
                                             pixelSize: 15
                                             color: Theme.secondary
-                                            onClicked: vm.openArtist(modelData.id)
+                                            onClicked: vm.openArtist(credit.modelData.id)
                                         }
                                         Text {
-                                            visible: index < vm.player.artists.length - 1
+                                            visible: credit.index < vm.player.artists.length - 1
                                             text: ", "
                                             font.pixelSize: 15
                                             color: Theme.secondary

@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The lyrics panel: timed lines that light up as the song reaches them and stay in the middle
 // while auto-scroll is on (a click on one plays from there), plain lyrics as text, or the empty
 // state. A translation, when set, stands in a smaller line under each line; when there is none

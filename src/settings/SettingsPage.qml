@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The settings window's content: the tab bar (General, Offline, Stream, Lyrics; the choice
 // stored under "settings.tab") over the chosen tab's rows. Every row reads and writes its
 // stored setting at once, so a change shows in the main window without a step between.

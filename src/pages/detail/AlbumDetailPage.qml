@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // An album: the header (artwork, title, the album artist as a link, the first genre as a link
 // and the year, Play and Shuffle) in a column at the leading side, the tracks beside it in one
 // section per disc when there are several, and the song count and length under them. The

@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Window
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // An artist: the header (its backdrop or else its picture, at most 600 points wide, the name and
 // Play, Shuffle and Instant Mix over it; without a picture the name and the buttons alone), the
 // most played tracks as a carousel ("Top Tracks"), the artist's own albums ("Albums", years

@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The playlist editor as a sheet: the name and "Visible to all", the tracks (dragged by their
 // handle one at a time, or moved with Alt+Up and Alt+Down; removed with Delete, the row's minus
 // button or its menu), "Delete Playlist" after a question, and "Save". Save is offered once the

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The album artists of the library as a list on the left (round artwork, the name), the artist
 // clicked last on the right ("No results" before the first click), the toolbar's "Filter"
 // (Favorites, Load Full List) and "Sort"; with the full list loaded and sorted by name an A-Z

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The shared body of the collection and genre pages: the "Shuffle all" and "Shuffle favorites"
 // buttons above the album grid (both gone, with the grid, while the page is in its empty
 // state), the empty state, reload on every appearance and on F5.

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // Every album of the library as a grid of tiles, in the stored sort and filter (toolbar menus
 // "Filter" and "Sort"), paged from the server as the grid scrolls; the subtitle counts the
 // albums. The list is kept between appearances; F5 reloads it.

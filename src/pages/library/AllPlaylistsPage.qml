@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The favourites tile, then the user's playlists as tiles in the stored sort (toolbar "Sort"),
 // paged as the grid scrolls. "+" opens the new-playlist sheet; a tile's "Delete Playlist" asks
 // first. The subtitle counts the tiles. Reloads on every appearance, when the sheet closes,

@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // One server playlist, or the favourite songs: the artwork with Play and Shuffle beside the
 // songs, paged in as the list scrolls, the footer once the last page is in, and the empty state.
 // The toolbar's "…" menu (playlists only) queues the songs, starts an instant mix or opens the

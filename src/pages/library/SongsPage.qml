@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // Every song of the library as one list of track rows that grows page by page while it
 // scrolls, with the song count as the subtitle, a Filter menu (favourites only) and a Sort menu
 // (key and order) in the toolbar, a refresh (F5, Ctrl+R) and an empty state. Only the first

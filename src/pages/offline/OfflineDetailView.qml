@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The body of the offline album and playlist pages over their view model: the artwork, the
 // names, Play and Shuffle, and the track rows (a row whose file is gone reads "Not
 // downloaded"). Removing a row's download asks first.

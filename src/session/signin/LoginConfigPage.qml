@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The saved servers: switch to one, move it to the top, edit its server's custom headers,
 // delete it, or add a new server. Shown as a sheet of 480 by 340.
 Item {

@@ -5,6 +5,9 @@ import QtQuick.Templates as T
 import QtQuick.Window
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The sign-in page: server address, sign-in method, Quick Connect or user name and password,
 // library choice. Every rule lives in LoginPageViewModel; this file only draws it.
 Item {
@@ -141,17 +144,18 @@ Item {
                             Repeater {
                                 model: vm.savedAccounts
                                 delegate: ColumnLayout {
+                                    id: account
                                     required property var modelData
                                     required property int index
                                     Layout.fillWidth: true
                                     spacing: 0
                                     TouchableOpacityButton {
-                                        objectName: "savedAccount_" + modelData.id
+                                        objectName: "savedAccount_" + account.modelData.id
                                         Layout.fillWidth: true
                                         focusOffset: -2
                                         focusRadius: 8
                                         leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
-                                        onClicked: vm.signInWithSavedLogin(modelData.id)
+                                        onClicked: vm.signInWithSavedLogin(account.modelData.id)
                                         contentItem: RowLayout {
                                             spacing: 12
                                             Item {
@@ -171,7 +175,7 @@ Item {
                                                 Image {
                                                     id: avatar
                                                     anchors.fill: parent
-                                                    source: modelData.avatarURL
+                                                    source: account.modelData.avatarURL
                                                     // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
                                                     sourceSize: Qt.size(64, 64) // qmllint disable type
                                                     fillMode: Image.PreserveAspectCrop
@@ -193,7 +197,7 @@ Item {
                                                 spacing: 2
                                                 Text {
                                                     Layout.fillWidth: true
-                                                    text: modelData.name
+                                                    text: account.modelData.name
                                                     color: "white"
                                                     font.pixelSize: Theme.bodySize
                                                     elide: Text.ElideRight
@@ -201,7 +205,7 @@ Item {
                                                 }
                                                 Text {
                                                     Layout.fillWidth: true
-                                                    text: modelData.serverURL
+                                                    text: account.modelData.serverURL
                                                     color: Theme.secondary
                                                     font.pixelSize: Theme.captionSize
                                                     elide: Text.ElideMiddle
@@ -209,12 +213,12 @@ Item {
                                                 }
                                             }
                                             Spinner {
-                                                visible: vm.quickLoginLoadingId === modelData.id
+                                                visible: vm.quickLoginLoadingId === account.modelData.id
                                                 implicitWidth: 16; implicitHeight: 16
                                                 color: "white"
                                             }
                                             SymbolImage {
-                                                visible: vm.quickLoginLoadingId !== modelData.id
+                                                visible: vm.quickLoginLoadingId !== account.modelData.id
                                                 name: "chevron.right"
                                                 size: 12
                                                 color: Theme.secondary
@@ -225,7 +229,7 @@ Item {
                                         Layout.fillWidth: true
                                         implicitHeight: 1
                                         color: Theme.withOpacity("white", 0.1)
-                                        visible: index < vm.savedAccounts.length - 1
+                                        visible: account.index < vm.savedAccounts.length - 1
                                     }
                                 }
                             }
