@@ -133,7 +133,7 @@ FocusScope {
                                 anchors.right: parent.right
                                 anchors.rightMargin: 12
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 4
+                                spacing: Theme.spacingXS
                                 ToolbarButton {
                                     objectName: "compactDonateButton"
                                     visible: tab.modelData.toolbar === "home" && vm.showsDonateButton
@@ -225,7 +225,7 @@ FocusScope {
                             color: tabButton.hovered ? Theme.withOpacity(Theme.primary, 0.05) : "transparent"
                             border.width: tabButton.visualFocus ? 2 : 0
                             border.color: Theme.accent
-                            radius: 6
+                            radius: Theme.radiusS
                         }
                     }
                 }

@@ -25,7 +25,7 @@ C.ScrollView {
         id: column
         width: 340
         padding: 24
-        spacing: 20
+        spacing: Theme.spacingXL
 
         Repeater {
             model: root.sections

@@ -18,21 +18,21 @@ ApplicationWindow {
     color: Theme.windowBackground
 
     // The dark look for the standard controls (menus, indicators, scroll bars).
-    palette.window: "#1c1c1e"
+    palette.window: Theme.sheetBackground
     palette.windowText: Theme.primary
-    palette.base: "#2c2c2e"
+    palette.base: Theme.controlBackground
     palette.alternateBase: "#242426"
     palette.text: Theme.primary
-    palette.button: "#2c2c2e"
+    palette.button: Theme.controlBackground
     palette.buttonText: Theme.primary
     palette.highlight: Theme.accent
     palette.highlightedText: "white"
-    palette.light: "#3a3a3c"
+    palette.light: Theme.raisedHighlight
     palette.midlight: "#323234"
     palette.mid: "#48484a"
     palette.dark: Theme.secondary
     palette.shadow: "black"
-    palette.toolTipBase: "#2c2c2e"
+    palette.toolTipBase: Theme.controlBackground
     palette.toolTipText: Theme.primary
     palette.placeholderText: Theme.placeholder
 
@@ -110,8 +110,8 @@ ApplicationWindow {
                 textFormat: Text.PlainText
             }
             background: Rectangle {
-                color: menuBarItem.highlighted ? "#3a3a3c" : "transparent"
-                radius: 4
+                color: menuBarItem.highlighted ? Theme.raisedHighlight : "transparent"
+                radius: Theme.radiusXS
             }
         }
 

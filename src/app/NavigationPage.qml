@@ -156,7 +156,7 @@ FocusScope {
                     Rectangle {
                         anchors.fill: parent
                         anchors.margins: -4
-                        radius: 4
+                        radius: Theme.radiusXS
                         color: "transparent"
                         border.width: retryButton.visualFocus ? 2 : 0
                         border.color: Theme.accent
@@ -290,7 +290,7 @@ FocusScope {
                             background: Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: -3
-                                radius: 6
+                                radius: Theme.radiusS
                                 color: accountButton.hovered ? Theme.withOpacity(Theme.primary, 0.05) : "transparent"
                                 border.width: accountButton.visualFocus ? 2 : 0
                                 border.color: Theme.accent
@@ -371,7 +371,7 @@ FocusScope {
                                 color: gearEffect.color
                             }
                             background: Rectangle {
-                                radius: 6
+                                radius: Theme.radiusS
                                 color: "transparent"
                                 border.width: settingsButton.visualFocus ? 2 : 0
                                 border.color: Theme.accent
@@ -411,7 +411,7 @@ FocusScope {
                         anchors.fill: parent
                         anchors.leftMargin: 12
                         anchors.rightMargin: 12
-                        spacing: 4
+                        spacing: Theme.spacingXS
 
                         ToolbarButton {
                             objectName: "backButton"
@@ -560,7 +560,7 @@ FocusScope {
         checked: vm.downloadsDisplayMode === mode
         onTriggered: vm.downloadsDisplayMode = mode
         contentItem: RowLayout {
-            spacing: 8
+            spacing: Theme.spacing
             SymbolImage {
                 Layout.preferredWidth: 16
                 name: modeItem.symbol

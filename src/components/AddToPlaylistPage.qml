@@ -57,7 +57,7 @@ FocusScope {
         anchors.bottom: errorLine.visible ? errorLine.top : bottomBar.top
         anchors.margins: 12
         anchors.topMargin: 0
-        radius: 8
+        radius: Theme.radiusM
         color: Theme.fieldFill
         border.width: 1
         border.color: Theme.fieldBorder
@@ -169,7 +169,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             x: 10
             width: parent.width - 20
-            spacing: 10
+            spacing: Theme.spacingM
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18

@@ -29,7 +29,7 @@ Rectangle {
         ColumnLayout {
             Layout.preferredWidth: 380
             Layout.alignment: Qt.AlignTop
-            spacing: 16
+            spacing: Theme.padding
 
             LirraMark {
                 height: 56
@@ -40,7 +40,7 @@ Rectangle {
 
             Heading { text: "Text fields" }
             ColumnLayout {
-                spacing: 4
+                spacing: Theme.spacingXS
                 Layout.fillWidth: true
                 Text { text: "Server URL"; color: Theme.primary; font.pixelSize: Theme.bodySize; font.weight: Font.Medium }
                 ModernTextField { Layout.fillWidth: true; placeholder: "https://jellyfin.example.com" }
@@ -54,10 +54,10 @@ Rectangle {
                 Layout.fillWidth: true
                 padding: 12
                 contentItem: RowLayout {
-                    spacing: 8
+                    spacing: Theme.spacing
                     SymbolImage { name: "server.rack"; size: 20; color: Theme.secondary; Layout.preferredWidth: 32 }
                     ColumnLayout {
-                        spacing: 2
+                        spacing: Theme.spacingXXS
                         Text { text: "Home Server"; color: Theme.primary; font.pixelSize: Theme.bodySize; font.weight: Font.DemiBold; textFormat: Text.PlainText }
                         Text { text: "Version 10.9.11"; color: Theme.secondary; font.pixelSize: Theme.captionSize; textFormat: Text.PlainText }
                     }
@@ -82,11 +82,11 @@ Rectangle {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 38
-                radius: 10
+                radius: Theme.radiusL
                 color: "white"
                 Row {
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: Theme.spacing
                     SymbolImage { name: "arrow.right"; size: 14; color: "black"; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: "Continue"; color: "black"; font.pixelSize: 14; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
                 }
@@ -101,7 +101,7 @@ Rectangle {
 
             Heading { text: "Buttons" }
             RowLayout {
-                spacing: 12
+                spacing: Theme.spacingL
                 TouchableOpacityButton { iconName: "play.fill"; text: "Plain"; foregroundColor: Theme.accent }
                 TouchableOpacitySolidButton {
                     iconName: "play.fill"; text: "Play"; padding: 8; leftPadding: 14; rightPadding: 14
@@ -113,14 +113,14 @@ Rectangle {
                 }
             }
             RowLayout {
-                spacing: 16
+                spacing: Theme.padding
                 Text { text: "Effects:"; color: Theme.secondary; font.pixelSize: Theme.bodySize }
                 SymbolImage { name: "heart.fill"; size: 18; color: Theme.accent; DefaultButtonEffect {} }
                 SymbolImage { id: gear; name: "gearshape"; size: 18; SecondaryButtonEffect { colorTarget: gear } }
                 Text { text: "Hover me"; color: Theme.primary; font.pixelSize: Theme.bodySize; TouchableOpacityModifier {} }
             }
             RowLayout {
-                spacing: 8
+                spacing: Theme.spacing
                 Text { text: "Lyrics auto-scroll"; color: Theme.primary; font.pixelSize: Theme.bodySize }
                 InfoButton {
                     text: "Scrolls the lyrics with the song. Turn it off to read at your own pace; a long explanation wraps inside the popover and it grows in height."
@@ -131,7 +131,7 @@ Rectangle {
 
             Heading { text: "Artwork placeholders" }
             RowLayout {
-                spacing: 12
+                spacing: Theme.spacingL
                 ImagePlaceholder { implicitWidth: 200; implicitHeight: 100; radius: 8 }
                 ImagePlaceholder { implicitWidth: 80; implicitHeight: 80; radius: 6 }
                 ImagePlaceholder { implicitWidth: 32; implicitHeight: 32; radius: 16 }
@@ -139,7 +139,7 @@ Rectangle {
 
             Heading { text: "Accent colours" }
             Row {
-                spacing: 10
+                spacing: Theme.spacingM
                 Repeater {
                     model: Theme.accentNames
                     Rectangle {
@@ -167,11 +167,11 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.alignment: Qt.AlignTop
-            spacing: 10
+            spacing: Theme.spacingM
             Heading { text: "Symbols" }
             Flow {
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: Theme.spacingS
                 Repeater {
                     model: ["play.fill", "pause.fill", "backward.fill", "forward.fill", "shuffle", "repeat", "repeat.1",
                             "heart", "heart.fill", "heart.slash.fill", "music.note", "music.note.list", "music.note.house",

@@ -62,14 +62,14 @@ FocusScope {
             visible: !root.isFavoritesTile
             source: visible ? root.imageUrl : ""
             pixelSize: 400
-            radius: 4
+            radius: Theme.radiusXS
             backdrop: true
         }
         Rectangle {
             objectName: "favoritesArtwork"
             anchors.fill: parent
             visible: root.isFavoritesTile
-            radius: 4
+            radius: Theme.radiusXS
             color: "white"
             SymbolImage {
                 anchors.centerIn: parent
@@ -94,7 +94,7 @@ FocusScope {
             sourceComponent: Item {
                 Rectangle {
                     anchors.fill: parent
-                    radius: 4
+                    radius: Theme.radiusXS
                     color: Qt.rgba(0, 0, 0, 0.3)
                 }
 

@@ -24,7 +24,7 @@ C.MenuItem {
     opacity: enabled ? 1 : 0.4
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: Theme.spacing
         SymbolImage {
             visible: item.symbol.length > 0
             Layout.preferredWidth: 16

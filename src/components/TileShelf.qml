@@ -20,7 +20,7 @@ ListView {
 
     model: tiles
     orientation: ListView.Horizontal
-    spacing: 12
+    spacing: Theme.spacingL
     leftMargin: Theme.padding
     rightMargin: Theme.padding
     implicitHeight: tileWidth + 8 + textHeight

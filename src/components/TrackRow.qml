@@ -47,7 +47,7 @@ FocusScope {
     Rectangle {
         objectName: "rowHighlight"
         anchors.fill: parent
-        radius: 4
+        radius: Theme.radiusXS
         color: Theme.withOpacity(Theme.accent, 0.2)
         opacity: root.highlighted ? 1 : 0
         visible: opacity > 0
@@ -60,14 +60,14 @@ FocusScope {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 4
+        radius: Theme.radiusXS
         color: Theme.withOpacity(Theme.primary, 0.1)
         opacity: root.hovered ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 100; easing.type: Easing.InOutQuad } }
     }
     FocusRing {
         offset: 0
-        radius: 4
+        radius: Theme.radiusXS
         shown: root.activeFocus
     }
 

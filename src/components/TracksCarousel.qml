@@ -46,7 +46,7 @@ GridView {
         Row {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width
-            spacing: 8
+            spacing: Theme.spacing
             Artwork {
                 width: 48
                 height: 48

@@ -62,13 +62,13 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 10
-        spacing: 12
+        spacing: Theme.spacingL
 
         // ---- transport ----
         Row {
             objectName: "transportGroup"
             Layout.alignment: Qt.AlignVCenter
-            spacing: 2
+            spacing: Theme.spacingXXS
 
             ShuffleModeButton {
                 objectName: "shuffleButton"
@@ -128,7 +128,7 @@ Item {
 
             RowLayout {
                 anchors.fill: parent
-                spacing: 10
+                spacing: Theme.spacingM
 
                 C.AbstractButton {
                     id: artworkButton
@@ -146,7 +146,7 @@ Item {
                         objectName: "barArtwork"
                         source: bar.artworkUrl
                         pixelSize: 120
-                        radius: 6
+                        radius: Theme.radiusS
                         backdrop: true
                     }
                     background: Rectangle {
@@ -166,14 +166,14 @@ Item {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacing
 
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 1
 
                             RowLayout {
-                                spacing: 6
+                                spacing: Theme.spacingS
                                 Layout.fillWidth: true
                                 Text {
                                     objectName: "barTitle"
@@ -282,7 +282,7 @@ Item {
         Row {
             objectName: "toolsGroup"
             Layout.alignment: Qt.AlignVCenter
-            spacing: 2
+            spacing: Theme.spacingXXS
 
             PlayerButton {
                 objectName: "lyricsButton"

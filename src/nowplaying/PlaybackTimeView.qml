@@ -67,7 +67,7 @@ Item {
         visible: root.vertical
         width: Math.min(480, root.width)
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 6
+        spacing: Theme.spacingS
         scale: line.isDragging ? 1.02 : 1.0
         Behavior on scale { SpringAnimation { spring: 6; damping: 0.7 } }
         // Brighter while dragged; the layer only exists while there is something to brighten,

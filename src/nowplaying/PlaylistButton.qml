@@ -30,8 +30,8 @@ PlayerButton {
         padding: 0
         onClosed: root.modalPresented = false
         background: Rectangle {
-            color: "#1c1c1e"
-            radius: 12
+            color: Theme.sheetBackground
+            radius: Theme.radiusXL
             border.width: 1
             border.color: Theme.fieldBorder
         }

@@ -182,7 +182,7 @@ Item {
         objectName: "queueEmptyState"
         anchors.centerIn: parent
         visible: !queue.hasCurrentTrack
-        spacing: 12
+        spacing: Theme.spacingL
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Nothing playing")

@@ -92,7 +92,7 @@ FocusScope {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 16
-        spacing: 6
+        spacing: Theme.spacingS
         PlayerButton {
             objectName: "fullscreenLyricsButton"
             frameSize: 36
@@ -159,7 +159,7 @@ FocusScope {
                         anchors.fill: parent
                         url: vm.player.artworkUrl
                         pixelSize: 800
-                        radius: 12
+                        radius: Theme.radiusXL
                     }
                 }
 
@@ -171,7 +171,7 @@ FocusScope {
                     // Title, heart, the more menu; the credit line under it.
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: Theme.spacingM
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 3
@@ -310,7 +310,7 @@ FocusScope {
                     // Output device and volume.
                     RowLayout {
                         Layout.alignment: Qt.AlignHCenter
-                        spacing: 10
+                        spacing: Theme.spacingM
                         DevicePickerView {
                             objectName: "fullscreenDevicePicker"
                             frameSize: 36

@@ -64,7 +64,7 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                radius: 8
+                radius: Theme.radiusM
                 color: Theme.withOpacity(Theme.primary, lineArea.containsMouse && line.timed ? 0.06 : 0)
             }
             Column {
@@ -114,7 +114,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
         visible: lyrics.count === 0
-        spacing: 10
+        spacing: Theme.spacingM
         C.BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
             visible: lyrics.state === "loading"
@@ -160,7 +160,7 @@ Item {
         anchors.leftMargin: 24
         anchors.rightMargin: 12
         height: 44
-        spacing: 8
+        spacing: Theme.spacing
         visible: lyrics.count > 0
 
         C.BusyIndicator {

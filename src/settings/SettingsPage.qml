@@ -70,7 +70,7 @@ FocusScope {
                 id: tabBar
                 objectName: "settingsTabBar"
                 anchors.centerIn: parent
-                spacing: 4
+                spacing: Theme.spacingXS
 
                 Repeater {
                     model: vm.tabs
@@ -89,14 +89,14 @@ FocusScope {
                         Keys.onRightPressed: page.stepTab(1)
 
                         background: Rectangle {
-                            radius: 8
+                            radius: Theme.radiusM
                             color: tabButton.selected ? Qt.rgba(1, 1, 1, 0.1)
                                  : tabButton.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
                             border.width: tabButton.visualFocus ? 2 : 0
                             border.color: Theme.accent
                         }
                         contentItem: Column {
-                            spacing: 4
+                            spacing: Theme.spacingXS
                             topPadding: 6
                             SymbolImage {
                                 anchors.horizontalCenter: parent.horizontalCenter

@@ -173,7 +173,7 @@ FocusScope {
     Component {
         id: albumHeader
         Column {
-            spacing: 8
+            spacing: Theme.spacing
 
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -195,13 +195,13 @@ FocusScope {
                     anchors.fill: parent
                     source: vm.artworkUrl
                     pixelSize: 400
-                    radius: 4
+                    radius: Theme.radiusXS
                 }
             }
 
             Column {
                 width: parent.width
-                spacing: 4
+                spacing: Theme.spacingXS
 
                 Text {
                     objectName: "albumTitle"
@@ -239,7 +239,7 @@ FocusScope {
 
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 4
+                    spacing: Theme.spacingXS
                     opacity: 0.6
                     visible: vm.genreText.length > 0 || vm.yearText.length > 0
 
@@ -302,7 +302,7 @@ FocusScope {
         rightPadding: 12
         focusRadius: 10
         background: Rectangle {
-            radius: 8
+            radius: Theme.radiusM
             color: Theme.withOpacity(Theme.primary, 0.1)
         }
     }

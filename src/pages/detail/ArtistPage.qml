@@ -63,7 +63,7 @@ FocusScope {
         objectName: "artistLoading"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
-        spacing: 12
+        spacing: Theme.spacingL
         visible: !vm.isLoaded
 
         C.BusyIndicator {
@@ -100,7 +100,7 @@ FocusScope {
             width: scroller.width
             topPadding: Theme.padding
             bottomPadding: Theme.padding
-            spacing: 16
+            spacing: Theme.padding
 
             Item {
                 id: header
@@ -141,7 +141,7 @@ FocusScope {
                         }
                         Rectangle {
                             anchors.fill: parent
-                            radius: 12
+                            radius: Theme.radiusXL
                             gradient: Gradient {
                                 GradientStop { position: 0.5; color: "transparent" }
                                 GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.6) }
@@ -156,7 +156,7 @@ FocusScope {
                     anchors.bottom: parent.bottom
                     anchors.margins: header.hasImage ? Theme.padding : 0
                     width: parent.width - 2 * anchors.margins
-                    spacing: 8
+                    spacing: Theme.spacing
 
                     Text {
                         objectName: "artistName"
@@ -169,7 +169,7 @@ FocusScope {
                         textFormat: Text.PlainText
                     }
                     Row {
-                        spacing: 8
+                        spacing: Theme.spacing
                         HeaderButton {
                             objectName: "artistPlayButton"
                             iconName: "play.fill"
@@ -246,7 +246,7 @@ FocusScope {
         rightPadding: 12
         focusRadius: 10
         background: Rectangle {
-            radius: 8
+            radius: Theme.radiusM
             color: Theme.withOpacity(Theme.primary, String(vm.headerImageUrl).length > 0 ? 0.2 : 0.1)
         }
     }

@@ -106,7 +106,7 @@ Sheet {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     implicitHeight: info.implicitHeight + 8
-                    radius: 8
+                    radius: Theme.radiusM
                     color: Theme.withOpacity(Theme.primary, 0.05)
                     ColumnLayout {
                         id: info
@@ -118,7 +118,7 @@ Sheet {
                         spacing: 0
                         RowLayout {
                             Layout.fillWidth: true
-                            spacing: 12
+                            spacing: Theme.spacingL
                             Text {
                                 text: qsTr("Name")
                                 color: Theme.primary
@@ -139,7 +139,7 @@ Sheet {
                                 focus: true
                                 background: Rectangle {
                                     color: "transparent"
-                                    radius: 4
+                                    radius: Theme.radiusXS
                                     border.width: nameField.activeFocus ? 2 : 0
                                     border.color: Theme.accent
                                 }
@@ -185,7 +185,7 @@ Sheet {
                     Layout.fillHeight: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    radius: 8
+                    radius: Theme.radiusM
                     color: Theme.withOpacity(Theme.primary, 0.05)
                     clip: true
 
@@ -201,7 +201,7 @@ Sheet {
                         anchors.centerIn: parent
                         width: parent.width - 40
                         visible: !vm.isLoading && !vm.isLoaded
-                        spacing: 10
+                        spacing: Theme.spacingM
                         Text {
                             Layout.fillWidth: true
                             text: qsTr("The tracks could not be loaded.")
@@ -273,7 +273,7 @@ Sheet {
 
                             Rectangle {
                                 anchors.fill: parent
-                                radius: 6
+                                radius: Theme.radiusS
                                 color: rowHover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent"
                                 border.width: row.ListView.isCurrentItem && list.activeFocus ? 2 : 0
                                 border.color: Theme.accent
@@ -294,7 +294,7 @@ Sheet {
                                 anchors.fill: parent
                                 anchors.leftMargin: 10
                                 anchors.rightMargin: 6
-                                spacing: 8
+                                spacing: Theme.spacing
 
                                 IconButton {
                                     objectName: "removeEntryButton"
@@ -308,7 +308,7 @@ Sheet {
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: 2
+                                    spacing: Theme.spacingXXS
                                     Text {
                                         objectName: "entryTitle"
                                         Layout.fillWidth: true
@@ -386,7 +386,7 @@ Sheet {
                     Layout.margins: 12
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    spacing: 10
+                    spacing: Theme.spacingM
                     SheetButton {
                         id: deleteButton
                         objectName: "deletePlaylistButton"

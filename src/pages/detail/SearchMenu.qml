@@ -107,7 +107,7 @@ FocusScope {
                 anchors.centerIn: parent
                 width: Math.min(scroller.width - 40, 420)
                 visible: vm.showsNoResults
-                spacing: 8
+                spacing: Theme.spacing
                 SymbolImage {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "magnifyingglass"
@@ -162,7 +162,7 @@ FocusScope {
                                 height: 150
                                 source: albumCard.artworkUrl
                                 pixelSize: 300
-                                radius: 4
+                                radius: Theme.radiusXS
                             }
                             CardText { text: albumCard.title; width: 150 }
                             CardText {
@@ -241,7 +241,7 @@ FocusScope {
                                 height: 150
                                 source: songCard.artworkUrl
                                 pixelSize: 300
-                                radius: 4
+                                radius: Theme.radiusXS
                             }
                             CardText { text: songCard.title; width: 150 }
                             CardText {
@@ -304,7 +304,7 @@ FocusScope {
         width: sections.width
         height: cardHeight + 4
         orientation: ListView.Horizontal
-        spacing: 12
+        spacing: Theme.spacingL
         leftMargin: Theme.padding
         rightMargin: Theme.padding
         clip: true
@@ -346,7 +346,7 @@ FocusScope {
         Column {
             id: cardColumn
             width: card.width
-            spacing: 4
+            spacing: Theme.spacingXS
         }
         MouseArea {
             objectName: "cardArea"

@@ -129,7 +129,7 @@ FocusScope {
             anchors.centerIn: parent
             width: Math.min(parent.width - 40, 460)
             visible: vm.selectedArtistId.length === 0 && vm.loadError.length > 0
-            spacing: 12
+            spacing: Theme.spacingL
 
             Text {
                 objectName: "artistsLoadErrorText"

@@ -22,7 +22,7 @@ FocusScope {
 
     property Component toolbarContent: Component {
         Row {
-            spacing: 4
+            spacing: Theme.spacingXS
             ToolbarButton {
                 objectName: "addPlaylistButton"
                 symbol: "plus"

@@ -71,7 +71,7 @@ ListView {
             anchors.fill: parent
             anchors.leftMargin: 6
             anchors.rightMargin: 6
-            radius: 6
+            radius: Theme.radiusS
             color: row.selected ? Theme.accent
                                 : (hover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent")
             border.width: list.activeFocus && KeyboardFocus.shown && list.currentIndex === row.index ? 2 : 0

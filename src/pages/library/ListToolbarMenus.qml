@@ -17,7 +17,7 @@ Row {
     property bool showsFilter: true
     property bool showsEagerLoad: false
 
-    spacing: 4
+    spacing: Theme.spacingXS
 
     ToolbarButton {
         id: filterButton

@@ -48,14 +48,14 @@ FocusScope {
     RowLayout {
         anchors.fill: parent
         anchors.margins: 8
-        spacing: 8
+        spacing: Theme.spacing
 
         ColumnLayout {
             objectName: "playlistHeader"
             Layout.preferredWidth: 240
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 16
-            spacing: 12
+            spacing: Theme.spacingL
 
             Item {
                 Layout.alignment: Qt.AlignHCenter
@@ -79,14 +79,14 @@ FocusScope {
                         visible: !vm.isFavorites && String(vm.artworkUrl).length > 0
                         source: vm.artworkUrl
                         pixelSize: 400
-                        radius: 4
+                        radius: Theme.radiusXS
                         backdrop: true
                     }
                     Rectangle {
                         objectName: "playlistPlaceholder"
                         anchors.fill: parent
                         visible: !vm.isFavorites && String(vm.artworkUrl).length === 0
-                        radius: 4
+                        radius: Theme.radiusXS
                         color: Theme.withOpacity(Theme.primary, 0.2)
                         SymbolImage {
                             anchors.centerIn: parent
@@ -99,7 +99,7 @@ FocusScope {
                         objectName: "favoritesCover"
                         anchors.fill: parent
                         visible: vm.isFavorites
-                        radius: 4
+                        radius: Theme.radiusXS
                         color: "white"
                         SymbolImage {
                             anchors.centerIn: parent
@@ -114,7 +114,7 @@ FocusScope {
             RowLayout {
                 objectName: "playButtons"
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 8
+                spacing: Theme.spacing
                 opacity: vm.showEmptyState ? 0 : 1
                 enabled: !vm.showEmptyState
 
@@ -220,7 +220,7 @@ FocusScope {
         iconSize: 13
         focusRadius: 8
         background: Rectangle {
-            radius: 8
+            radius: Theme.radiusM
             color: Theme.withOpacity(Theme.primary, 0.1)
         }
     }

@@ -77,7 +77,7 @@ FocusScope {
     Component {
         id: toolbarItems
         RowLayout {
-            spacing: 4
+            spacing: Theme.spacingXS
             ToolbarButton {
                 id: filterButton
                 objectName: "songsFilterButton"
@@ -134,7 +134,7 @@ FocusScope {
         rightPadding: 12
         indicator: null
         contentItem: RowLayout {
-            spacing: 6
+            spacing: Theme.spacingS
             SymbolImage {
                 Layout.preferredWidth: 14
                 name: "checkmark"

@@ -31,7 +31,7 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 20
-        spacing: 12
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
@@ -63,7 +63,7 @@ Item {
 
             ColumnLayout {
                 width: scroll.availableWidth
-                spacing: 12
+                spacing: Theme.spacingL
 
                 FieldCard {
                     Layout.fillWidth: true
@@ -96,10 +96,10 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         anchors.leftMargin: 12
                                         anchors.rightMargin: 8
-                                        spacing: 12
+                                        spacing: Theme.spacingL
                                         Rectangle {
                                             implicitWidth: 28; implicitHeight: 28
-                                            radius: 6
+                                            radius: Theme.radiusS
                                             color: Theme.quaternary
                                             SymbolImage {
                                                 anchors.centerIn: parent
@@ -110,7 +110,7 @@ Item {
                                         }
                                         ColumnLayout {
                                             Layout.fillWidth: true
-                                            spacing: 2
+                                            spacing: Theme.spacingXXS
                                             Text {
                                                 Layout.fillWidth: true
                                                 text: row.modelData.name
@@ -194,7 +194,7 @@ Item {
                         leftPadding: 16; rightPadding: 12; topPadding: 12; bottomPadding: 12
                         onClicked: vm.addServer()
                         contentItem: RowLayout {
-                            spacing: 12
+                            spacing: Theme.spacingL
                             SymbolImage {
                                 Layout.preferredWidth: 20
                                 name: "plus"
@@ -216,7 +216,7 @@ Item {
                     id: errorLine
                     Layout.fillWidth: true
                     visible: text.length > 0
-                    color: "#ff453a"
+                    color: Theme.destructive
                     font.pixelSize: Theme.captionSize
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText

@@ -73,7 +73,7 @@ Item {
                 width: Math.min(400, parent.width) - 48
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 20
+                spacing: Theme.spacingXL
 
                 // Header: mark, title, link.
                 ColumnLayout {
@@ -129,7 +129,7 @@ Item {
                 ColumnLayout {
                     objectName: "savedAccounts"
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacing
                     visible: vm.step === "serverEntry" && vm.savedAccounts.length > 0
                     Text {
                         text: qsTr("Saved Accounts").toUpperCase()
@@ -157,7 +157,7 @@ Item {
                                         leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
                                         onClicked: vm.signInWithSavedLogin(account.modelData.id)
                                         contentItem: RowLayout {
-                                            spacing: 12
+                                            spacing: Theme.spacingL
                                             Item {
                                                 implicitWidth: 32; implicitHeight: 32
                                                 Rectangle {
@@ -194,7 +194,7 @@ Item {
                                             }
                                             ColumnLayout {
                                                 Layout.fillWidth: true
-                                                spacing: 2
+                                                spacing: Theme.spacingXXS
                                                 Text {
                                                     Layout.fillWidth: true
                                                     text: account.modelData.name
@@ -258,7 +258,7 @@ Item {
     component StatusMessages: ColumnLayout {
         property int alignment: Text.AlignLeft
         Layout.fillWidth: true
-        spacing: 4
+        spacing: Theme.spacingXS
         visible: vm.sessionExpired || vm.errorMessage.length > 0
         Text {
             objectName: "sessionExpiredText"
@@ -276,7 +276,7 @@ Item {
             Layout.fillWidth: true
             visible: vm.errorMessage.length > 0
             text: vm.errorMessage
-            color: "#ff453a"
+            color: Theme.destructive
             font.pixelSize: Theme.captionSize
             wrapMode: Text.WordWrap
             horizontalAlignment: parent.alignment
@@ -294,14 +294,14 @@ Item {
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         FocusRing {
-            radius: 12
+            radius: Theme.radiusXL
             shown: primary.visualFocus
         }
         contentItem: Item {
             implicitHeight: 18
             Row {
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: Theme.spacing
                 visible: !vm.isLoading
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
@@ -326,7 +326,7 @@ Item {
             }
         }
         background: Rectangle {
-            radius: 10
+            radius: Theme.radiusL
             color: primary.hovered && primary.enabled ? "#ececec" : "white"
         }
     }
@@ -337,7 +337,7 @@ Item {
         iconName: "chevron.left"
         text: qsTr("Back")
         foregroundColor: Theme.secondary
-        spacing: 4
+        spacing: Theme.spacingXS
         onClicked: vm.back()
     }
 
@@ -348,7 +348,7 @@ Item {
         contentItem: FieldCard {
             padding: 12
             contentItem: RowLayout {
-                spacing: 8
+                spacing: Theme.spacing
                 SymbolImage {
                     Layout.preferredWidth: 24
                     name: option.symbol
@@ -383,10 +383,10 @@ Item {
         id: serverStep
         ColumnLayout {
             property alias serverField: serverField
-            spacing: 16
+            spacing: Theme.padding
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: Theme.spacingXS
                 FieldLabel { text: qsTr("Server URL") }
                 ModernTextField {
                     id: serverField
@@ -411,7 +411,7 @@ Item {
                 objectName: "localNetworkNotice"
                 Layout.fillWidth: true
                 visible: vm.isLocalNetworkHost
-                spacing: 6
+                spacing: Theme.spacingS
                 SymbolImage {
                     Layout.alignment: Qt.AlignTop
                     name: "info.circle"
@@ -442,7 +442,7 @@ Item {
                 foregroundColor: Theme.secondary
                 font.pixelSize: Theme.captionSize
                 iconSize: Theme.captionSize
-                spacing: 4
+                spacing: Theme.spacingXS
                 enabled: vm.normalizedServerURL.length > 0
                 opacity: enabled ? (pressed ? 0.2 : (hovered ? 0.7 : 1)) : 0.4
                 onClicked: page.showingCustomHeaders = true
@@ -453,13 +453,13 @@ Item {
     Component {
         id: methodStep
         ColumnLayout {
-            spacing: 20
+            spacing: Theme.spacingXL
             FieldCard {
                 objectName: "serverCard"
                 Layout.fillWidth: true
                 padding: 12
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: Theme.spacingL
                     SymbolImage {
                         Layout.preferredWidth: 32
                         name: "server.rack"
@@ -468,7 +468,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacingXXS
                         Text {
                             objectName: "serverName"
                             Layout.fillWidth: true
@@ -499,7 +499,7 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: Theme.spacingL
                 OptionCard {
                     objectName: "quickConnectOption"
                     visible: vm.quickConnectEnabled
@@ -543,7 +543,7 @@ Item {
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 8
+                spacing: Theme.spacing
                 Spinner {
                     implicitWidth: 14; implicitHeight: 14
                     color: Theme.secondary
@@ -582,10 +582,10 @@ Item {
         ColumnLayout {
             property alias usernameField: usernameField
             property alias passwordField: passwordField
-            spacing: 16
+            spacing: Theme.padding
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: Theme.spacingXS
                 FieldLabel { text: qsTr("Username") }
                 ModernTextField {
                     id: usernameField
@@ -598,7 +598,7 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: Theme.spacingXS
                 FieldLabel { text: qsTr("Password") }
                 ModernSecureField {
                     id: passwordField
@@ -628,7 +628,7 @@ Item {
     Component {
         id: libraryStep
         ColumnLayout {
-            spacing: 20
+            spacing: Theme.spacingXL
             Text {
                 Layout.fillWidth: true
                 text: qsTr("You can switch libraries later in Settings.")
@@ -640,7 +640,7 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: Theme.spacingL
                 Repeater {
                     model: vm.libraries
                     delegate: OptionCard {
