@@ -3,8 +3,6 @@
 #include "StartupWarmUp.h"
 
 #include "components/FavoritesState.h"
-#include "session/signin/LoginConfigPageViewModel.h"
-#include "session/signin/LoginPageViewModel.h"
 
 #include "api/AccessTokenStore.h"
 #include "api/LoginManager.h"
@@ -59,16 +57,7 @@ private:
     QPointer<AppShell> m_shell;
 };
 
-void registerSignInTypes()
-{
-    qmlRegisterType<LoginPageViewModel>("Lirra", 1, 0, "LoginPageViewModel");
-    qmlRegisterType<LoginConfigPageViewModel>("Lirra", 1, 0, "LoginConfigPageViewModel");
-}
-
 } // namespace
-
-// The sign-in view models live in a library without Qt Quick; they join the QML module here.
-Q_COREAPP_STARTUP_FUNCTION(registerSignInTypes)
 
 AppShell::AppShell(AppContext *context, Options options, QObject *parent)
     : QObject(parent)

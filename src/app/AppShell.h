@@ -32,7 +32,7 @@ class AppShell : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QObject *context READ contextObject CONSTANT)
+    Q_PROPERTY(lirra::AppContext *context READ contextObject CONSTANT)
     Q_PROPERTY(QString stage READ stageName NOTIFY stageChanged)
     Q_PROPERTY(bool isOfflineMode READ isOfflineMode NOTIFY stageChanged)
     // libraryId + "_" + user id + "_" + "1" offline / "0" online; empty unless signed in.
@@ -41,7 +41,7 @@ class AppShell : public QObject
     Q_PROPERTY(QString serverURL READ serverURL NOTIFY stageChanged)
     Q_PROPERTY(QString libraryId READ libraryId NOTIFY stageChanged)
     Q_PROPERTY(QString libraryName READ libraryName NOTIFY libraryNameChanged)
-    Q_PROPERTY(QObject *userContext READ userContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject NOTIFY userContextChanged)
     // Counts the UserContexts built: the signed-in page is rebuilt with each.
     Q_PROPERTY(int sessionSerial READ sessionSerial NOTIFY userContextChanged)
     Q_PROPERTY(QString accentColor READ accentColor WRITE setAccentColor NOTIFY accentColorChanged)
@@ -71,7 +71,7 @@ public:
     static AppShell *create(QQmlEngine *, QJSEngine *);
 
     AppContext *context() const { return m_context; }
-    QObject *contextObject() const { return m_context; }
+    AppContext *contextObject() const { return m_context; }
     QString stageName() const;
     bool isOfflineMode() const { return m_context && m_context->isOfflineMode(); }
     QString sessionIdentity() const;
@@ -80,7 +80,7 @@ public:
     QString libraryId() const;
     const QString &libraryName() const { return m_libraryName; }
     UserContext *userContext() const { return m_userContext; }
-    QObject *userContextObject() const { return m_userContext; }
+    UserContext *userContextObject() const { return m_userContext; }
     int sessionSerial() const { return m_sessionSerial; }
     QString accentColor() const;
     void setAccentColor(const QString &name);

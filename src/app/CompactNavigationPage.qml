@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The signed-in main page in its tab-bar layout: the offline banner with Retry, one navigation
 // stack per tab (Home, the stored middle tabs, Downloads) with its inline title and toolbar,
 // the tab bar at the bottom, the donation, search and now-playing sheets and the full-screen
@@ -13,7 +16,7 @@ FocusScope {
     objectName: "compactNavigationPage"
 
     required property MainPageWrapperViewModel wrapper
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool isNarrow: false
     readonly property alias viewModel: vm
 
@@ -130,7 +133,7 @@ FocusScope {
                                 anchors.right: parent.right
                                 anchors.rightMargin: 12
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 4
+                                spacing: Theme.spacingXS
                                 ToolbarButton {
                                     objectName: "compactDonateButton"
                                     visible: tab.modelData.toolbar === "home" && vm.showsDonateButton
@@ -222,7 +225,7 @@ FocusScope {
                             color: tabButton.hovered ? Theme.withOpacity(Theme.primary, 0.05) : "transparent"
                             border.width: tabButton.visualFocus ? 2 : 0
                             border.color: Theme.accent
-                            radius: 6
+                            radius: Theme.radiusS
                         }
                     }
                 }

@@ -101,7 +101,7 @@ void CompactNavigationPageViewModel::watchAppContext()
     changed();
 }
 
-void CompactNavigationPageViewModel::setUserContextObject(QObject *object)
+void CompactNavigationPageViewModel::setUserContextObject(UserContext *object)
 {
     auto *context = qobject_cast<UserContext *>(object);
     if (m_userContext == context)

@@ -14,15 +14,17 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
-class CompactNavigationPageViewModel : public NavigationPageBase
+class CompactNavigationPageViewModel : public lirra::NavigationPageBase
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(lirra::MainPageWrapperViewModel *root READ root WRITE setRoot NOTIFY rootChanged)
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(bool isNarrow READ isNarrow WRITE setIsNarrow NOTIFY isNarrowChanged)
 
     // [{navItem, title, symbol, page, toolbar: "home" | "middle" | "downloads"}] in tab order.
@@ -49,7 +51,7 @@ public:
     explicit CompactNavigationPageViewModel(QObject *parent = nullptr);
 
     void setRoot(MainPageWrapperViewModel *root);
-    void setUserContextObject(QObject *context);
+    void setUserContextObject(UserContext *context);
     bool isNarrow() const { return m_isNarrow; }
     // A change runs the hand-over between the full-screen player and the now-playing sheet.
     void setIsNarrow(bool value);

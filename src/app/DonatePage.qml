@@ -22,7 +22,7 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 20
+        spacing: Theme.spacingXL
 
         Text {
             objectName: "donateTitle"
@@ -49,7 +49,7 @@ Item {
                 ColumnLayout {
                     objectName: "donateHeader"
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacing
                     Item {
                         Layout.preferredWidth: 48
                         Layout.preferredHeight: 48
@@ -58,7 +58,8 @@ Item {
                             objectName: "donateIcon"
                             anchors.fill: parent
                             source: "qrc:/Lirra/app/icons/lirra.svg"
-                            sourceSize: Qt.size(96, 96)
+                            // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+                            sourceSize: Qt.size(96, 96) // qmllint disable type
                             fillMode: Image.PreserveAspectCrop
                         }
                     }
@@ -85,7 +86,7 @@ Item {
                 ColumnLayout {
                     objectName: "ethereumDonation"
                     Layout.fillWidth: true
-                    spacing: 12
+                    spacing: Theme.spacingL
 
                     Text {
                         objectName: "ethereumHeading"
@@ -100,7 +101,7 @@ Item {
                         visible: qrCode.valid
                         Layout.preferredWidth: 160 + 16
                         Layout.preferredHeight: 160 + 16
-                        radius: 4
+                        radius: Theme.radiusXS
                         color: "white"
                         QrCodeItem {
                             id: qrCode

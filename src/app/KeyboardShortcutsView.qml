@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
@@ -24,7 +25,7 @@ C.ScrollView {
         id: column
         width: 340
         padding: 24
-        spacing: 20
+        spacing: Theme.spacingXL
 
         Repeater {
             model: root.sections

@@ -18,21 +18,21 @@ ApplicationWindow {
     color: Theme.windowBackground
 
     // The dark look for the standard controls (menus, indicators, scroll bars).
-    palette.window: "#1c1c1e"
+    palette.window: Theme.sheetBackground
     palette.windowText: Theme.primary
-    palette.base: "#2c2c2e"
+    palette.base: Theme.controlBackground
     palette.alternateBase: "#242426"
     palette.text: Theme.primary
-    palette.button: "#2c2c2e"
+    palette.button: Theme.controlBackground
     palette.buttonText: Theme.primary
     palette.highlight: Theme.accent
     palette.highlightedText: "white"
-    palette.light: "#3a3a3c"
+    palette.light: Theme.raisedHighlight
     palette.midlight: "#323234"
     palette.mid: "#48484a"
     palette.dark: Theme.secondary
     palette.shadow: "black"
-    palette.toolTipBase: "#2c2c2e"
+    palette.toolTipBase: Theme.controlBackground
     palette.toolTipText: Theme.primary
     palette.placeholderText: Theme.placeholder
 
@@ -82,7 +82,8 @@ ApplicationWindow {
     }
 
     Connections {
-        target: pageLoader.item && pageLoader.item.viewModel ? pageLoader.item.viewModel : null
+        // The loaded object's own property: the Loader only knows it as an Item.
+        target: pageLoader.item && pageLoader.item.viewModel ? pageLoader.item.viewModel : null // qmllint disable type
         ignoreUnknownSignals: true
         function onLoginNotRemembered(message) { AppShell.noticeRequested(message) }
     }
@@ -109,8 +110,8 @@ ApplicationWindow {
                 textFormat: Text.PlainText
             }
             background: Rectangle {
-                color: menuBarItem.highlighted ? "#3a3a3c" : "transparent"
-                radius: 4
+                color: menuBarItem.highlighted ? Theme.raisedHighlight : "transparent"
+                radius: Theme.radiusXS
             }
         }
 
@@ -137,7 +138,8 @@ ApplicationWindow {
     // leaves its "menus open" mode, so a click on a title opens its menu.
     QtObject {
         id: barMenus
-        function settle() { Qt.callLater(barMenus.settleNow) }
+        // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+        function settle() { Qt.callLater(barMenus.settleNow) } // qmllint disable type
         function settleNow() {
             const bar = window.menuBar
             if (!bar)
@@ -229,7 +231,8 @@ ApplicationWindow {
         function showSettings() {
             settingsLoader.active = true
             const w = settingsLoader.item
-            w.show()
+            // The loaded object's own property: the Loader only knows it as an Item.
+            w.show() // qmllint disable type
             w.raise()
             w.requestActivate()
         }

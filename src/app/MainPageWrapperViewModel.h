@@ -22,7 +22,7 @@ class MainPageWrapperViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QObject *appContext READ appContext WRITE setAppContextObject NOTIFY appContextChanged)
+    Q_PROPERTY(lirra::AppContext *appContext READ appContext WRITE setAppContextObject NOTIFY appContextChanged)
     Q_PROPERTY(bool isNarrow READ isNarrow CONSTANT)
     Q_PROPERTY(bool usesTabBarLayout READ usesTabBarLayout CONSTANT)
     // The raw value of the user's last choice; written unchanged.
@@ -45,7 +45,7 @@ public:
 
     AppContext *appContext() const { return m_appContext; }
     void setAppContext(AppContext *context);
-    void setAppContextObject(QObject *context) { setAppContext(qobject_cast<AppContext *>(context)); }
+    void setAppContextObject(AppContext *context) { setAppContext(qobject_cast<AppContext *>(context)); }
     bool isNarrow() const { return isNarrowLayout; }
     bool usesTabBarLayout() const { return isNarrow(); }
 

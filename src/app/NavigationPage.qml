@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import QtQuick.Window
 import Lirra
+
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
 
 // The signed-in main page in its sidebar layout: the offline banner with Retry, the sidebar
 // (Home, Downloads, the Library section) with the signed-in user's footer, the toolbar of the
@@ -23,7 +25,7 @@ FocusScope {
     objectName: "navigationPage"
 
     required property MainPageWrapperViewModel wrapper
-    readonly property var userContext: AppShell.userContext
+    readonly property UserContext userContext: AppShell.userContext
     readonly property alias viewModel: vm
     readonly property bool showsFullscreenPlayer: userContext ? userContext.showFullscreenPlayer : false
 
@@ -60,26 +62,6 @@ FocusScope {
     }
 
     property bool showingServers: false
-
-    // Up and Down from a focused sidebar entry select and focus its neighbour.
-    function moveSelection(from, step) {
-        const items = vm.sections
-        const next = items.indexOf(from) + step
-        if (next < 0 || next >= items.length)
-            return
-        vm.select(items[next])
-        const row = sidebarRow(items[next])
-        if (row)
-            row.forceActiveFocus(Qt.TabFocusReason)
-    }
-    function sidebarRow(navItem) {
-        for (let i = 0; i < sidebarRepeater.count; ++i) {
-            const entry = sidebarRepeater.itemAt(i)
-            if (entry && entry.navItem === navItem)
-                return entry.row
-        }
-        return null
-    }
 
     Rectangle {
         anchors.fill: parent
@@ -152,7 +134,7 @@ FocusScope {
                     Rectangle {
                         anchors.fill: parent
                         anchors.margins: -4
-                        radius: 4
+                        radius: Theme.radiusXS
                         color: "transparent"
                         border.width: retryButton.visualFocus ? 2 : 0
                         border.color: Theme.accent
@@ -173,211 +155,13 @@ FocusScope {
             Layout.fillHeight: true
             spacing: 0
 
-            Rectangle {
+            Sidebar {
                 id: sidebar
-                objectName: "sidebar"
                 Layout.preferredWidth: 220
                 Layout.fillHeight: true
-                color: Theme.sidebarBackground
-
-                Flickable {
-                    anchors.top: parent.top
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: footer.top
-                    contentHeight: entries.implicitHeight
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-
-                    Column {
-                        id: entries
-                        width: parent.width
-                        topPadding: 12
-                        bottomPadding: 12
-
-                        Repeater {
-                            id: sidebarRepeater
-                            model: vm.sidebarEntries
-                            delegate: Item {
-                                id: entry
-                                required property var modelData
-                                readonly property bool isHeader: modelData.header !== undefined
-                                readonly property string navItem: isHeader ? "" : modelData.navItem
-                                readonly property Item row: sidebarEntry
-                                width: entries.width
-                                height: isHeader ? 34 : 30
-
-                                Text {
-                                    visible: entry.isHeader
-                                    anchors.left: parent.left
-                                    anchors.leftMargin: 20
-                                    anchors.bottom: parent.bottom
-                                    anchors.bottomMargin: 6
-                                    text: entry.isHeader ? entry.modelData.header : ""
-                                    color: Theme.secondary
-                                    font.pixelSize: Theme.subheadlineSize
-                                    font.weight: Font.DemiBold
-                                    textFormat: Text.PlainText
-                                }
-                                SidebarRow {
-                                    id: sidebarEntry
-                                    objectName: entry.isHeader ? "" : "sidebar_" + entry.navItem
-                                    visible: !entry.isHeader
-                                    anchors.fill: parent
-                                    anchors.leftMargin: 10
-                                    anchors.rightMargin: 10
-                                    text: entry.isHeader ? "" : entry.modelData.title
-                                    symbol: entry.isHeader ? "" : entry.modelData.symbol
-                                    selected: vm.navItem === entry.navItem
-                                    onClicked: {
-                                        vm.select(entry.navItem)
-                                        // A click hands the keyboard to the section's page; from the
-                                        // keyboard the focus stays in the sidebar.
-                                        if (!KeyboardFocus.shown && page.currentSection)
-                                            page.currentSection.focusCurrentPage()
-                                    }
-                                    Keys.onUpPressed: page.moveSelection(entry.navItem, -1)
-                                    Keys.onDownPressed: page.moveSelection(entry.navItem, 1)
-                                }
-                            }
-                        }
-                    }
-                }
-
-                Item {
-                    id: footer
-                    objectName: "sidebarFooter"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: 48
-
-                    Rectangle {
-                        width: parent.width
-                        height: 1
-                        color: Theme.separator
-                    }
-
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 12
-                        anchors.rightMargin: 12
-                        anchors.topMargin: 8
-                        anchors.bottomMargin: 8
-                        spacing: Theme.spacing
-
-                        // The account: opens the saved servers to switch or add one.
-                        T.AbstractButton {
-                            id: accountButton
-                            objectName: "accountButton"
-                            Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            hoverEnabled: true
-                            focusPolicy: Qt.TabFocus
-                            Accessible.name: qsTr("Servers")
-                            onClicked: page.showingServers = true
-                            opacity: pressed ? 0.5 : 1
-
-                            C.ToolTip.visible: hovered
-                            C.ToolTip.delay: 600
-                            C.ToolTip.text: qsTr("Servers…")
-
-                            background: Rectangle {
-                                anchors.fill: parent
-                                anchors.margins: -3
-                                radius: 6
-                                color: accountButton.hovered ? Theme.withOpacity(Theme.primary, 0.05) : "transparent"
-                                border.width: accountButton.visualFocus ? 2 : 0
-                                border.color: Theme.accent
-                            }
-                            contentItem: RowLayout {
-                                spacing: Theme.spacing
-                                Item {
-                                    implicitWidth: 32
-                                    implicitHeight: 32
-                                    Rectangle {
-                                        anchors.fill: parent
-                                        radius: width / 2
-                                        visible: vm.avatarURL.toString().length > 0
-                                        color: Theme.withOpacity(Theme.primary, 0.2)
-                                    }
-                                    Image {
-                                        id: avatar
-                                        objectName: "avatarImage"
-                                        anchors.fill: parent
-                                        visible: false // drawn round by the shader below
-                                        source: vm.avatarURL
-                                        sourceSize: Qt.size(64, 64)
-                                        fillMode: Image.PreserveAspectCrop
-                                        asynchronous: true
-                                    }
-                                    // The artwork's own rounding shader: no mask layer, and no
-                                    // effects module to load before the first frame.
-                                    ShaderEffect {
-                                        anchors.fill: parent
-                                        visible: vm.avatarURL.toString().length > 0 && avatar.status === Image.Ready
-                                        property variant source: avatar
-                                        property vector2d itemSize: Qt.vector2d(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
-                                        property vector2d cropScale: Qt.vector2d(1, 1)
-                                        property real radius: width / 2 * Screen.devicePixelRatio
-                                        fragmentShader: "qrc:/Lirra/components/shaders/roundedimage.frag.qsb"
-                                    }
-                                    SymbolImage {
-                                        objectName: "avatarSymbol"
-                                        anchors.centerIn: parent
-                                        visible: vm.avatarURL.toString().length === 0
-                                        name: "person.crop.circle"
-                                        size: 24
-                                        color: Theme.secondary
-                                    }
-                                }
-                                Text {
-                                    objectName: "userName"
-                                    Layout.fillWidth: true
-                                    visible: vm.userName.length > 0
-                                    text: vm.userName
-                                    color: Theme.primary
-                                    font.pixelSize: Theme.bodySize
-                                    font.weight: Font.Medium
-                                    elide: Text.ElideRight
-                                    textFormat: Text.PlainText
-                                }
-                                Item { Layout.fillWidth: vm.userName.length === 0 }
-                            }
-                        }
-
-                        T.AbstractButton {
-                            id: settingsButton
-                            objectName: "settingsButton"
-                            implicitWidth: 24
-                            implicitHeight: 24
-                            hoverEnabled: true
-                            focusPolicy: Qt.TabFocus
-                            Accessible.name: qsTr("Settings")
-                            onClicked: AppShell.showSettingsRequested()
-                            C.ToolTip.visible: hovered
-                            C.ToolTip.delay: 600
-                            C.ToolTip.text: qsTr("Settings")
-                            contentItem: SymbolImage {
-                                id: gear
-                                name: "gearshape"
-                                size: 16
-                                color: gearEffect.color
-                            }
-                            background: Rectangle {
-                                radius: 6
-                                color: "transparent"
-                                border.width: settingsButton.visualFocus ? 2 : 0
-                                border.color: Theme.accent
-                            }
-                            SecondaryButtonEffect {
-                                id: gearEffect
-                                scale: 1.1
-                                duration: 0.1
-                            }
-                        }
-                    }
-                }
+                vm: page.viewModel
+                currentSection: page.currentSection
+                onServersRequested: page.showingServers = true
             }
 
             Rectangle {
@@ -405,7 +189,7 @@ FocusScope {
                         anchors.fill: parent
                         anchors.leftMargin: 12
                         anchors.rightMargin: 12
-                        spacing: 4
+                        spacing: Theme.spacingXS
 
                         ToolbarButton {
                             objectName: "backButton"
@@ -430,7 +214,8 @@ FocusScope {
                             Text {
                                 objectName: "navigationTitle"
                                 Layout.fillWidth: true
-                                text: page.currentSection ? page.currentSection.title : vm.title
+                                // The loaded object's own property: the Loader only knows it as an Item.
+                                text: page.currentSection ? page.currentSection.title : vm.title // qmllint disable type
                                 color: Theme.primary
                                 font.pixelSize: Theme.title3Size
                                 font.weight: Font.DemiBold
@@ -441,7 +226,8 @@ FocusScope {
                                 objectName: "navigationSubtitle"
                                 Layout.fillWidth: true
                                 visible: text.length > 0
-                                text: page.currentSection ? page.currentSection.subtitle : ""
+                                // The loaded object's own property: the Loader only knows it as an Item.
+                                text: page.currentSection ? page.currentSection.subtitle : "" // qmllint disable type
                                 color: Theme.secondary
                                 font.pixelSize: Theme.subheadlineSize
                                 elide: Text.ElideRight
@@ -452,8 +238,10 @@ FocusScope {
                         // `toolbarContent`).
                         Loader {
                             objectName: "pageToolbarItems"
-                            readonly property Item currentPage: page.currentSection ? page.currentSection.currentPage : null
-                            sourceComponent: currentPage && currentPage.toolbarContent !== undefined ? currentPage.toolbarContent : null
+                            // The loaded object's own property: the Loader only knows it as an Item.
+                            readonly property Item currentPage: page.currentSection ? page.currentSection.currentPage : null // qmllint disable type
+                            // The loaded object's own property: the Loader only knows it as an Item.
+                            sourceComponent: currentPage && currentPage.toolbarContent !== undefined ? currentPage.toolbarContent : null // qmllint disable type
                         }
                         ToolbarButton {
                             objectName: "donateButton"
@@ -550,7 +338,7 @@ FocusScope {
         checked: vm.downloadsDisplayMode === mode
         onTriggered: vm.downloadsDisplayMode = mode
         contentItem: RowLayout {
-            spacing: 8
+            spacing: Theme.spacing
             SymbolImage {
                 Layout.preferredWidth: 16
                 name: modeItem.symbol

@@ -41,7 +41,7 @@ void NavigationPageBase::followDeletions()
     });
 }
 
-QObject *NavigationPageBase::routerFor(const QString &navItem)
+Router *NavigationPageBase::routerFor(const QString &navItem)
 {
     const auto item = navItemFromRawValue(navItem);
     return item ? routerFor(*item) : nullptr;

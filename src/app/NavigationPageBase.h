@@ -35,14 +35,14 @@ public:
 
     MainPageWrapperViewModel *root() const { return m_root; }
     UserContext *userContext() const { return m_userContext; }
-    QObject *userContextObject() const { return m_userContext; }
+    UserContext *userContextObject() const { return m_userContext; }
 
     bool hasDonated() const { return m_hasDonated; }
     void setHasDonated(bool value);
 
     // The entry's own stack, made on first use and kept for the page's lifetime.
     Router *routerFor(NavItem item);
-    Q_INVOKABLE QObject *routerFor(const QString &navItem);
+    Q_INVOKABLE lirra::Router *routerFor(const QString &navItem);
 
     bool isOfflineMode() const;
     bool isRetrying() const { return m_isRetrying; }

@@ -15,15 +15,18 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+Q_MOC_INCLUDE("session/Router.h")
+
 namespace lirra {
 
-class NavigationPageViewModel : public NavigationPageBase
+class NavigationPageViewModel : public lirra::NavigationPageBase
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(lirra::MainPageWrapperViewModel *root READ root WRITE setRoot NOTIFY rootChanged)
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
 
     // The selected entry's raw value (the root's corrected destination).
     Q_PROPERTY(QString navItem READ navItemName NOTIFY navItemChanged)
@@ -32,7 +35,7 @@ class NavigationPageViewModel : public NavigationPageBase
     Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries NOTIFY isOfflineModeChanged)
     // The raw values of the entries, in sidebar order: one navigation stack each.
     Q_PROPERTY(QStringList sections READ sections NOTIFY isOfflineModeChanged)
-    Q_PROPERTY(QObject *currentRouter READ currentRouterObject NOTIFY navItemChanged)
+    Q_PROPERTY(lirra::Router *currentRouter READ currentRouterObject NOTIFY navItemChanged)
 
     Q_PROPERTY(bool showsDonateButton READ showsDonateButton NOTIFY toolbarChanged)
     Q_PROPERTY(bool showsSearchButton READ showsSearchButton NOTIFY toolbarChanged)
@@ -56,7 +59,7 @@ public:
 
     void setRoot(MainPageWrapperViewModel *root);
     void setUserContext(UserContext *context);
-    void setUserContextObject(QObject *context) { setUserContext(qobject_cast<UserContext *>(context)); }
+    void setUserContextObject(UserContext *context) { setUserContext(qobject_cast<UserContext *>(context)); }
 
     // The entries the sidebar offers, in its order.
     QList<NavItem> sidebarItems() const;
@@ -74,7 +77,7 @@ public:
     Q_INVOKABLE void select(const QString &navItem);
 
     Router *currentRouter() { return routerFor(navItem()); }
-    QObject *currentRouterObject() { return currentRouter(); }
+    Router *currentRouterObject() { return currentRouter(); }
 
     bool showsDonateButton() const;
     bool showsSearchButton() const;

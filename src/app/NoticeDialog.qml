@@ -19,8 +19,8 @@ Dialog {
     title: qsTr("Login Not Saved")
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: Rectangle {
-        color: "#1c1c1e"
-        radius: 12
+        color: Theme.sheetBackground
+        radius: Theme.radiusXL
         border.width: 1
         border.color: Theme.fieldBorder
     }

@@ -14,7 +14,7 @@ import Lirra
 FocusScope {
     id: root
 
-    required property var router
+    required property Router router
     // The root page's component (Pages) and the section's title.
     property string rootComponent
     property string rootTitle

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // A modal sheet over the window, centred, on the dark panel colour. `presented` opens and
 // closes it; closing it any other way (Escape, the optional close button) reports `dismissed`.
 C.Popup {
@@ -34,8 +37,8 @@ C.Popup {
 
     C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: Rectangle {
-        color: "#1c1c1e"
-        radius: 12
+        color: Theme.sheetBackground
+        radius: Theme.radiusXL
         border.width: 1
         border.color: Theme.fieldBorder
     }

@@ -15,7 +15,7 @@ T.AbstractButton {
     implicitHeight: 30
     leftPadding: 10
     rightPadding: 10
-    spacing: 8
+    spacing: Theme.spacing
 
     contentItem: Row {
         spacing: root.spacing
@@ -38,7 +38,7 @@ T.AbstractButton {
     }
 
     background: Rectangle {
-        radius: 6
+        radius: Theme.radiusS
         color: root.selected ? Theme.withOpacity(Theme.primary, 0.12)
                              : (root.hovered ? Theme.withOpacity(Theme.primary, 0.05) : "transparent")
         border.width: root.visualFocus ? 2 : 0

@@ -28,7 +28,7 @@ T.AbstractButton {
     }
 
     background: Rectangle {
-        radius: 6
+        radius: Theme.radiusS
         color: root.pressed ? Theme.withOpacity(Theme.primary, 0.18)
                             : (root.hovered && root.enabled ? Theme.withOpacity(Theme.primary, 0.1) : "transparent")
         border.width: root.visualFocus ? 2 : 0

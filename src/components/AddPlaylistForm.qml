@@ -41,10 +41,10 @@ FocusScope {
 
         Column {
             width: parent.width
-            spacing: 12
+            spacing: Theme.spacingL
             Column {
                 width: parent.width
-                spacing: 12
+                spacing: Theme.spacingL
                 ModernTextField {
                     id: nameField
                     objectName: "nameField"
@@ -78,7 +78,7 @@ FocusScope {
 
         Row {
             anchors.right: parent.right
-            spacing: 10
+            spacing: Theme.spacingM
             C.BusyIndicator {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18

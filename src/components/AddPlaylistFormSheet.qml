@@ -1,13 +1,16 @@
 import QtQuick
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The new-playlist form as a sheet. The presenter owns `presented` and the track ids; the
 // form reports `created` after a creation (the presenter closes the sheet) and `dismissed`
 // when the user closes it otherwise.
 Sheet {
     id: root
 
-    property QtObject userContext
+    property UserContext userContext
     property var trackIds: []
 
     signal created()

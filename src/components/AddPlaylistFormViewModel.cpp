@@ -11,12 +11,12 @@ AddPlaylistFormViewModel::AddPlaylistFormViewModel(QObject *parent)
 {
 }
 
-QObject *AddPlaylistFormViewModel::userContextObject() const
+UserContext *AddPlaylistFormViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void AddPlaylistFormViewModel::setUserContextObject(QObject *object)
+void AddPlaylistFormViewModel::setUserContextObject(UserContext *object)
 {
     auto *ctx = qobject_cast<UserContext *>(object);
     if (m_userCtx == ctx)

@@ -12,6 +12,8 @@
 
 #include <QCoroTask>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -20,7 +22,7 @@ class AddPlaylistFormViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(QStringList trackIds READ trackIds WRITE setTrackIds NOTIFY trackIdsChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool isPublic READ isPublic WRITE setIsPublic NOTIFY isPublicChanged)
@@ -33,8 +35,8 @@ class AddPlaylistFormViewModel : public QObject
 public:
     explicit AddPlaylistFormViewModel(QObject *parent = nullptr);
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
     QStringList trackIds() const { return m_trackIds; }
     void setTrackIds(const QStringList &ids);
     QString name() const { return m_name; }

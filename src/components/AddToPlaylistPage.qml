@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The content of the add-to-playlist sheet: "New Playlist", then the user's playlists; picking
 // one adds the tracks and closes the sheet, a failure shows under the list and the sheet stays.
 // Cancel (or Escape) closes it.
@@ -54,7 +57,7 @@ FocusScope {
         anchors.bottom: errorLine.visible ? errorLine.top : bottomBar.top
         anchors.margins: 12
         anchors.topMargin: 0
-        radius: 8
+        radius: Theme.radiusM
         color: Theme.fieldFill
         border.width: 1
         border.color: Theme.fieldBorder
@@ -166,7 +169,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             x: 10
             width: parent.width - 20
-            spacing: 10
+            spacing: Theme.spacingM
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18

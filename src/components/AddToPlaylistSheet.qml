@@ -1,13 +1,16 @@
 import QtQuick
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The add-to-playlist sheet as rows, tiles and bars present it: openFor(trackIds) for a fixed
 // list (one row's track), openForItem(provider, itemId) for an item whose tracks its provider
 // fetches at the pick (a TileListModel and the tile's id). A fresh page each time it opens.
 Sheet {
     id: root
 
-    property QtObject userContext
+    property UserContext userContext
     property var _trackIds: []
     property QtObject _provider: null
     property string _itemId

@@ -45,12 +45,12 @@ AddToPlaylistViewModel::AddToPlaylistViewModel(QObject *parent)
 {
 }
 
-QObject *AddToPlaylistViewModel::userContextObject() const
+UserContext *AddToPlaylistViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void AddToPlaylistViewModel::setUserContextObject(QObject *object)
+void AddToPlaylistViewModel::setUserContextObject(UserContext *object)
 {
     auto *ctx = qobject_cast<UserContext *>(object);
     if (m_userCtx == ctx)

@@ -22,6 +22,8 @@
 #include <QCoroTask>
 #include <exception>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -30,7 +32,7 @@ class AddToPlaylistViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     // The tracks to add, when no provider is set (one id for a row).
     Q_PROPERTY(QStringList trackIds READ trackIds WRITE setTrackIds NOTIFY sourceChanged)
     // [{id, name}] in the server's order; a playlist without a name is "Unknown".
@@ -51,8 +53,8 @@ public:
 
     explicit AddToPlaylistViewModel(QObject *parent = nullptr);
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
     QStringList trackIds() const { return m_trackIds; }
     void setTrackIds(const QStringList &ids);
     // `provider` answers TrackIdProvider; its item's tracks are asked for at the pick.

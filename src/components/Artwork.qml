@@ -34,12 +34,15 @@ Item {
             decodeSize = Qt.size(w, h)
         laidOut = true
     }
-    // Deferred, so the sizes one layout pass goes through end in one load.
+    // Deferred, so the sizes one layout pass goes through end in one load. (Qt 6.4's qmllint
+    // takes Qt.callLater for a property, not a method.)
+    // qmllint disable type
     onWidthChanged: Qt.callLater(settle)
     onHeightChanged: Qt.callLater(settle)
     onPixelSizeChanged: Qt.callLater(settle)
     onDprChanged: Qt.callLater(settle)
     Component.onCompleted: Qt.callLater(settle)
+    // qmllint enable type
 
     Rectangle {
         anchors.fill: parent
@@ -60,7 +63,8 @@ Item {
         anchors.fill: parent
         visible: false // drawn by the shader below
         source: !root.laidOut ? "" : root.hidesImages ? Utils.mockedAlbumImageUrl() : root.source
-        sourceSize: root.decodeSize
+        // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+        sourceSize: root.decodeSize // qmllint disable type
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
         smooth: true

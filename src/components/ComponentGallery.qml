@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Lirra
@@ -28,7 +29,7 @@ Rectangle {
         ColumnLayout {
             Layout.preferredWidth: 380
             Layout.alignment: Qt.AlignTop
-            spacing: 16
+            spacing: Theme.padding
 
             LirraMark {
                 height: 56
@@ -39,7 +40,7 @@ Rectangle {
 
             Heading { text: "Text fields" }
             ColumnLayout {
-                spacing: 4
+                spacing: Theme.spacingXS
                 Layout.fillWidth: true
                 Text { text: "Server URL"; color: Theme.primary; font.pixelSize: Theme.bodySize; font.weight: Font.Medium }
                 ModernTextField { Layout.fillWidth: true; placeholder: "https://jellyfin.example.com" }
@@ -53,10 +54,10 @@ Rectangle {
                 Layout.fillWidth: true
                 padding: 12
                 contentItem: RowLayout {
-                    spacing: 8
+                    spacing: Theme.spacing
                     SymbolImage { name: "server.rack"; size: 20; color: Theme.secondary; Layout.preferredWidth: 32 }
                     ColumnLayout {
-                        spacing: 2
+                        spacing: Theme.spacingXXS
                         Text { text: "Home Server"; color: Theme.primary; font.pixelSize: Theme.bodySize; font.weight: Font.DemiBold; textFormat: Text.PlainText }
                         Text { text: "Version 10.9.11"; color: Theme.secondary; font.pixelSize: Theme.captionSize; textFormat: Text.PlainText }
                     }
@@ -66,12 +67,13 @@ Rectangle {
             Repeater {
                 model: [{ icon: "qrcode", title: "Quick Connect" }, { icon: "person.fill", title: "Username & Password" }]
                 FieldCard {
+                    id: choice
                     required property var modelData
                     Layout.fillWidth: true
                     padding: 12
                     contentItem: RowLayout {
-                        SymbolImage { name: modelData.icon; size: 15; Layout.preferredWidth: 24 }
-                        Text { text: modelData.title; color: Theme.primary; font.pixelSize: Theme.bodySize }
+                        SymbolImage { name: choice.modelData.icon; size: 15; Layout.preferredWidth: 24 }
+                        Text { text: choice.modelData.title; color: Theme.primary; font.pixelSize: Theme.bodySize }
                         Item { Layout.fillWidth: true }
                         SymbolImage { name: "chevron.right"; size: 12; color: Theme.secondary }
                     }
@@ -80,11 +82,11 @@ Rectangle {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 38
-                radius: 10
+                radius: Theme.radiusL
                 color: "white"
                 Row {
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: Theme.spacing
                     SymbolImage { name: "arrow.right"; size: 14; color: "black"; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: "Continue"; color: "black"; font.pixelSize: 14; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
                 }
@@ -99,7 +101,7 @@ Rectangle {
 
             Heading { text: "Buttons" }
             RowLayout {
-                spacing: 12
+                spacing: Theme.spacingL
                 TouchableOpacityButton { iconName: "play.fill"; text: "Plain"; foregroundColor: Theme.accent }
                 TouchableOpacitySolidButton {
                     iconName: "play.fill"; text: "Play"; padding: 8; leftPadding: 14; rightPadding: 14
@@ -111,14 +113,14 @@ Rectangle {
                 }
             }
             RowLayout {
-                spacing: 16
+                spacing: Theme.padding
                 Text { text: "Effects:"; color: Theme.secondary; font.pixelSize: Theme.bodySize }
                 SymbolImage { name: "heart.fill"; size: 18; color: Theme.accent; DefaultButtonEffect {} }
                 SymbolImage { id: gear; name: "gearshape"; size: 18; SecondaryButtonEffect { colorTarget: gear } }
                 Text { text: "Hover me"; color: Theme.primary; font.pixelSize: Theme.bodySize; TouchableOpacityModifier {} }
             }
             RowLayout {
-                spacing: 8
+                spacing: Theme.spacing
                 Text { text: "Lyrics auto-scroll"; color: Theme.primary; font.pixelSize: Theme.bodySize }
                 InfoButton {
                     text: "Scrolls the lyrics with the song. Turn it off to read at your own pace; a long explanation wraps inside the popover and it grows in height."
@@ -129,7 +131,7 @@ Rectangle {
 
             Heading { text: "Artwork placeholders" }
             RowLayout {
-                spacing: 12
+                spacing: Theme.spacingL
                 ImagePlaceholder { implicitWidth: 200; implicitHeight: 100; radius: 8 }
                 ImagePlaceholder { implicitWidth: 80; implicitHeight: 80; radius: 6 }
                 ImagePlaceholder { implicitWidth: 32; implicitHeight: 32; radius: 16 }
@@ -137,7 +139,7 @@ Rectangle {
 
             Heading { text: "Accent colours" }
             Row {
-                spacing: 10
+                spacing: Theme.spacingM
                 Repeater {
                     model: Theme.accentNames
                     Rectangle {
@@ -155,7 +157,8 @@ Rectangle {
                 color: Theme.primary
                 font.pixelSize: Theme.bodySize
                 font.family: "DejaVu Sans Mono"
-                text: [0, 59.9, 61, 3725, -3, -65].map(t => Utils.formatTime(t)).join("   ")
+                // Qt 6.4's qmllint knows no array methods on a list property.
+                text: [0, 59.9, 61, 3725, -3, -65].map(t => Utils.formatTime(t)).join("   ") // qmllint disable type
             }
         }
 
@@ -164,11 +167,11 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.alignment: Qt.AlignTop
-            spacing: 10
+            spacing: Theme.spacingM
             Heading { text: "Symbols" }
             Flow {
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: Theme.spacingS
                 Repeater {
                     model: ["play.fill", "pause.fill", "backward.fill", "forward.fill", "shuffle", "repeat", "repeat.1",
                             "heart", "heart.fill", "heart.slash.fill", "music.note", "music.note.list", "music.note.house",

@@ -20,8 +20,8 @@ C.Dialog {
     C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 
     background: Rectangle {
-        color: "#1c1c1e"
-        radius: 12
+        color: Theme.sheetBackground
+        radius: Theme.radiusXL
         border.width: 1
         border.color: Theme.fieldBorder
     }
@@ -43,7 +43,7 @@ C.Dialog {
         textFormat: Text.PlainText
     }
     footer: RowLayout {
-        spacing: 10
+        spacing: Theme.spacingM
         Item { Layout.fillWidth: true }
         SheetButton {
             objectName: "confirmNo"

@@ -56,7 +56,7 @@ C.Menu {
     rightPadding: 5
     background: Rectangle {
         implicitWidth: 220
-        color: "#2a2a2c"
+        color: Theme.menuBackground
         radius: 7
         border.width: 1
         border.color: Theme.fieldBorder
@@ -70,7 +70,7 @@ C.Menu {
         property string subtitle
         property color tint: Theme.primary
         property bool chevron: false
-        spacing: 8
+        spacing: Theme.spacing
         SymbolImage {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
@@ -119,7 +119,7 @@ C.Menu {
                 tint: item.highlighted ? "white" : (item.entry.destructive ? Theme.destructive : Theme.primary)
             }
             background: Rectangle {
-                radius: 4
+                radius: Theme.radiusXS
                 color: item.highlighted ? Theme.accent : "transparent"
             }
         }
@@ -149,7 +149,7 @@ C.Menu {
             rightPadding: 5
             background: Rectangle {
                 implicitWidth: 200
-                color: "#2a2a2c"
+                color: Theme.menuBackground
                 radius: 7
                 border.width: 1
                 border.color: Theme.fieldBorder
@@ -168,7 +168,8 @@ C.Menu {
             rightPadding: 8
             contentItem: EntryRow {
                 id: parentRow
-                symbol: parentItem.subMenu ? parentItem.subMenu.symbol : ""
+                // A property of the object given here, which qmllint cannot know.
+                symbol: parentItem.subMenu ? parentItem.subMenu.symbol : "" // qmllint disable type
                 label: parentItem.subMenu ? parentItem.subMenu.title.replace(/&&/g, "&") : ""
                 tint: parentItem.highlighted ? "white" : Theme.primary
             }
@@ -180,7 +181,7 @@ C.Menu {
                 color: parentItem.highlighted ? "white" : Theme.secondary
             }
             background: Rectangle {
-                radius: 4
+                radius: Theme.radiusXS
                 color: parentItem.highlighted ? Theme.accent : "transparent"
             }
         }

@@ -12,12 +12,12 @@ FavoritesItemViewModel::FavoritesItemViewModel(QObject *parent)
 {
 }
 
-QObject *FavoritesItemViewModel::userContextObject() const
+UserContext *FavoritesItemViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void FavoritesItemViewModel::setUserContextObject(QObject *object)
+void FavoritesItemViewModel::setUserContextObject(UserContext *object)
 {
     auto *ctx = qobject_cast<UserContext *>(object);
     if (m_userCtx == ctx)

@@ -16,7 +16,7 @@ Rectangle {
     objectName: "focusRing"
     anchors.fill: parent
     anchors.margins: -offset
-    radius: 6
+    radius: Theme.radiusS
     color: "transparent"
     border.width: 2
     border.color: Theme.accent

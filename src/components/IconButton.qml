@@ -30,7 +30,7 @@ T.AbstractButton {
     Rectangle {
         anchors.fill: parent
         anchors.margins: -2
-        radius: 4
+        radius: Theme.radiusXS
         color: "transparent"
         border.width: 2
         border.color: Theme.accent

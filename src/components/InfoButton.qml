@@ -73,7 +73,7 @@ T.AbstractButton {
             Rectangle {
                 anchors.fill: parent
                 color: Theme.controlBackground
-                radius: 10
+                radius: Theme.radiusL
                 border.width: 1
                 border.color: Theme.fieldBorder
             }

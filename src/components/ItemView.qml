@@ -1,6 +1,9 @@
 import QtQuick
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // A library tile: square artwork with the title and subtitle under it; while the pointer is
 // over the artwork, play, shuffle (when offered) and the favourite heart over a dimmed
 // artwork. The favourites tile (kind "favorites") is a white square with a large red heart,
@@ -59,14 +62,14 @@ FocusScope {
             visible: !root.isFavoritesTile
             source: visible ? root.imageUrl : ""
             pixelSize: 400
-            radius: 4
+            radius: Theme.radiusXS
             backdrop: true
         }
         Rectangle {
             objectName: "favoritesArtwork"
             anchors.fill: parent
             visible: root.isFavoritesTile
-            radius: 4
+            radius: Theme.radiusXS
             color: "white"
             SymbolImage {
                 anchors.centerIn: parent
@@ -91,7 +94,7 @@ FocusScope {
             sourceComponent: Item {
                 Rectangle {
                     anchors.fill: parent
-                    radius: 4
+                    radius: Theme.radiusXS
                     color: Qt.rgba(0, 0, 0, 0.3)
                 }
 

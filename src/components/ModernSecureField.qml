@@ -24,9 +24,9 @@ FocusScope {
 
     FieldBackground {
         anchors.fill: parent
-        radius: 10
+        radius: Theme.radiusL
         FocusRing {
-            radius: 12
+            radius: Theme.radiusXL
             shown: input.activeFocus
             evenForPointer: true
         }

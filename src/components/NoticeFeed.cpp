@@ -11,12 +11,12 @@ NoticeFeed::NoticeFeed(QObject *parent)
 {
 }
 
-QObject *NoticeFeed::userContextObject() const
+UserContext *NoticeFeed::userContextObject() const
 {
     return m_userCtx;
 }
 
-void NoticeFeed::setUserContextObject(QObject *object)
+void NoticeFeed::setUserContextObject(UserContext *object)
 {
     auto *ctx = qobject_cast<UserContext *>(object);
     if (m_userCtx == ctx)

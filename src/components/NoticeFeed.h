@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -16,7 +18,7 @@ class NoticeFeed : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(QString latest READ latest NOTIFY posted)
     // False when the latest notice tells what was done rather than what failed.
     Q_PROPERTY(bool latestIsFailure READ latestIsFailure NOTIFY posted)
@@ -26,8 +28,8 @@ class NoticeFeed : public QObject
 public:
     explicit NoticeFeed(QObject *parent = nullptr);
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
     QString latest() const { return m_latest; }
     bool latestIsFailure() const { return m_latestIsFailure; }
     bool latestOffersSignIn() const { return m_latestOffersSignIn; }

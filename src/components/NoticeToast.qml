@@ -36,8 +36,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(root.width, message.implicitWidth + 64 + (signIn.visible ? signIn.implicitWidth + 8 : 0))
         height: message.height + 20
-        radius: 10
-        color: root.failure ? "#3a2a2a" : "#2c2c2e"
+        radius: Theme.radiusL
+        color: root.failure ? "#3a2a2a" : Theme.controlBackground
         border.width: 1
         border.color: root.failure ? Theme.withOpacity(Theme.destructive, 0.5) : Theme.fieldBorder
         opacity: 0

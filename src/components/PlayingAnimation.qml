@@ -20,7 +20,7 @@ Item {
     Row {
         anchors.centerIn: parent
         height: 22
-        spacing: 2
+        spacing: Theme.spacingXXS
         Repeater {
             model: [
                 { low: 4, high: 16, phase: 0 },

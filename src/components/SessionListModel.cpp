@@ -14,12 +14,12 @@ SessionListModel::SessionListModel(QObject *parent)
     connect(this, &QAbstractItemModel::modelReset, this, &SessionListModel::countChanged);
 }
 
-QObject *SessionListModel::userContextObject() const
+UserContext *SessionListModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void SessionListModel::setUserContextObject(QObject *object)
+void SessionListModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

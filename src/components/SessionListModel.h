@@ -10,6 +10,8 @@
 #include <QList>
 #include <QPointer>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class FavoritesState;
@@ -19,7 +21,7 @@ class SessionListModel : public QAbstractListModel
 {
     Q_OBJECT
     // The signed-in session (a UserContext); rows do nothing without one.
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -27,8 +29,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
 
     int count() const { return rowCount(); }
     // The rows that show the item, in order.

@@ -28,7 +28,7 @@ T.Button {
         textFormat: Text.PlainText
     }
     background: Rectangle {
-        radius: 6
+        radius: Theme.radiusS
         color: root.prominent ? Theme.accent : (root.hovered ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.1))
         border.width: root.visualFocus ? 2 : 0
         border.color: root.prominent ? "white" : Theme.accent

@@ -35,7 +35,7 @@ C.Menu {
     background: Rectangle {
         implicitWidth: 220
         color: Theme.controlBackground
-        radius: 8
+        radius: Theme.radiusM
         border.width: 1
         border.color: Theme.fieldBorder
     }

@@ -13,7 +13,8 @@ C.MenuItem {
     property color tint: Theme.primary
     // An action's own shortcut, or the keys a command bound elsewhere names (`keys`).
     readonly property string shortcutText: !action ? ""
-        : Utils.shortcutText(action.keys !== undefined ? action.keys : action.shortcut)
+        // A property of the object given here, which qmllint cannot know.
+        : Utils.shortcutText(action.keys !== undefined ? action.keys : action.shortcut) // qmllint disable type
     readonly property color _ink: item.highlighted && item.enabled ? "white" : item.tint
 
     implicitWidth: Math.max(220, implicitContentWidth + leftPadding + rightPadding)
@@ -23,7 +24,7 @@ C.MenuItem {
     opacity: enabled ? 1 : 0.4
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: Theme.spacing
         SymbolImage {
             visible: item.symbol.length > 0
             Layout.preferredWidth: 16

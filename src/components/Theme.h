@@ -34,6 +34,10 @@ class Theme : public QObject
     Q_PROPERTY(QColor destructive MEMBER m_destructive CONSTANT)
     Q_PROPERTY(QColor fieldFill MEMBER m_fieldFill CONSTANT)
     Q_PROPERTY(QColor fieldBorder MEMBER m_fieldBorder CONSTANT)
+    // Surfaces above the window: sheets and dialogs, menus, a highlighted menu-bar entry.
+    Q_PROPERTY(QColor sheetBackground MEMBER m_sheetBackground CONSTANT)
+    Q_PROPERTY(QColor menuBackground MEMBER m_menuBackground CONSTANT)
+    Q_PROPERTY(QColor raisedHighlight MEMBER m_raisedHighlight CONSTANT)
 
     // Text styles.
     Q_PROPERTY(int largeTitleSize MEMBER m_largeTitle CONSTANT)
@@ -50,6 +54,18 @@ class Theme : public QObject
     // The default spacing of stacks and the default padding around content.
     Q_PROPERTY(int spacing MEMBER m_spacing CONSTANT)
     Q_PROPERTY(int padding MEMBER m_padding CONSTANT)
+    // The spacing scale around them, and the corner radii.
+    Q_PROPERTY(int spacingXXS MEMBER m_spacingXXS CONSTANT)
+    Q_PROPERTY(int spacingXS MEMBER m_spacingXS CONSTANT)
+    Q_PROPERTY(int spacingS MEMBER m_spacingS CONSTANT)
+    Q_PROPERTY(int spacingM MEMBER m_spacingM CONSTANT)
+    Q_PROPERTY(int spacingL MEMBER m_spacingL CONSTANT)
+    Q_PROPERTY(int spacingXL MEMBER m_spacingXL CONSTANT)
+    Q_PROPERTY(int radiusXS MEMBER m_radiusXS CONSTANT)
+    Q_PROPERTY(int radiusS MEMBER m_radiusS CONSTANT)
+    Q_PROPERTY(int radiusM MEMBER m_radiusM CONSTANT)
+    Q_PROPERTY(int radiusL MEMBER m_radiusL CONSTANT)
+    Q_PROPERTY(int radiusXL MEMBER m_radiusXL CONSTANT)
 
 public:
     explicit Theme(QObject *parent = nullptr);
@@ -81,6 +97,9 @@ private:
     QColor m_destructive{0xff, 0x45, 0x3a};
     QColor m_fieldFill = QColor::fromRgbF(1, 1, 1, 0.08f);
     QColor m_fieldBorder = QColor::fromRgbF(1, 1, 1, 0.12f);
+    QColor m_sheetBackground{0x1c, 0x1c, 0x1e};
+    QColor m_menuBackground{0x2a, 0x2a, 0x2c};
+    QColor m_raisedHighlight{0x3a, 0x3a, 0x3c};
     int m_largeTitle = 26;
     int m_title = 22;
     int m_title2 = 17;
@@ -93,6 +112,17 @@ private:
     int m_caption = 10;
     int m_spacing = 8;
     int m_padding = 16;
+    int m_spacingXXS = 2;
+    int m_spacingXS = 4;
+    int m_spacingS = 6;
+    int m_spacingM = 10;
+    int m_spacingL = 12;
+    int m_spacingXL = 20;
+    int m_radiusXS = 4;
+    int m_radiusS = 6;
+    int m_radiusM = 8;
+    int m_radiusL = 10;
+    int m_radiusXL = 12;
 };
 
 } // namespace lirra

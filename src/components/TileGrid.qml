@@ -14,7 +14,8 @@ GridView {
     required property TileListModel tiles
     property bool narrow: false
     // The last column's spacing lies inside the view's right edge: the tiles take width - spacing.
-    readonly property real spacing: Utils.gridMetrics(narrow, 0).spacing
+    // A property of the object given here, which qmllint cannot know.
+    readonly property real spacing: Utils.gridMetrics(narrow, 0).spacing // qmllint disable type
     // Left and right margins (room for the focus ring at the edges) come off the width too.
     readonly property var metrics: Utils.gridMetrics(narrow, Math.max(0, width - leftMargin - rightMargin - spacing))
     readonly property real textHeight: 36

@@ -21,7 +21,7 @@
 
 namespace lirra {
 
-class TileListModel : public SessionListModel, public TrackIdProvider
+class TileListModel : public lirra::SessionListModel, public lirra::TrackIdProvider
 {
     Q_OBJECT
     Q_INTERFACES(lirra::TrackIdProvider)

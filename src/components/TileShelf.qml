@@ -1,7 +1,9 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
+
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
 
 // A horizontally scrolling row of library tiles over a TileListModel (200 points wide, 12
 // apart), with one context menu and the add-to-playlist sheet for the whole row (made at their
@@ -18,7 +20,7 @@ ListView {
 
     model: tiles
     orientation: ListView.Horizontal
-    spacing: 12
+    spacing: Theme.spacingL
     leftMargin: Theme.padding
     rightMargin: Theme.padding
     implicitHeight: tileWidth + 8 + textHeight

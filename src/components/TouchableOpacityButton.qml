@@ -25,7 +25,7 @@ T.AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    spacing: 6
+    spacing: Theme.spacingS
     padding: 0
     font.pixelSize: Theme.bodySize
     opacity: pressed ? 0.2 : _hoverOpacity

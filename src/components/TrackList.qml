@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // A list of track rows over a TrackListModel, with one context menu and one add-to-playlist
 // sheet for all rows, and the footer under the last row ("12 songs, 48 minutes"; off with
 // showsFooter). The keyboard moves the current row; Return plays it, the menu key opens its

@@ -8,7 +8,7 @@ Column {
 
     property string text
 
-    spacing: 12
+    spacing: Theme.spacingL
     bottomPadding: 8
 
     Rectangle {

@@ -35,7 +35,7 @@ namespace lirra {
 class PlaybackEngine;
 class JellyfinDownloadManager;
 
-class TrackListModel : public SessionListModel
+class TrackListModel : public lirra::SessionListModel
 {
     Q_OBJECT
     QML_ELEMENT

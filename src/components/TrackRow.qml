@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // One track of a list, drawing its row of a TrackListModel. Variant One: the number column
 // (the play/pause button under the pointer, the playing mark for the playing track); Two:
 // artwork, no heart; Three: artwork and heart. Then the title and artists, the heart (under
@@ -44,7 +47,7 @@ FocusScope {
     Rectangle {
         objectName: "rowHighlight"
         anchors.fill: parent
-        radius: 4
+        radius: Theme.radiusXS
         color: Theme.withOpacity(Theme.accent, 0.2)
         opacity: root.highlighted ? 1 : 0
         visible: opacity > 0
@@ -57,14 +60,14 @@ FocusScope {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 4
+        radius: Theme.radiusXS
         color: Theme.withOpacity(Theme.primary, 0.1)
         opacity: root.hovered ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 100; easing.type: Easing.InOutQuad } }
     }
     FocusRing {
         offset: 0
-        radius: 4
+        radius: Theme.radiusXS
         shown: root.activeFocus
     }
 

@@ -14,12 +14,12 @@ BarPlacement::Frame BarPlacement::frameFor(qreal x, qreal width, qreal hostHeigh
     return Frame{x + (width - barWidth) / 2, hostHeight - BottomInset - Height, barWidth};
 }
 
-QObject *BarPlacement::userContextObject() const
+UserContext *BarPlacement::userContextObject() const
 {
     return m_userContext;
 }
 
-void BarPlacement::setUserContextObject(QObject *context)
+void BarPlacement::setUserContextObject(UserContext *context)
 {
     auto *ctx = qobject_cast<UserContext *>(context);
     if (ctx == m_userContext)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -16,7 +18,7 @@ class BarPlacement : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY changed)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY changed)
     // The content column in the host's coordinates; a width of 0 or less means "not measured".
     Q_PROPERTY(qreal contentX READ contentX WRITE setContentX NOTIFY changed)
     Q_PROPERTY(qreal contentWidth READ contentWidth WRITE setContentWidth NOTIFY changed)
@@ -45,8 +47,8 @@ public:
 
     explicit BarPlacement(QObject *parent = nullptr);
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
     qreal contentX() const { return m_contentX; }
     void setContentX(qreal x);
     qreal contentWidth() const { return m_contentWidth; }

@@ -10,7 +10,7 @@ Item {
     id: root
     objectName: "desktopMiniPlayer"
 
-    property QtObject engine: null
+    property PlaybackEngine engine: null
     readonly property NowPlayingBarModel model: player
     readonly property bool isHovering: trackHover.hovered
 
@@ -48,7 +48,7 @@ Item {
         anchors.rightMargin: 16
         anchors.topMargin: 14
         anchors.bottomMargin: 12
-        spacing: 10
+        spacing: Theme.spacingM
 
         // ---- track row ----
         Item {
@@ -61,7 +61,7 @@ Item {
 
             RowLayout {
                 anchors.fill: parent
-                spacing: 10
+                spacing: Theme.spacingM
                 opacity: root.isHovering ? 0.6 : 1
                 Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
@@ -71,7 +71,7 @@ Item {
                     Layout.preferredHeight: 40
                     source: player.artworkUrl
                     pixelSize: 160
-                    radius: 6
+                    radius: Theme.radiusS
                     backdrop: true
                 }
                 ColumnLayout {
@@ -126,7 +126,7 @@ Item {
                 Row {
                     id: pill
                     anchors.centerIn: parent
-                    spacing: 10
+                    spacing: Theme.spacingM
                     DevicePickerView {
                         objectName: "miniDevicePicker"
                         frameSize: 24
@@ -150,7 +150,7 @@ Item {
         // ---- seek row ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacingXXS
             CustomSlider {
                 objectName: "miniSlider"
                 Layout.fillWidth: true

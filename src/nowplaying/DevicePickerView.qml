@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
@@ -9,8 +10,8 @@ import Lirra
 PlayerButton {
     id: root
 
-    property QtObject userContext: AppShell.userContext
-    property QtObject engine: null
+    property UserContext userContext: AppShell.userContext
+    property PlaybackEngine engine: null
     readonly property OutputDevicePickerModel model: devices
 
     signal notice(string message)

@@ -10,10 +10,11 @@ Item {
     id: root
     objectName: "floatingNowPlayingBar"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property rect contentFrame: Qt.rect(0, 0, width, height)
     readonly property BarPlacement placement: place
-    readonly property Item bar: barLoader.item
+    // The loaded object's own property: the Loader only knows it as an Item.
+    readonly property Item bar: barLoader.item // qmllint disable type
 
     BarPlacement {
         id: place

@@ -48,7 +48,8 @@ Item {
         opacity: root.loaded ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
         source: root.shownUrl
-        sourceSize: Qt.size(root.pixelSize, root.pixelSize)
+        // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+        sourceSize: Qt.size(root.pixelSize, root.pixelSize) // qmllint disable type
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         smooth: true

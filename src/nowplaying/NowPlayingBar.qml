@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
@@ -12,7 +13,7 @@ Item {
     id: root
     objectName: "nowPlayingBar"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property real iconSize: 15
     property real playIconSize: 22
     property real buttonSize: 32
@@ -61,13 +62,13 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 10
-        spacing: 12
+        spacing: Theme.spacingL
 
         // ---- transport ----
         Row {
             objectName: "transportGroup"
             Layout.alignment: Qt.AlignVCenter
-            spacing: 2
+            spacing: Theme.spacingXXS
 
             ShuffleModeButton {
                 objectName: "shuffleButton"
@@ -127,7 +128,7 @@ Item {
 
             RowLayout {
                 anchors.fill: parent
-                spacing: 10
+                spacing: Theme.spacingM
 
                 C.AbstractButton {
                     id: artworkButton
@@ -145,7 +146,7 @@ Item {
                         objectName: "barArtwork"
                         source: bar.artworkUrl
                         pixelSize: 120
-                        radius: 6
+                        radius: Theme.radiusS
                         backdrop: true
                     }
                     background: Rectangle {
@@ -165,14 +166,14 @@ Item {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacing
 
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 1
 
                             RowLayout {
-                                spacing: 6
+                                spacing: Theme.spacingS
                                 Layout.fillWidth: true
                                 Text {
                                     objectName: "barTitle"
@@ -212,15 +213,16 @@ Item {
                                     Repeater {
                                         model: bar.artists
                                         delegate: Row {
+                                            id: credit
                                             required property var modelData
                                             required property int index
                                             LinkText {
-                                                objectName: "artistLink:" + modelData.id
-                                                text: modelData.name
-                                                onClicked: bar.openArtist(modelData.id)
+                                                objectName: "artistLink:" + credit.modelData.id
+                                                text: credit.modelData.name
+                                                onClicked: bar.openArtist(credit.modelData.id)
                                             }
                                             Text {
-                                                visible: index < bar.artists.length - 1
+                                                visible: credit.index < bar.artists.length - 1
                                                 text: ", "
                                                 font.pixelSize: 12
                                                 color: Theme.secondary
@@ -280,7 +282,7 @@ Item {
         Row {
             objectName: "toolsGroup"
             Layout.alignment: Qt.AlignVCenter
-            spacing: 2
+            spacing: Theme.spacingXXS
 
             PlayerButton {
                 objectName: "lyricsButton"

@@ -35,12 +35,12 @@ NowPlayingBarModel::NowPlayingBarModel(QObject *parent) : QObject(parent)
 
 NowPlayingBarModel::~NowPlayingBarModel() = default;
 
-QObject *NowPlayingBarModel::userContextObject() const
+UserContext *NowPlayingBarModel::userContextObject() const
 {
     return m_userContext;
 }
 
-void NowPlayingBarModel::setUserContextObject(QObject *context)
+void NowPlayingBarModel::setUserContextObject(UserContext *context)
 {
     setUserContext(qobject_cast<UserContext *>(context));
 }
@@ -65,12 +65,12 @@ void NowPlayingBarModel::setUserContext(UserContext *context)
     Q_EMIT trackChanged(); // the artwork address depends on the session's client
 }
 
-QObject *NowPlayingBarModel::engineObject() const
+PlaybackEngine *NowPlayingBarModel::engineObject() const
 {
     return m_engine;
 }
 
-void NowPlayingBarModel::setEngineObject(QObject *engine)
+void NowPlayingBarModel::setEngineObject(PlaybackEngine *engine)
 {
     setEngine(qobject_cast<PlaybackEngine *>(engine));
 }

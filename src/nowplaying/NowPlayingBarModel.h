@@ -22,6 +22,9 @@
 #include <memory>
 #include <optional>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+Q_MOC_INCLUDE("playback/PlaybackEngine.h")
+
 namespace lirra {
 
 class PlaybackEngine;
@@ -34,8 +37,8 @@ class NowPlayingBarModel : public QObject
     QML_ELEMENT
     // The session (client, router, settings); its engine is used unless `engine` is set. The mini
     // player sets only `engine`.
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY sourceChanged)
-    Q_PROPERTY(QObject *engine READ engineObject WRITE setEngineObject NOTIFY sourceChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY sourceChanged)
+    Q_PROPERTY(lirra::PlaybackEngine *engine READ engineObject WRITE setEngineObject NOTIFY sourceChanged)
     // Artwork size in pixels (the bar asks for 120, the mini player for 160).
     Q_PROPERTY(int artworkSize READ artworkSize WRITE setArtworkSize NOTIFY trackChanged)
 
@@ -76,11 +79,11 @@ public:
     explicit NowPlayingBarModel(QObject *parent = nullptr);
     ~NowPlayingBarModel() override;
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
     void setUserContext(UserContext *context);
-    QObject *engineObject() const;
-    void setEngineObject(QObject *engine);
+    PlaybackEngine *engineObject() const;
+    void setEngineObject(PlaybackEngine *engine);
     void setEngine(PlaybackEngine *engine);
     PlaybackEngine *engine() const { return m_engine; }
     int artworkSize() const { return m_artworkSize; }

@@ -24,12 +24,12 @@ QHash<const QueuePlayer *, QList<QPointer<OutputDevicePickerModel>>> &pickersOf(
 
 OutputDevicePickerModel::OutputDevicePickerModel(QObject *parent) : QAbstractListModel(parent) {}
 
-QObject *OutputDevicePickerModel::userContextObject() const
+UserContext *OutputDevicePickerModel::userContextObject() const
 {
     return m_userContext;
 }
 
-void OutputDevicePickerModel::setUserContextObject(QObject *context)
+void OutputDevicePickerModel::setUserContextObject(UserContext *context)
 {
     auto *ctx = qobject_cast<UserContext *>(context);
     if (ctx == m_userContext)
@@ -40,12 +40,12 @@ void OutputDevicePickerModel::setUserContextObject(QObject *context)
     Q_EMIT sourceChanged();
 }
 
-QObject *OutputDevicePickerModel::engineObject() const
+PlaybackEngine *OutputDevicePickerModel::engineObject() const
 {
     return m_engine;
 }
 
-void OutputDevicePickerModel::setEngineObject(QObject *engine)
+void OutputDevicePickerModel::setEngineObject(PlaybackEngine *engine)
 {
     // QML sets `userContext` and `engine` in either order: no engine given means the session's,
     // not none.

@@ -13,6 +13,9 @@
 
 #include "platform/audio/QueuePlayer.h"
 
+Q_MOC_INCLUDE("session/UserContext.h")
+Q_MOC_INCLUDE("playback/PlaybackEngine.h")
+
 namespace lirra {
 
 class PlaybackEngine;
@@ -22,8 +25,8 @@ class OutputDevicePickerModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY sourceChanged)
-    Q_PROPERTY(QObject *engine READ engineObject WRITE setEngineObject NOTIFY sourceChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY sourceChanged)
+    Q_PROPERTY(lirra::PlaybackEngine *engine READ engineObject WRITE setEngineObject NOTIFY sourceChanged)
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged)
     Q_PROPERTY(bool routedElsewhere READ routedElsewhere NOTIFY selectionChanged)
@@ -36,10 +39,10 @@ public:
     explicit OutputDevicePickerModel(QObject *parent = nullptr);
     ~OutputDevicePickerModel() override;
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
-    QObject *engineObject() const;
-    void setEngineObject(QObject *engine);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
+    PlaybackEngine *engineObject() const;
+    void setEngineObject(PlaybackEngine *engine);
     void setEngine(PlaybackEngine *engine);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Lirra
@@ -9,7 +10,7 @@ import Lirra
 Item {
     id: root
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property string layout: "inline"
     readonly property SeekDragModel model: line
     readonly property bool vertical: layout === "vertical"
@@ -66,7 +67,7 @@ Item {
         visible: root.vertical
         width: Math.min(480, root.width)
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 6
+        spacing: Theme.spacingS
         scale: line.isDragging ? 1.02 : 1.0
         Behavior on scale { SpringAnimation { spring: 6; damping: 0.7 } }
         // Brighter while dragged; the layer only exists while there is something to brighten,

@@ -6,7 +6,7 @@ Item {
     id: root
     objectName: "queueHistoryButton"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property bool isPresented: sheet.presented
 
     implicitWidth: button.implicitWidth

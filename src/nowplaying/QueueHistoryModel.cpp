@@ -22,12 +22,12 @@ QString text(const char *source, int n = -1)
 
 QueueHistoryModel::QueueHistoryModel(QObject *parent) : KeyedListModel(parent) {}
 
-QObject *QueueHistoryModel::userContextObject() const
+UserContext *QueueHistoryModel::userContextObject() const
 {
     return m_userContext;
 }
 
-void QueueHistoryModel::setUserContextObject(QObject *context)
+void QueueHistoryModel::setUserContextObject(UserContext *context)
 {
     setUserContext(qobject_cast<UserContext *>(context));
 }

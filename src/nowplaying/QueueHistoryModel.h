@@ -18,16 +18,18 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class PlaybackEngine;
 class UserContext;
 
-class QueueHistoryModel : public KeyedListModel
+class QueueHistoryModel : public lirra::KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY countChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
@@ -48,8 +50,8 @@ public:
 
     explicit QueueHistoryModel(QObject *parent = nullptr);
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
     void setUserContext(UserContext *context);
 
     int rowCount(const QModelIndex &parent = {}) const override;

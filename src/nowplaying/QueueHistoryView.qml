@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
@@ -10,7 +11,7 @@ Sheet {
     id: root
     objectName: "queueHistorySheet"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
 
     sheetWidth: 420
     sheetHeight: 520
@@ -63,7 +64,8 @@ Sheet {
             currentIndex: 0
             C.ScrollBar.vertical: C.ScrollBar {}
 
-            Keys.onReturnPressed: if (currentItem) history.restore(currentItem.entryId)
+            // A property of the object given here, which qmllint cannot know.
+            Keys.onReturnPressed: if (currentItem) history.restore(currentItem.entryId) // qmllint disable type
             Keys.onDeletePressed: history.deleteSelected(currentIndex)
 
             delegate: Item {
@@ -84,7 +86,7 @@ Sheet {
                     anchors.fill: parent
                     anchors.leftMargin: 6
                     anchors.rightMargin: 6
-                    radius: 6
+                    radius: Theme.radiusS
                     color: row.selected ? Theme.withOpacity(Theme.accent, 0.35)
                                         : (rowHover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent")
                     border.width: row.ListView.isCurrentItem && list.activeFocus ? 1 : 0
@@ -119,17 +121,17 @@ Sheet {
                     anchors.rightMargin: 16
                     anchors.topMargin: 4
                     anchors.bottomMargin: 4
-                    spacing: 10
+                    spacing: Theme.spacingM
                     Artwork {
                         Layout.preferredWidth: 48
                         Layout.preferredHeight: 48
                         source: row.artworkUrl
                         pixelSize: 96
-                        radius: 4
+                        radius: Theme.radiusXS
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacingXXS
                         Text {
                             Layout.fillWidth: true
                             text: row.title
@@ -151,7 +153,7 @@ Sheet {
                         }
                     }
                     ColumnLayout {
-                        spacing: 2
+                        spacing: Theme.spacingXXS
                         Text {
                             Layout.alignment: Qt.AlignRight
                             text: row.dateText
@@ -178,7 +180,7 @@ Sheet {
         anchors.centerIn: parent
         width: parent.width - 64
         visible: history.isEmpty
-        spacing: 8
+        spacing: Theme.spacing
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter
             name: "clock.arrow.circlepath"

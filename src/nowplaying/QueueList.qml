@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The queue panel: "Now Playing" and "Up Next" from the engine's queue, then "Previous Queues".
 // A click plays a row (or pauses and resumes the track playing now); rows are dragged by their
 // handle to reorder; Ctrl+click chooses rows and Delete removes the chosen ones (or the row
@@ -12,9 +15,9 @@ Item {
     id: root
     objectName: "queueList"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     // Another engine than the session's (the mini player's host, benches).
-    property QtObject engine: null
+    property PlaybackEngine engine: null
     readonly property QueueListModel model: queue
     readonly property ListView view: list
 
@@ -146,7 +149,7 @@ Item {
         objectName: "queueEmptyState"
         anchors.centerIn: parent
         visible: !queue.hasCurrentTrack
-        spacing: 12
+        spacing: Theme.spacingL
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Nothing playing")

@@ -18,12 +18,12 @@ namespace lirra {
 
 QueueListModel::QueueListModel(QObject *parent) : KeyedListModel(parent) {}
 
-QObject *QueueListModel::userContextObject() const
+UserContext *QueueListModel::userContextObject() const
 {
     return m_userContext;
 }
 
-void QueueListModel::setUserContextObject(QObject *context)
+void QueueListModel::setUserContextObject(UserContext *context)
 {
     auto *ctx = qobject_cast<UserContext *>(context);
     if (ctx == m_userContext)
@@ -45,12 +45,12 @@ void QueueListModel::setUserContextObject(QObject *context)
         Q_EMIT engineChanged();
 }
 
-QObject *QueueListModel::engineObject() const
+PlaybackEngine *QueueListModel::engineObject() const
 {
     return m_engine;
 }
 
-void QueueListModel::setEngineObject(QObject *engine)
+void QueueListModel::setEngineObject(PlaybackEngine *engine)
 {
     setEngine(qobject_cast<PlaybackEngine *>(engine));
 }

@@ -15,18 +15,21 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+Q_MOC_INCLUDE("playback/PlaybackEngine.h")
+
 namespace lirra {
 
 class PlaybackEngine;
 class UserContext;
 
-class QueueListModel : public KeyedListModel
+class QueueListModel : public lirra::KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
     // The session; its engine is the one shown unless `engine` is set.
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY engineChanged)
-    Q_PROPERTY(QObject *engine READ engineObject WRITE setEngineObject NOTIFY engineChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY engineChanged)
+    Q_PROPERTY(lirra::PlaybackEngine *engine READ engineObject WRITE setEngineObject NOTIFY engineChanged)
     Q_PROPERTY(bool hasCurrentTrack READ hasCurrentTrack NOTIFY rowsChanged)
     Q_PROPERTY(int upNextCount READ upNextCount NOTIFY rowsChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
@@ -52,10 +55,10 @@ public:
 
     explicit QueueListModel(QObject *parent = nullptr);
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
-    QObject *engineObject() const;
-    void setEngineObject(QObject *engine);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
+    PlaybackEngine *engineObject() const;
+    void setEngineObject(PlaybackEngine *engine);
     void setEngine(PlaybackEngine *engine);
     PlaybackEngine *engine() const { return m_engine; }
 

@@ -35,7 +35,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 6
         anchors.rightMargin: 6
-        radius: 6
+        radius: Theme.radiusS
         color: root.selected ? Theme.withOpacity(Theme.accent, 0.35)
                              : (hover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent")
         border.width: root.current && root.ListView.view && root.ListView.view.activeFocus ? 1 : 0
@@ -61,7 +61,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 14
         anchors.rightMargin: 14
-        spacing: 10
+        spacing: Theme.spacingM
 
         Item {
             id: art

@@ -17,12 +17,12 @@ SeekDragModel::SeekDragModel(QObject *parent) : QObject(parent) {}
 
 SeekDragModel::~SeekDragModel() = default;
 
-QObject *SeekDragModel::userContextObject() const
+UserContext *SeekDragModel::userContextObject() const
 {
     return m_userContext;
 }
 
-void SeekDragModel::setUserContextObject(QObject *context)
+void SeekDragModel::setUserContextObject(UserContext *context)
 {
     setUserContext(qobject_cast<UserContext *>(context));
 }
@@ -42,12 +42,12 @@ void SeekDragModel::setUserContext(UserContext *context)
     Q_EMIT audioFormatLineChanged();
 }
 
-QObject *SeekDragModel::engineObject() const
+PlaybackEngine *SeekDragModel::engineObject() const
 {
     return m_engine;
 }
 
-void SeekDragModel::setEngineObject(QObject *engine)
+void SeekDragModel::setEngineObject(PlaybackEngine *engine)
 {
     setEngine(qobject_cast<PlaybackEngine *>(engine));
 }

@@ -14,6 +14,9 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+Q_MOC_INCLUDE("playback/PlaybackEngine.h")
+
 namespace lirra {
 
 class PlaybackEngine;
@@ -24,8 +27,8 @@ class SeekDragModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY sourceChanged)
-    Q_PROPERTY(QObject *engine READ engineObject WRITE setEngineObject NOTIFY sourceChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY sourceChanged)
+    Q_PROPERTY(lirra::PlaybackEngine *engine READ engineObject WRITE setEngineObject NOTIFY sourceChanged)
     // The view is on screen: the playback time is sampled (every `interval` seconds).
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(double interval READ interval WRITE setInterval NOTIFY sourceChanged)
@@ -50,11 +53,11 @@ public:
     explicit SeekDragModel(QObject *parent = nullptr);
     ~SeekDragModel() override;
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
     void setUserContext(UserContext *context);
-    QObject *engineObject() const;
-    void setEngineObject(QObject *engine);
+    PlaybackEngine *engineObject() const;
+    void setEngineObject(PlaybackEngine *engine);
     void setEngine(PlaybackEngine *engine);
     bool isActive() const { return m_active; }
     void setActive(bool active);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
@@ -8,11 +9,11 @@ import Lirra
 Row {
     id: root
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool showsSlider: true
     readonly property VolumeControlModel model: volume
 
-    spacing: 8
+    spacing: Theme.spacing
     // The slider's tint follows the pointer over the whole row, easing in and out.
     readonly property bool isHovered: rowHover.hovered
     property color sliderTint: isHovered ? Theme.accent : Theme.primary
@@ -74,7 +75,7 @@ Row {
             y: slider.topPadding + slider.availableHeight / 2 - height / 2
             implicitWidth: 12
             implicitHeight: 12
-            radius: 6
+            radius: Theme.radiusS
             color: "white"
             border.width: slider.visualFocus ? 2 : 0
             border.color: Theme.accent

@@ -9,12 +9,12 @@ namespace lirra {
 
 VolumeControlModel::VolumeControlModel(QObject *parent) : QObject(parent) {}
 
-QObject *VolumeControlModel::userContextObject() const
+UserContext *VolumeControlModel::userContextObject() const
 {
     return m_userContext;
 }
 
-void VolumeControlModel::setUserContextObject(QObject *context)
+void VolumeControlModel::setUserContextObject(UserContext *context)
 {
     setUserContext(qobject_cast<UserContext *>(context));
 }

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -20,7 +22,7 @@ class VolumeControlModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(float volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(QString symbol READ symbol NOTIFY volumeChanged)
 
@@ -30,8 +32,8 @@ public:
 
     explicit VolumeControlModel(QObject *parent = nullptr);
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
     void setUserContext(UserContext *context);
     float volume() const { return m_volume; }
     QString symbol() const { return volumeSymbol(m_volume); }

@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The full-screen player over the whole window: the large artwork, the title with its heart and
 // the artist and album links (which close the player and open the page), the time line, the
 // transport with the mode buttons, the output device and the volume, and beside them the side
@@ -13,7 +16,7 @@ FocusScope {
     id: root
     objectName: "fullscreenPlayerPage"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property FullscreenPlayerViewModel viewModel: vm
     readonly property NowPlayingBarModel player: vm.player
     readonly property bool showsPanel: vm.panel !== "none"
@@ -89,7 +92,7 @@ FocusScope {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 16
-        spacing: 6
+        spacing: Theme.spacingS
         PlayerButton {
             objectName: "fullscreenLyricsButton"
             frameSize: 36
@@ -156,7 +159,7 @@ FocusScope {
                         anchors.fill: parent
                         url: vm.player.artworkUrl
                         pixelSize: 800
-                        radius: 12
+                        radius: Theme.radiusXL
                     }
                 }
 
@@ -168,7 +171,7 @@ FocusScope {
                     // Title, heart, the more menu; the credit line under it.
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: Theme.spacingM
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 3
@@ -191,17 +194,18 @@ FocusScope {
                                 Repeater {
                                     model: vm.player.artists
                                     delegate: Row {
+                                        id: credit
                                         required property var modelData
                                         required property int index
                                         LinkText {
-                                            objectName: "fullscreenArtistLink:" + modelData.id
-                                            text: modelData.name
+                                            objectName: "fullscreenArtistLink:" + credit.modelData.id
+                                            text: credit.modelData.name
                                             pixelSize: 15
                                             color: Theme.secondary
-                                            onClicked: vm.openArtist(modelData.id)
+                                            onClicked: vm.openArtist(credit.modelData.id)
                                         }
                                         Text {
-                                            visible: index < vm.player.artists.length - 1
+                                            visible: credit.index < vm.player.artists.length - 1
                                             text: ", "
                                             font.pixelSize: 15
                                             color: Theme.secondary
@@ -306,7 +310,7 @@ FocusScope {
                     // Output device and volume.
                     RowLayout {
                         Layout.alignment: Qt.AlignHCenter
-                        spacing: 10
+                        spacing: Theme.spacingM
                         DevicePickerView {
                             objectName: "fullscreenDevicePicker"
                             frameSize: 36

@@ -13,12 +13,12 @@ FullscreenPlayerViewModel::FullscreenPlayerViewModel(QObject *parent)
 
 FullscreenPlayerViewModel::~FullscreenPlayerViewModel() = default;
 
-QObject *FullscreenPlayerViewModel::userContextObject() const
+UserContext *FullscreenPlayerViewModel::userContextObject() const
 {
     return m_userContext;
 }
 
-void FullscreenPlayerViewModel::setUserContextObject(QObject *context)
+void FullscreenPlayerViewModel::setUserContextObject(UserContext *context)
 {
     setUserContext(qobject_cast<UserContext *>(context));
 }

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class NowPlayingBarModel;
@@ -18,7 +20,7 @@ class FullscreenPlayerViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(lirra::NowPlayingBarModel *player READ player CONSTANT)
     // "none", "lyrics" or "queue".
     Q_PROPERTY(QString panel READ panel NOTIFY panelChanged)
@@ -29,8 +31,8 @@ public:
     explicit FullscreenPlayerViewModel(QObject *parent = nullptr);
     ~FullscreenPlayerViewModel() override;
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
     void setUserContext(UserContext *context);
     NowPlayingBarModel *player() const { return m_player; }
     QString panel() const;

@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The lyrics panel: timed lines that light up as the song reaches them and stay in the middle
 // while auto-scroll is on (a click on one plays from there), plain lyrics as text, or the empty
 // state. A translation, when set, stands in a smaller line under each line; when there is none
@@ -11,7 +14,7 @@ Item {
     id: root
     objectName: "lyricsView"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property LyricsViewModel model: lyrics
     readonly property ListView view: list
 
@@ -61,7 +64,7 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                radius: 8
+                radius: Theme.radiusM
                 color: Theme.withOpacity(Theme.primary, lineArea.containsMouse && line.timed ? 0.06 : 0)
             }
             Column {
@@ -111,7 +114,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
         visible: lyrics.count === 0
-        spacing: 10
+        spacing: Theme.spacingM
         C.BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
             visible: lyrics.state === "loading"
@@ -157,7 +160,7 @@ Item {
         anchors.leftMargin: 24
         anchors.rightMargin: 12
         height: 44
-        spacing: 8
+        spacing: Theme.spacing
         visible: lyrics.count > 0
 
         C.BusyIndicator {

@@ -43,12 +43,12 @@ LyricsViewModel::LyricsViewModel(QObject *parent) : QAbstractListModel(parent) {
 
 LyricsViewModel::~LyricsViewModel() = default;
 
-QObject *LyricsViewModel::userContextObject() const
+UserContext *LyricsViewModel::userContextObject() const
 {
     return m_userContext;
 }
 
-void LyricsViewModel::setUserContextObject(QObject *context)
+void LyricsViewModel::setUserContextObject(UserContext *context)
 {
     setUserContext(qobject_cast<UserContext *>(context));
 }

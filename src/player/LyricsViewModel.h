@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class PlaybackEngine;
@@ -33,7 +35,7 @@ class LyricsViewModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     // The view is on screen: the position is sampled.
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QString trackId READ trackId NOTIFY lyricsChanged)
@@ -60,8 +62,8 @@ public:
     explicit LyricsViewModel(QObject *parent = nullptr);
     ~LyricsViewModel() override;
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *context);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *context);
     void setUserContext(UserContext *context);
     bool isActive() const { return m_active; }
     void setActive(bool active);

@@ -9,7 +9,7 @@ FocusScope {
     id: root
     objectName: "miniPlayerPage"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     signal dismiss()
 
     implicitWidth: 400
@@ -45,7 +45,7 @@ FocusScope {
         anchors.fill: parent
         anchors.margins: 24
         anchors.topMargin: 48
-        spacing: 16
+        spacing: Theme.padding
 
         NowPlayingArtwork {
             objectName: "miniPlayerArtwork"
@@ -54,7 +54,7 @@ FocusScope {
             Layout.preferredHeight: Layout.preferredWidth
             url: player.artworkUrl
             pixelSize: 600
-            radius: 12
+            radius: Theme.radiusXL
         }
         Text {
             objectName: "miniPlayerTitle"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
@@ -24,7 +25,7 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 20
-        spacing: 12
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
@@ -86,7 +87,7 @@ Item {
                 x: 4
                 y: 4
                 width: scroll.availableWidth - 8
-                spacing: 8
+                spacing: Theme.spacing
 
                 Text {
                     Layout.fillWidth: true
@@ -106,10 +107,10 @@ Item {
                         required property int index
                         readonly property var info: vm.rows[index] || ({})
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacingXXS
                         RowLayout {
                             Layout.fillWidth: true
-                            spacing: 8
+                            spacing: Theme.spacing
                             ModernTextField {
                                 objectName: "headerName_" + row.index
                                 Layout.preferredWidth: 150
@@ -137,7 +138,7 @@ Item {
                             objectName: "headerInvalid_" + row.index
                             visible: row.info.state === "invalid"
                             text: qsTr("Not a valid header: it is not sent or saved.")
-                            color: "#ff453a"
+                            color: Theme.destructive
                             font.pixelSize: Theme.captionSize
                             textFormat: Text.PlainText
                         }
@@ -158,7 +159,7 @@ Item {
             Layout.fillWidth: true
             visible: vm.errorMessage.length > 0
             text: vm.errorMessage
-            color: "#ff453a"
+            color: Theme.destructive
             font.pixelSize: Theme.captionSize
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText

@@ -5,6 +5,9 @@ import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // General: the account (opens the saved servers), the music library, song notifications,
 // stats for nerds, the server's custom headers, the compact tabs and "Support the App".
 SettingsTab {
@@ -32,8 +35,9 @@ SettingsTab {
                     objectName: "settingsAvatar"
                     anchors.fill: parent
                     visible: status === Image.Ready
-                    source: viewModel ? viewModel.avatarUrl : ""
-                    sourceSize: Qt.size(64, 64)
+                    source: tab.viewModel ? tab.viewModel.avatarUrl : ""
+                    // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+                    sourceSize: Qt.size(64, 64) // qmllint disable type
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     layer.enabled: status === Image.Ready
@@ -49,8 +53,8 @@ SettingsTab {
                     color: Theme.secondary
                 }
             }
-            label: viewModel && viewModel.isSignedIn ? viewModel.userName : qsTr("Not signed in")
-            detail: viewModel ? viewModel.serverURL : ""
+            label: tab.viewModel && tab.viewModel.isSignedIn ? tab.viewModel.userName : qsTr("Not signed in")
+            detail: tab.viewModel ? tab.viewModel.serverURL : ""
             control: SheetButton {
                 objectName: "accountButton"
                 text: qsTr("Servers…")
@@ -60,16 +64,17 @@ SettingsTab {
         SettingsPickerRow {
             objectName: "libraryRow"
             label: qsTr("Library")
-            visible: viewModel && viewModel.isSignedIn
+            visible: tab.viewModel && tab.viewModel.isSignedIn
             info: qsTr("The music library the main window shows. Only music libraries are listed.")
-            detail: !viewModel ? ""
-                  : viewModel.librariesState === "offline" ? qsTr("The libraries cannot be changed while offline.")
-                  : viewModel.librariesState === "loading" ? qsTr("Loading libraries…")
-                  : viewModel.librariesState === "failed" ? viewModel.librariesError
+            detail: !tab.viewModel ? ""
+                  : tab.viewModel.librariesState === "offline" ? qsTr("The libraries cannot be changed while offline.")
+                  : tab.viewModel.librariesState === "loading" ? qsTr("Loading libraries…")
+                  : tab.viewModel.librariesState === "failed" ? tab.viewModel.librariesError
                   : ""
-            options: viewModel ? viewModel.libraries.map(l => ({ value: l.id, label: l.name })) : []
-            value: viewModel ? viewModel.libraryId : ""
-            picker.enabled: viewModel && viewModel.librariesState === "loaded"
+            // Qt 6.4's qmllint knows no array methods on a list property.
+            options: tab.viewModel ? tab.viewModel.libraries.map(l => ({ value: l.id, label: l.name })) : [] // qmllint disable type
+            value: tab.viewModel ? tab.viewModel.libraryId : ""
+            picker.enabled: tab.viewModel && tab.viewModel.librariesState === "loaded"
             onPicked: (v) => viewModel.selectLibrary(v)
         }
     }
@@ -103,7 +108,7 @@ SettingsTab {
             info: qsTr("Extra HTTP headers sent with every request to this server, for servers behind a proxy.")
             control: SheetButton {
                 objectName: "customHeadersButton"
-                enabled: viewModel && viewModel.serverURL.length > 0
+                enabled: tab.viewModel && tab.viewModel.serverURL.length > 0
                 text: qsTr("Edit…")
                 onClicked: tab.openSheet = "headers"
             }

@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The settings window's content: the tab bar (General, Offline, Stream, Lyrics; the choice
 // stored under "settings.tab") over the chosen tab's rows. Every row reads and writes its
 // stored setting at once, so a change shows in the main window without a step between.
@@ -14,9 +17,11 @@ FocusScope {
 
     readonly property alias viewModel: vm
     // A sheet of the page is open (Escape closes it first).
-    readonly property bool hasOpenSheet: tabLoader.item ? tabLoader.item.hasOpenSheet === true : false
+    // The loaded object's own property: the Loader only knows it as an Item.
+    readonly property bool hasOpenSheet: tabLoader.item ? tabLoader.item.hasOpenSheet === true : false // qmllint disable type
     function closeSheet() {
-        if (tabLoader.item && tabLoader.item.closeSheet)
+        // The loaded object's own property: the Loader only knows it as an Item.
+        if (tabLoader.item && tabLoader.item.closeSheet) // qmllint disable type
             tabLoader.item.closeSheet()
     }
 
@@ -42,7 +47,8 @@ FocusScope {
 
     function stepTab(step) {
         const tabs = vm.tabs
-        const at = tabs.indexOf(vm.tab)
+        // Qt 6.4's qmllint knows no array methods on a list property.
+        const at = tabs.indexOf(vm.tab) // qmllint disable type
         vm.tab = tabs[(at + step + tabs.length) % tabs.length]
     }
 
@@ -64,7 +70,7 @@ FocusScope {
                 id: tabBar
                 objectName: "settingsTabBar"
                 anchors.centerIn: parent
-                spacing: 4
+                spacing: Theme.spacingXS
 
                 Repeater {
                     model: vm.tabs
@@ -83,14 +89,14 @@ FocusScope {
                         Keys.onRightPressed: page.stepTab(1)
 
                         background: Rectangle {
-                            radius: 8
+                            radius: Theme.radiusM
                             color: tabButton.selected ? Qt.rgba(1, 1, 1, 0.1)
                                  : tabButton.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
                             border.width: tabButton.visualFocus ? 2 : 0
                             border.color: Theme.accent
                         }
                         contentItem: Column {
-                            spacing: 4
+                            spacing: Theme.spacingXS
                             topPadding: 6
                             SymbolImage {
                                 anchors.horizontalCenter: parent.horizontalCenter

@@ -19,12 +19,12 @@ SettingsPageViewModel::SettingsPageViewModel(QObject *parent) : QObject(parent) 
 
 SettingsPageViewModel::~SettingsPageViewModel() = default;
 
-QObject *SettingsPageViewModel::appContextObject() const
+AppContext *SettingsPageViewModel::appContextObject() const
 {
     return m_appCtx;
 }
 
-void SettingsPageViewModel::setAppContextObject(QObject *object)
+void SettingsPageViewModel::setAppContextObject(AppContext *object)
 {
     auto *ctx = qobject_cast<AppContext *>(object);
     if (ctx == m_appCtx)
@@ -39,12 +39,12 @@ void SettingsPageViewModel::setAppContextObject(QObject *object)
     Q_EMIT userContextChanged();
 }
 
-QObject *SettingsPageViewModel::userContextObject() const
+UserContext *SettingsPageViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void SettingsPageViewModel::setUserContextObject(QObject *object)
+void SettingsPageViewModel::setUserContextObject(UserContext *object)
 {
     auto *ctx = qobject_cast<UserContext *>(object);
     if (ctx == m_userCtx)

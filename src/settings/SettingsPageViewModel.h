@@ -12,6 +12,9 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+Q_MOC_INCLUDE("session/AppContext.h")
+
 namespace lirra {
 
 class AppContext;
@@ -24,8 +27,8 @@ class SettingsPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *appContext READ appContextObject WRITE setAppContextObject NOTIFY appContextChanged)
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::AppContext *appContext READ appContextObject WRITE setAppContextObject NOTIFY appContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(lirra::StoredSettings *settings READ settings NOTIFY appContextChanged)
     // "general", "offline", "stream" or "lyrics".
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
@@ -66,10 +69,10 @@ public:
     explicit SettingsPageViewModel(QObject *parent = nullptr);
     ~SettingsPageViewModel() override;
 
-    QObject *appContextObject() const;
-    void setAppContextObject(QObject *object);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    AppContext *appContextObject() const;
+    void setAppContextObject(AppContext *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
     StoredSettings *settings() const;
 
     QString tab() const;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Templates as T
@@ -35,7 +36,7 @@ SettingsRow {
         onActivated: (index) => root.picked(root.options[index].value)
 
         background: Rectangle {
-            radius: 6
+            radius: Theme.radiusS
             color: box.hovered ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.09)
             border.width: box.visualFocus ? 2 : 0
             border.color: Theme.accent
@@ -66,7 +67,7 @@ SettingsRow {
             hoverEnabled: true
             highlighted: box.highlightedIndex === index
             contentItem: Row {
-                spacing: 6
+                spacing: Theme.spacingS
                 leftPadding: 8
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
@@ -85,7 +86,7 @@ SettingsRow {
                 }
             }
             background: Rectangle {
-                radius: 4
+                radius: Theme.radiusXS
                 color: item.highlighted ? Theme.accent : "transparent"
             }
         }
@@ -103,8 +104,8 @@ SettingsRow {
                 C.ScrollBar.vertical: C.ScrollBar {}
             }
             background: Rectangle {
-                radius: 8
-                color: "#2c2c2e"
+                radius: Theme.radiusM
+                color: Theme.controlBackground
                 border.width: 1
                 border.color: Theme.fieldBorder
             }

@@ -30,7 +30,7 @@ Item {
         anchors.fill: parent
         anchors.topMargin: 6
         anchors.bottomMargin: 6
-        spacing: 6
+        spacing: Theme.spacingS
 
         Item {
             id: leadingSlot
@@ -44,7 +44,7 @@ Item {
             Layout.fillWidth: true
             spacing: 1
             RowLayout {
-                spacing: 6
+                spacing: Theme.spacingS
                 Text {
                     text: root.label
                     color: Theme.primary

@@ -11,7 +11,7 @@ ColumnLayout {
     default property alias rows: card.data
 
     Layout.fillWidth: true
-    spacing: 6
+    spacing: Theme.spacingS
 
     Text {
         Layout.leftMargin: 4
@@ -25,7 +25,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: card.implicitHeight + 8
-        radius: 10
+        radius: Theme.radiusL
         color: Qt.rgba(1, 1, 1, 0.05)
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.06)

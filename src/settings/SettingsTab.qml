@@ -27,7 +27,7 @@ FocusScope {
             width: Math.min(560, flick.width - 48)
             x: (flick.width - width) / 2
             y: 24
-            spacing: 20
+            spacing: Theme.spacingXL
         }
     }
 }

@@ -15,7 +15,7 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 20
-        spacing: 12
+        spacing: Theme.spacingL
 
         Text {
             text: qsTr("Tabs")

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // An album: the header (artwork, title, the album artist as a link, the first genre as a link
 // and the year, Play and Shuffle) in a column at the leading side, the tracks beside it in one
 // section per disc when there are several, and the song count and length under them. The
@@ -15,7 +18,7 @@ FocusScope {
     objectName: "albumDetailPage"
 
     property var destination
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     // The narrow layout (the header as the list's first row); never chosen on this platform.
     property bool isNarrow: false
     readonly property alias viewModel: vm
@@ -56,7 +59,8 @@ FocusScope {
                                                  || C.StackView.status === C.StackView.Active)
     // Each time the page comes on screen: a load while the tracks are missing, else the focus of
     // the track it was opened for.
-    function refreshLater() { Qt.callLater(page.refresh) }
+    // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+    function refreshLater() { Qt.callLater(page.refresh) } // qmllint disable type
     function refresh() {
         if (!page.onScreen)
             return
@@ -169,7 +173,7 @@ FocusScope {
     Component {
         id: albumHeader
         Column {
-            spacing: 8
+            spacing: Theme.spacing
 
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -191,13 +195,13 @@ FocusScope {
                     anchors.fill: parent
                     source: vm.artworkUrl
                     pixelSize: 400
-                    radius: 4
+                    radius: Theme.radiusXS
                 }
             }
 
             Column {
                 width: parent.width
-                spacing: 4
+                spacing: Theme.spacingXS
 
                 Text {
                     objectName: "albumTitle"
@@ -235,7 +239,7 @@ FocusScope {
 
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 4
+                    spacing: Theme.spacingXS
                     opacity: 0.6
                     visible: vm.genreText.length > 0 || vm.yearText.length > 0
 
@@ -298,7 +302,7 @@ FocusScope {
         rightPadding: 12
         focusRadius: 10
         background: Rectangle {
-            radius: 8
+            radius: Theme.radiusM
             color: Theme.withOpacity(Theme.primary, 0.1)
         }
     }

@@ -76,12 +76,12 @@ void AlbumDetailPageViewModel::setUserContext(UserContext *userCtx)
     Q_EMIT isFavoriteChanged();
 }
 
-QObject *AlbumDetailPageViewModel::userContextObject() const
+UserContext *AlbumDetailPageViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void AlbumDetailPageViewModel::setUserContextObject(QObject *object)
+void AlbumDetailPageViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

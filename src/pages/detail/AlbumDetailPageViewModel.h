@@ -36,6 +36,8 @@
 
 #include <optional>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -44,7 +46,7 @@ class AlbumDetailPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     // A Route holding an AlbumMetadata, or an AlbumTrackRoute (which also sets the focused track).
     Q_PROPERTY(QVariant route READ route WRITE setRoute NOTIFY albumChanged)
     Q_PROPERTY(QString focusedTrackId READ focusedTrackId WRITE setFocusedTrackId NOTIFY focusedTrackIdChanged)
@@ -72,8 +74,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
 
     QVariant route() const;
     void setRoute(const QVariant &route);

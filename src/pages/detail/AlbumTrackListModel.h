@@ -14,7 +14,7 @@
 
 namespace lirra {
 
-class AlbumTrackListModel : public TrackListModel
+class AlbumTrackListModel : public lirra::TrackListModel
 {
     Q_OBJECT
     QML_ELEMENT

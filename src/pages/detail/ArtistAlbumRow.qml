@@ -35,7 +35,7 @@ Column {
         height: 200 + 8 + 36 + 8 // the tile, its two text lines, room for the focus ring
         orientation: ListView.Horizontal
         model: root.tiles
-        spacing: 12
+        spacing: Theme.spacingL
         leftMargin: Theme.padding
         rightMargin: Theme.padding
         clip: true

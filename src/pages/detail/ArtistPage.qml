@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Window
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // An artist: the header (its backdrop or else its picture, at most 600 points wide, the name and
 // Play, Shuffle and Instant Mix over it; without a picture the name and the buttons alone), the
 // most played tracks as a carousel ("Top Tracks"), the artist's own albums ("Albums", years
@@ -19,7 +22,7 @@ FocusScope {
     objectName: "artistPage"
 
     property var destination
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property string artistId
     property bool isEmbedded: destination && destination.arguments && destination.arguments.isEmbedded === true
     // The narrow layout's lower header; never chosen on this platform.
@@ -47,7 +50,8 @@ FocusScope {
                                                  || C.StackView.status === C.StackView.Activating
                                                  || C.StackView.status === C.StackView.Active)
     // A load each time the page comes on screen while the lists are still missing.
-    function loadLater() { Qt.callLater(page.maybeLoad) }
+    // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+    function loadLater() { Qt.callLater(page.maybeLoad) } // qmllint disable type
     function maybeLoad() {
         if (page.onScreen && !vm.isLoaded && !vm.isLoading)
             vm.load()
@@ -59,7 +63,7 @@ FocusScope {
         objectName: "artistLoading"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
-        spacing: 12
+        spacing: Theme.spacingL
         visible: !vm.isLoaded
 
         C.BusyIndicator {
@@ -96,12 +100,12 @@ FocusScope {
             width: scroller.width
             topPadding: Theme.padding
             bottomPadding: Theme.padding
-            spacing: 16
+            spacing: Theme.padding
 
             Item {
                 id: header
                 objectName: "artistHeader"
-                readonly property bool hasImage: vm.headerImageUrl.toString().length > 0
+                readonly property bool hasImage: String(vm.headerImageUrl).length > 0
                 x: Theme.padding
                 width: Math.min(600, content.width - 2 * Theme.padding)
                 height: hasImage ? (page.isNarrow ? 250 : 300) : nameBlock.implicitHeight
@@ -116,7 +120,8 @@ FocusScope {
                             anchors.fill: parent
                             visible: false // drawn rounded by the shader below
                             source: vm.headerImageUrl
-                            sourceSize: Qt.size(800, 800)
+                            // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
+                            sourceSize: Qt.size(800, 800) // qmllint disable type
                             asynchronous: true
                             fillMode: Image.PreserveAspectCrop
                         }
@@ -136,7 +141,7 @@ FocusScope {
                         }
                         Rectangle {
                             anchors.fill: parent
-                            radius: 12
+                            radius: Theme.radiusXL
                             gradient: Gradient {
                                 GradientStop { position: 0.5; color: "transparent" }
                                 GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.6) }
@@ -151,7 +156,7 @@ FocusScope {
                     anchors.bottom: parent.bottom
                     anchors.margins: header.hasImage ? Theme.padding : 0
                     width: parent.width - 2 * anchors.margins
-                    spacing: 8
+                    spacing: Theme.spacing
 
                     Text {
                         objectName: "artistName"
@@ -164,7 +169,7 @@ FocusScope {
                         textFormat: Text.PlainText
                     }
                     Row {
-                        spacing: 8
+                        spacing: Theme.spacing
                         HeaderButton {
                             objectName: "artistPlayButton"
                             iconName: "play.fill"
@@ -241,8 +246,8 @@ FocusScope {
         rightPadding: 12
         focusRadius: 10
         background: Rectangle {
-            radius: 8
-            color: Theme.withOpacity(Theme.primary, vm.headerImageUrl.toString().length > 0 ? 0.2 : 0.1)
+            radius: Theme.radiusM
+            color: Theme.withOpacity(Theme.primary, String(vm.headerImageUrl).length > 0 ? 0.2 : 0.1)
         }
     }
 }

@@ -56,12 +56,12 @@ void ArtistPageViewModel::setUserContext(UserContext *userCtx)
     Q_EMIT artistChanged(); // the header image's server
 }
 
-QObject *ArtistPageViewModel::userContextObject() const
+UserContext *ArtistPageViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void ArtistPageViewModel::setUserContextObject(QObject *object)
+void ArtistPageViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

@@ -27,6 +27,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -35,7 +37,7 @@ class ArtistPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     // A Route holding the ArtistMetadata (the router's destination).
     Q_PROPERTY(QVariant route READ route WRITE setRoute NOTIFY artistChanged)
     // The artist by id only (an embedding page); its item comes with the first load.
@@ -61,8 +63,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
 
     QVariant route() const;
     void setRoute(const QVariant &route);

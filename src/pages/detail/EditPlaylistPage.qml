@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The playlist editor as a sheet: the name and "Visible to all", the tracks (dragged by their
 // handle one at a time, or moved with Alt+Up and Alt+Down; removed with Delete, the row's minus
 // button or its menu), "Delete Playlist" after a question, and "Save". Save is offered once the
@@ -14,11 +17,12 @@ Sheet {
     id: root
     objectName: "editPlaylistSheet"
 
-    property QtObject userContext
+    property UserContext userContext
     // The playlist's Route, and the name the page shows now.
     property var route
     property string initialName
-    readonly property var viewModel: content.item ? content.item.viewModel : null
+    // The loaded object's own property: the Loader only knows it as an Item.
+    readonly property var viewModel: content.item ? content.item.viewModel : null // qmllint disable type
 
     signal edited(string name)
     signal playlistDeleted()
@@ -74,7 +78,7 @@ Sheet {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     implicitHeight: info.implicitHeight + 8
-                    radius: 8
+                    radius: Theme.radiusM
                     color: Theme.withOpacity(Theme.primary, 0.05)
                     ColumnLayout {
                         id: info
@@ -86,7 +90,7 @@ Sheet {
                         spacing: 0
                         RowLayout {
                             Layout.fillWidth: true
-                            spacing: 12
+                            spacing: Theme.spacingL
                             Text {
                                 text: qsTr("Name")
                                 color: Theme.primary
@@ -107,7 +111,7 @@ Sheet {
                                 focus: true
                                 background: Rectangle {
                                     color: "transparent"
-                                    radius: 4
+                                    radius: Theme.radiusXS
                                     border.width: nameField.activeFocus ? 2 : 0
                                     border.color: Theme.accent
                                 }
@@ -153,7 +157,7 @@ Sheet {
                     Layout.fillHeight: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    radius: 8
+                    radius: Theme.radiusM
                     color: Theme.withOpacity(Theme.primary, 0.05)
                     clip: true
 
@@ -169,7 +173,7 @@ Sheet {
                         anchors.centerIn: parent
                         width: parent.width - 40
                         visible: !vm.isLoading && !vm.isLoaded
-                        spacing: 10
+                        spacing: Theme.spacingM
                         Text {
                             Layout.fillWidth: true
                             text: qsTr("The tracks could not be loaded.")
@@ -235,7 +239,7 @@ Sheet {
 
                             Rectangle {
                                 anchors.fill: parent
-                                radius: 6
+                                radius: Theme.radiusS
                                 color: rowHover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent"
                                 border.width: row.ListView.isCurrentItem && list.activeFocus ? 2 : 0
                                 border.color: Theme.accent
@@ -256,7 +260,7 @@ Sheet {
                                 anchors.fill: parent
                                 anchors.leftMargin: 10
                                 anchors.rightMargin: 6
-                                spacing: 8
+                                spacing: Theme.spacing
 
                                 IconButton {
                                     objectName: "removeEntryButton"
@@ -270,7 +274,7 @@ Sheet {
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: 2
+                                    spacing: Theme.spacingXXS
                                     Text {
                                         objectName: "entryTitle"
                                         Layout.fillWidth: true
@@ -340,7 +344,7 @@ Sheet {
                     Layout.margins: 12
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    spacing: 10
+                    spacing: Theme.spacingM
                     SheetButton {
                         id: deleteButton
                         objectName: "deletePlaylistButton"

@@ -118,12 +118,12 @@ void EditPlaylistPageViewModel::setUserContext(UserContext *userCtx)
     Q_EMIT userContextChanged();
 }
 
-QObject *EditPlaylistPageViewModel::userContextObject() const
+UserContext *EditPlaylistPageViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void EditPlaylistPageViewModel::setUserContextObject(QObject *object)
+void EditPlaylistPageViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

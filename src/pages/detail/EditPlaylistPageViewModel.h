@@ -38,6 +38,8 @@
 
 #include <exception>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -46,7 +48,7 @@ class EditPlaylistPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     // The Route of the playlist (a PlaylistMetadata).
     Q_PROPERTY(QVariant route READ route WRITE setRoute NOTIFY routeChanged)
     // The name the field starts from: the title the playlist page shows now. Setting it sets `name`.
@@ -85,8 +87,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
     QVariant route() const;
     void setRoute(const QVariant &route);
     void setPlaylist(PlaylistMetadata playlist);

@@ -12,7 +12,7 @@ FocusScope {
     id: page
     objectName: "homePage"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property var destination
     readonly property alias viewModel: vm
     readonly property bool onScreen: visible && (C.StackView.view === null || C.StackView.status === C.StackView.Active)
@@ -37,7 +37,7 @@ FocusScope {
         Column {
             id: column
             width: scroller.width
-            spacing: 16
+            spacing: Theme.padding
             topPadding: 4
 
             Row {
@@ -141,7 +141,7 @@ FocusScope {
         width: Math.min(parent.width - 40, 420)
         visible: vm.isEmpty
         enabled: false
-        spacing: 10
+        spacing: Theme.spacingM
 
         SymbolImage {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -177,7 +177,7 @@ FocusScope {
         leftPadding: 12
         rightPadding: 12
         background: Rectangle {
-            radius: 8
+            radius: Theme.radiusM
             color: Theme.withOpacity(Theme.primary, 0.1)
         }
     }

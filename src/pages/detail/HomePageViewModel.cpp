@@ -66,12 +66,12 @@ void HomePageViewModel::setUserContext(UserContext *userCtx)
     Q_EMIT userContextChanged();
 }
 
-QObject *HomePageViewModel::userContextObject() const
+UserContext *HomePageViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void HomePageViewModel::setUserContextObject(QObject *object)
+void HomePageViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

@@ -26,6 +26,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -34,7 +36,7 @@ class HomePageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(lirra::TileListModel *newAlbums READ newAlbums CONSTANT)
     Q_PROPERTY(lirra::TrackListModel *recentPlayedTracks READ recentPlayedTracks CONSTANT)
     Q_PROPERTY(lirra::TrackListModel *frequentlyPlayedTracks READ frequentlyPlayedTracks CONSTANT)
@@ -62,8 +64,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
 
     TileListModel *newAlbums() { return &m_newAlbumTiles; }
     TrackListModel *recentPlayedTracks() { return &m_recentTracks; }

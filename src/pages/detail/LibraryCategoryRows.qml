@@ -26,7 +26,7 @@ Column {
                 Accessible.name: categoryRow.modelData.title
                 onClicked: rows.viewModel.openCategory(categoryRow.index)
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: Theme.spacingL
                     Item {
                         Layout.preferredWidth: 28
                         Layout.preferredHeight: label.implicitHeight

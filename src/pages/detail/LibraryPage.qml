@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The library overview (compact layout): six category rows, then a grid of the 100 albums added
 // last. It loads once, when it first comes on screen; pulling down past the top or F5 loads
 // again. Everything it shows and does is LibraryPageViewModel's.
@@ -9,7 +12,7 @@ FocusScope {
     id: page
     objectName: "libraryPage"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property var destination
     readonly property alias viewModel: vm
     readonly property bool narrow: false

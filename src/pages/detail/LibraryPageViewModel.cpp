@@ -39,12 +39,12 @@ void LibraryPageViewModel::setUserContext(UserContext *userCtx)
     Q_EMIT userContextChanged();
 }
 
-QObject *LibraryPageViewModel::userContextObject() const
+UserContext *LibraryPageViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void LibraryPageViewModel::setUserContextObject(QObject *object)
+void LibraryPageViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

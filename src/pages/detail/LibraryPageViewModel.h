@@ -17,6 +17,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -25,7 +27,7 @@ class LibraryPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(lirra::TileListModel *recentAlbums READ recentAlbums CONSTANT)
     // [{title, systemImage, route}] in page order.
@@ -50,8 +52,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
 
     State state() const { return m_state; }
     TileListModel *recentAlbums() { return &m_tiles; }

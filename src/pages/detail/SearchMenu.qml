@@ -13,7 +13,7 @@ FocusScope {
     id: page
     objectName: "searchMenu"
 
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property var destination
     readonly property alias viewModel: vm
 
@@ -24,7 +24,8 @@ FocusScope {
 
     Component.onCompleted: {
         vm.start()
-        Qt.callLater(() => field.forceActiveFocus())
+        // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+        Qt.callLater(() => field.forceActiveFocus()) // qmllint disable type
     }
     Keys.onEscapePressed: if (page.userContext) page.userContext.showSearch = false
 
@@ -106,7 +107,7 @@ FocusScope {
                 anchors.centerIn: parent
                 width: Math.min(scroller.width - 40, 420)
                 visible: vm.showsNoResults
-                spacing: 8
+                spacing: Theme.spacing
                 SymbolImage {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "magnifyingglass"
@@ -161,7 +162,7 @@ FocusScope {
                                 height: 150
                                 source: albumCard.artworkUrl
                                 pixelSize: 300
-                                radius: 4
+                                radius: Theme.radiusXS
                             }
                             CardText { text: albumCard.title; width: 150 }
                             CardText {
@@ -240,7 +241,7 @@ FocusScope {
                                 height: 150
                                 source: songCard.artworkUrl
                                 pixelSize: 300
-                                radius: 4
+                                radius: Theme.radiusXS
                             }
                             CardText { text: songCard.title; width: 150 }
                             CardText {
@@ -278,7 +279,8 @@ FocusScope {
         default property alias content: holder.data
         width: sections.width
         spacing: Theme.spacing
-        visible: shelf && shelf.count > 0
+        // A property of the object given here, which qmllint cannot know.
+        visible: shelf && shelf.count > 0 // qmllint disable type
 
         Text {
             x: Theme.padding
@@ -302,7 +304,7 @@ FocusScope {
         width: sections.width
         height: cardHeight + 4
         orientation: ListView.Horizontal
-        spacing: 12
+        spacing: Theme.spacingL
         leftMargin: Theme.padding
         rightMargin: Theme.padding
         clip: true
@@ -328,21 +330,23 @@ FocusScope {
 
         function openMenu(x, y) {
             card.shelf.currentIndex = card.index
-            menu.kind = card.shelf.kind
+            // A property of the object given here, which qmllint cannot know.
+            menu.kind = card.shelf.kind // qmllint disable type
             menu.row = card.index
             menu.openAt(vm.menuEntries(card.shelf.kind), card, x, y)
         }
 
         TouchableOpacityModifier {}
-        Keys.onReturnPressed: vm.open(card.shelf.kind, card.index)
-        Keys.onEnterPressed: vm.open(card.shelf.kind, card.index)
+        // A property of the object given here, which qmllint cannot know.
+        Keys.onReturnPressed: vm.open(card.shelf.kind, card.index) // qmllint disable type
+        Keys.onEnterPressed: vm.open(card.shelf.kind, card.index) // qmllint disable type
         Keys.onMenuPressed: card.openMenu(card.width / 2, card.width / 2)
         focus: ListView.isCurrentItem
 
         Column {
             id: cardColumn
             width: card.width
-            spacing: 4
+            spacing: Theme.spacingXS
         }
         MouseArea {
             objectName: "cardArea"
@@ -360,7 +364,8 @@ FocusScope {
             y: -3
             width: card.width + 6
             height: card.width + 6
-            radius: card.shelf && card.shelf.kind === SearchMenuViewModel.Artist ? card.width / 2 + 3 : 7
+            // A property of the object given here, which qmllint cannot know.
+            radius: card.shelf && card.shelf.kind === SearchMenuViewModel.Artist ? card.width / 2 + 3 : 7 // qmllint disable type
             color: "transparent"
             border.width: 2
             border.color: Theme.accent

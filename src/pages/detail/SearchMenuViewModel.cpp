@@ -94,12 +94,12 @@ void SearchMenuViewModel::setUserContext(UserContext *userCtx)
     Q_EMIT userContextChanged();
 }
 
-QObject *SearchMenuViewModel::userContextObject() const
+UserContext *SearchMenuViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void SearchMenuViewModel::setUserContextObject(QObject *object)
+void SearchMenuViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

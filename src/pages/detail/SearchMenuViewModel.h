@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -35,7 +37,7 @@ class SearchMenuViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(lirra::TextFieldObserver *textObserver READ textObserver CONSTANT)
     Q_PROPERTY(lirra::SearchResultListModel *albums READ albums CONSTANT)
     Q_PROPERTY(lirra::SearchResultListModel *artists READ artists CONSTANT)
@@ -66,8 +68,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
 
     TextFieldObserver *textObserver() { return &m_observer; }
     SearchResultListModel *albums() { return &m_albumCards; }

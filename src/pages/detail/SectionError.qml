@@ -5,7 +5,7 @@ import Lirra
 Row {
     id: root
     property string text
-    spacing: 6
+    spacing: Theme.spacingS
     SymbolImage {
         anchors.verticalCenter: parent.verticalCenter
         name: "exclamationmark.triangle.fill"

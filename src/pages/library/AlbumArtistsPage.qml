@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The album artists of the library as a list on the left (round artwork, the name), the artist
 // clicked last on the right ("No results" before the first click), the toolbar's "Filter"
 // (Favorites, Load Full List) and "Sort"; with the full list loaded and sorted by name an A-Z
@@ -12,7 +15,7 @@ FocusScope {
     objectName: "albumArtistsPage"
 
     property var destination: ({})
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property alias viewModel: vm
     readonly property string subtitle: vm.subtitle
 
@@ -126,7 +129,7 @@ FocusScope {
             anchors.centerIn: parent
             width: Math.min(parent.width - 40, 460)
             visible: vm.selectedArtistId.length === 0 && vm.loadError.length > 0
-            spacing: 12
+            spacing: Theme.spacingL
 
             Text {
                 objectName: "artistsLoadErrorText"

@@ -23,7 +23,7 @@
 
 namespace lirra {
 
-class AlbumArtistsPageViewModel : public LibraryRowsViewModel
+class AlbumArtistsPageViewModel : public lirra::LibraryRowsViewModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -2,13 +2,16 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The shared body of the collection and genre pages: the "Shuffle all" and "Shuffle favorites"
 // buttons above the album grid (both gone, with the grid, while the page is in its empty
 // state), the empty state, reload on every appearance and on F5.
 FocusScope {
     id: page
 
-    required property QtObject viewModel
+    required property AlbumTilesViewModel viewModel
     property bool isNarrow: false
     property string emptyObjectName
 
@@ -21,6 +24,8 @@ FocusScope {
         anchors.rightMargin: 0
         visible: !page.viewModel.isEmpty
         viewModel: page.viewModel
+        tiles: page.viewModel.tiles
+        onTileClicked: (row, itemId) => page.viewModel.open(row)
         narrow: page.isNarrow
         focus: true
         header: Item {

@@ -12,7 +12,7 @@
 
 namespace lirra {
 
-class AlbumGridViewModel : public AlbumTilesViewModel
+class AlbumGridViewModel : public lirra::AlbumTilesViewModel
 {
     Q_OBJECT
     QML_ELEMENT

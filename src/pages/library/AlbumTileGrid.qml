@@ -8,15 +8,13 @@ TileGrid {
     id: grid
     objectName: "albumGrid"
 
-    required property QtObject viewModel
+    required property PagedListViewModel viewModel
 
-    tiles: viewModel.tiles
     leftMargin: 4
     rightMargin: 4
     topMargin: header ? 0 : Theme.padding
     bottomMargin: Theme.padding + LayoutEnvironment.nowPlayingBarInset
     onTileShown: row => grid.viewModel.rowAppeared(row)
-    onTileClicked: (row, itemId) => grid.viewModel.open(row)
 
     Connections {
         target: grid.viewModel

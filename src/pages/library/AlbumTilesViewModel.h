@@ -14,7 +14,7 @@
 
 namespace lirra {
 
-class AlbumTilesViewModel : public PagedListViewModel
+class AlbumTilesViewModel : public lirra::PagedListViewModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // Every album of the library as a grid of tiles, in the stored sort and filter (toolbar menus
 // "Filter" and "Sort"), paged from the server as the grid scrolls; the subtitle counts the
 // albums. The list is kept between appearances; F5 reloads it.
@@ -10,7 +13,7 @@ FocusScope {
     objectName: "albumsPage"
 
     property var destination: ({})
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool isNarrow: false
     readonly property alias viewModel: vm
     readonly property string subtitle: vm.subtitle
@@ -29,6 +32,8 @@ FocusScope {
         anchors.leftMargin: Theme.padding
         anchors.rightMargin: 0
         viewModel: vm
+        tiles: vm.tiles
+        onTileClicked: (row, itemId) => vm.open(row)
         narrow: page.isNarrow
         focus: true
     }

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The favourites tile, then the user's playlists as tiles in the stored sort (toolbar "Sort"),
 // paged as the grid scrolls. "+" opens the new-playlist sheet; a tile's "Delete Playlist" asks
 // first. The subtitle counts the tiles. Reloads on every appearance, when the sheet closes,
@@ -11,7 +14,7 @@ FocusScope {
     objectName: "allPlaylistsPage"
 
     property var destination: ({})
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     property bool isNarrow: false
     property bool showAddPlaylistPopover: false
     readonly property alias viewModel: vm
@@ -19,7 +22,7 @@ FocusScope {
 
     property Component toolbarContent: Component {
         Row {
-            spacing: 4
+            spacing: Theme.spacingXS
             ToolbarButton {
                 objectName: "addPlaylistButton"
                 symbol: "plus"
@@ -44,6 +47,8 @@ FocusScope {
         anchors.rightMargin: 0
         objectName: "playlistGrid"
         viewModel: vm
+        tiles: vm.tiles
+        onTileClicked: (row, itemId) => vm.open(row)
         narrow: page.isNarrow
         focus: true
     }

@@ -17,7 +17,7 @@
 
 namespace lirra {
 
-class AllPlaylistsPageViewModel : public PagedListViewModel
+class AllPlaylistsPageViewModel : public lirra::PagedListViewModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -18,7 +18,7 @@ C.MenuItem {
     rightPadding: 12
 
     contentItem: RowLayout {
-        spacing: 6
+        spacing: Theme.spacingS
         SymbolImage {
             objectName: "choiceMark"
             Layout.preferredWidth: 14

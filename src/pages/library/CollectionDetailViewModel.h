@@ -12,7 +12,7 @@
 
 namespace lirra {
 
-class CollectionDetailViewModel : public AlbumTilesViewModel
+class CollectionDetailViewModel : public lirra::AlbumTilesViewModel
 {
     Q_OBJECT
     QML_ELEMENT

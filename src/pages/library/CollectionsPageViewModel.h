@@ -11,7 +11,7 @@
 
 namespace lirra {
 
-class CollectionsPageViewModel : public LibraryRowsViewModel
+class CollectionsPageViewModel : public lirra::LibraryRowsViewModel
 {
     Q_OBJECT
     QML_ELEMENT

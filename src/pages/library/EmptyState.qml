@@ -19,7 +19,7 @@ Item {
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
-        spacing: 8
+        spacing: Theme.spacing
 
         SymbolImage {
             anchors.horizontalCenter: parent.horizontalCenter

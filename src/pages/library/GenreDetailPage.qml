@@ -8,7 +8,7 @@ AlbumDetailGridPage {
     objectName: "genreDetailPage"
 
     property var destination: ({})
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property string subtitle: vm.subtitle
 
     viewModel: GenreDetailViewModel {

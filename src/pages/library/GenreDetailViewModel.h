@@ -12,7 +12,7 @@
 
 namespace lirra {
 
-class GenreDetailViewModel : public AlbumTilesViewModel
+class GenreDetailViewModel : public lirra::AlbumTilesViewModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@ FocusScope {
     objectName: "genresPage"
 
     property var destination: ({})
-    property var userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property alias viewModel: vm
     readonly property string subtitle: vm.subtitle
 

@@ -10,7 +10,7 @@
 
 namespace lirra {
 
-class GenresPageViewModel : public LibraryRowsViewModel
+class GenresPageViewModel : public lirra::LibraryRowsViewModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -11,7 +11,7 @@ ListView {
     id: list
     objectName: "rowList"
 
-    required property QtObject viewModel
+    required property LibraryRowsViewModel viewModel
     property string symbol
     // Round artwork (artists).
     property bool round: false
@@ -71,7 +71,7 @@ ListView {
             anchors.fill: parent
             anchors.leftMargin: 6
             anchors.rightMargin: 6
-            radius: 6
+            radius: Theme.radiusS
             color: row.selected ? Theme.accent
                                 : (hover.hovered ? Theme.withOpacity(Theme.primary, 0.06) : "transparent")
             border.width: list.activeFocus && KeyboardFocus.shown && list.currentIndex === row.index ? 2 : 0
@@ -107,14 +107,14 @@ ListView {
             }
             SymbolImage {
                 anchors.centerIn: parent
-                visible: row.imageUrl.toString().length === 0
+                visible: String(row.imageUrl).length === 0
                 name: list.symbol
                 size: 15
                 color: row.selected ? Theme.primary : Theme.secondary
             }
             Artwork {
                 anchors.fill: parent
-                visible: row.imageUrl.toString().length > 0
+                visible: String(row.imageUrl).length > 0
                 source: visible ? row.imageUrl : ""
                 pixelSize: 64
                 radius: list.round ? 16 : 4

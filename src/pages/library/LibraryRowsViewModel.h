@@ -11,7 +11,7 @@
 
 namespace lirra {
 
-class LibraryRowsViewModel : public PagedListViewModel
+class LibraryRowsViewModel : public lirra::PagedListViewModel
 {
     Q_OBJECT
     QML_ELEMENT

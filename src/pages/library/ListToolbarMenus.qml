@@ -10,11 +10,14 @@ import Lirra
 Row {
     id: root
 
+    // The albums, album artists or playlists page's view model: each has only the sort and
+    // filter properties its page offers, so qmllint cannot check them against one type.
+    // qmllint disable type
     required property QtObject vm
     property bool showsFilter: true
     property bool showsEagerLoad: false
 
-    spacing: 4
+    spacing: Theme.spacingXS
 
     ToolbarButton {
         id: filterButton

@@ -8,7 +8,8 @@ C.MenuItem {
     implicitHeight: 24
     leftPadding: 14
     contentItem: Text {
-        text: parent.text
+        // A property of the object given here, which qmllint cannot know.
+        text: parent.text // qmllint disable type
         color: Theme.secondary
         font.pixelSize: Theme.footnoteSize
         font.weight: Font.DemiBold

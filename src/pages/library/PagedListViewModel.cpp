@@ -47,12 +47,12 @@ void PagedListViewModel::setUserContext(UserContext *userCtx)
     }
 }
 
-QObject *PagedListViewModel::userContextObject() const
+UserContext *PagedListViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void PagedListViewModel::setUserContextObject(QObject *object)
+void PagedListViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

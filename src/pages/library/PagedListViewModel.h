@@ -27,6 +27,8 @@
 #include <exception>
 #include <memory>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -36,7 +38,7 @@ class PagedListViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A base of the list page view models")
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     // The server's total; -1 until a page arrived.
     Q_PROPERTY(qint64 total READ total NOTIFY totalChanged)
@@ -62,8 +64,8 @@ public:
 
     UserContext *userContext() const;
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
 
     State state() const;
     qint64 total() const;

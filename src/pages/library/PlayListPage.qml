@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // One server playlist, or the favourite songs: the artwork with Play and Shuffle beside the
 // songs, paged in as the list scrolls, the footer once the last page is in, and the empty state.
 // The toolbar's "…" menu (playlists only) queues the songs, starts an instant mix or opens the
@@ -15,7 +18,7 @@ FocusScope {
 
     // From the router: {component, title, arguments, route}.
     property var destination
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property alias viewModel: vm
     readonly property string title: vm.title
     readonly property string subtitle: vm.subtitle
@@ -45,14 +48,14 @@ FocusScope {
     RowLayout {
         anchors.fill: parent
         anchors.margins: 8
-        spacing: 8
+        spacing: Theme.spacing
 
         ColumnLayout {
             objectName: "playlistHeader"
             Layout.preferredWidth: 240
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 16
-            spacing: 12
+            spacing: Theme.spacingL
 
             Item {
                 Layout.alignment: Qt.AlignHCenter
@@ -73,17 +76,17 @@ FocusScope {
                     Artwork {
                         objectName: "playlistArtwork"
                         anchors.fill: parent
-                        visible: !vm.isFavorites && vm.artworkUrl.toString().length > 0
+                        visible: !vm.isFavorites && String(vm.artworkUrl).length > 0
                         source: vm.artworkUrl
                         pixelSize: 400
-                        radius: 4
+                        radius: Theme.radiusXS
                         backdrop: true
                     }
                     Rectangle {
                         objectName: "playlistPlaceholder"
                         anchors.fill: parent
-                        visible: !vm.isFavorites && vm.artworkUrl.toString().length === 0
-                        radius: 4
+                        visible: !vm.isFavorites && String(vm.artworkUrl).length === 0
+                        radius: Theme.radiusXS
                         color: Theme.withOpacity(Theme.primary, 0.2)
                         SymbolImage {
                             anchors.centerIn: parent
@@ -96,7 +99,7 @@ FocusScope {
                         objectName: "favoritesCover"
                         anchors.fill: parent
                         visible: vm.isFavorites
-                        radius: 4
+                        radius: Theme.radiusXS
                         color: "white"
                         SymbolImage {
                             anchors.centerIn: parent
@@ -111,7 +114,7 @@ FocusScope {
             RowLayout {
                 objectName: "playButtons"
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 8
+                spacing: Theme.spacing
                 opacity: vm.showEmptyState ? 0 : 1
                 enabled: !vm.showEmptyState
 
@@ -217,7 +220,7 @@ FocusScope {
         iconSize: 13
         focusRadius: 8
         background: Rectangle {
-            radius: 8
+            radius: Theme.radiusM
             color: Theme.withOpacity(Theme.primary, 0.1)
         }
     }

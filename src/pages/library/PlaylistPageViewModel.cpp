@@ -40,12 +40,12 @@ void PlaylistPageViewModel::setUserContext(UserContext *userCtx)
     Q_EMIT routeChanged(); // the artwork address depends on the client
 }
 
-QObject *PlaylistPageViewModel::userContextObject() const
+UserContext *PlaylistPageViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void PlaylistPageViewModel::setUserContextObject(QObject *object)
+void PlaylistPageViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

@@ -34,6 +34,8 @@
 #include <memory>
 #include <optional>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -42,7 +44,7 @@ class PlaylistPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     // The Route the page shows: a PlaylistMetadata or the FavoritesRoute.
     Q_PROPERTY(QVariant route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(bool isFavorites READ isFavorites NOTIFY routeChanged)
@@ -80,8 +82,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
     QVariant route() const;
     void setRoute(const QVariant &route);
     void setPlaylist(PlaylistMetadata playlist);

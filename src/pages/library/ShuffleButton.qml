@@ -16,7 +16,7 @@ TouchableOpacitySolidButton {
     focusRadius: 8
 
     background: Rectangle {
-        radius: 8
+        radius: Theme.radiusM
         color: Theme.withOpacity(Theme.primary, 0.1)
     }
 }

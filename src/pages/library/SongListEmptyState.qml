@@ -16,7 +16,7 @@ ColumnLayout {
     signal actionTriggered()
 
     enabled: actionText.length > 0
-    spacing: 8
+    spacing: Theme.spacing
 
     SymbolImage {
         Layout.alignment: Qt.AlignHCenter

@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // Every song of the library as one list of track rows that grows page by page while it
 // scrolls, with the song count as the subtitle, a Filter menu (favourites only) and a Sort menu
 // (key and order) in the toolbar, a refresh (F5, Ctrl+R) and an empty state. Only the first
@@ -13,7 +16,7 @@ FocusScope {
     objectName: "songsPage"
 
     property var destination
-    property QtObject userContext: AppShell.userContext
+    property UserContext userContext: AppShell.userContext
     readonly property alias viewModel: vm
     readonly property string subtitle: LayoutEnvironment.usesTabBarLayout ? "" : vm.subtitle
     readonly property Component toolbarContent: toolbarItems
@@ -74,7 +77,7 @@ FocusScope {
     Component {
         id: toolbarItems
         RowLayout {
-            spacing: 4
+            spacing: Theme.spacingXS
             ToolbarButton {
                 id: filterButton
                 objectName: "songsFilterButton"
@@ -131,7 +134,7 @@ FocusScope {
         rightPadding: 12
         indicator: null
         contentItem: RowLayout {
-            spacing: 6
+            spacing: Theme.spacingS
             SymbolImage {
                 Layout.preferredWidth: 14
                 name: "checkmark"

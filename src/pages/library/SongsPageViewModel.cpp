@@ -79,12 +79,12 @@ void SongsPageViewModel::setUserContext(UserContext *userCtx)
     Q_EMIT settingsChanged();
 }
 
-QObject *SongsPageViewModel::userContextObject() const
+UserContext *SongsPageViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void SongsPageViewModel::setUserContextObject(QObject *object)
+void SongsPageViewModel::setUserContextObject(UserContext *object)
 {
     setUserContext(qobject_cast<UserContext *>(object));
 }

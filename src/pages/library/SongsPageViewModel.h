@@ -35,6 +35,8 @@
 #include <functional>
 #include <memory>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class LocalStorage;
@@ -50,7 +52,7 @@ class SongsPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(lirra::PagedListLoaderBase::State state READ state NOTIFY stateChanged)
     Q_PROPERTY(qint64 total READ totalOrMinusOne NOTIFY totalChanged)
     // "1234 songs", or "-" before the first answer.
@@ -84,8 +86,8 @@ public:
 
     UserContext *userContext() const { return m_userCtx; }
     void setUserContext(UserContext *userCtx);
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
 
     State state() const { return m_loader.state(); }
     std::optional<qint64> total() const { return m_loader.total(); }

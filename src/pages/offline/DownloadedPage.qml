@@ -37,7 +37,7 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(parent.width - 40, 360)
         visible: vm.tiles.count === 0
-        spacing: 10
+        spacing: Theme.spacingM
 
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter

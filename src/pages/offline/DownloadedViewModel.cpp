@@ -41,12 +41,12 @@ DownloadedViewModel::DownloadedViewModel(QObject *parent)
 {
 }
 
-QObject *DownloadedViewModel::userContextObject() const
+UserContext *DownloadedViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void DownloadedViewModel::setUserContextObject(QObject *object)
+void DownloadedViewModel::setUserContextObject(UserContext *object)
 {
     auto *ctx = qobject_cast<UserContext *>(object);
     if (ctx == m_userCtx)

@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The body of the offline album and playlist pages over their view model: the artwork, the
 // names, Play and Shuffle, and the track rows (a row whose file is gone reads "Not
 // downloaded"). Removing a row's download asks first.
@@ -40,7 +43,7 @@ FocusScope {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.topMargin: 20
-                spacing: 20
+                spacing: Theme.spacingXL
 
                 Artwork {
                     objectName: "offlineArtwork"
@@ -48,13 +51,13 @@ FocusScope {
                     Layout.preferredHeight: 180
                     source: root.viewModel.artworkUrl
                     pixelSize: 360
-                    radius: 8
+                    radius: Theme.radiusM
                     backdrop: true
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignBottom
-                    spacing: 4
+                    spacing: Theme.spacingXS
                     Text {
                         objectName: "offlineTitle"
                         Layout.fillWidth: true
@@ -88,7 +91,7 @@ FocusScope {
                     }
                     RowLayout {
                         Layout.topMargin: 10
-                        spacing: 10
+                        spacing: Theme.spacingM
                         TouchableOpacityButton {
                             objectName: "offlinePlayButton"
                             enabled: root.viewModel.canPlay
@@ -125,7 +128,7 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(parent.width - 40, 360)
         visible: root.viewModel.isEmpty
-        spacing: 10
+        spacing: Theme.spacingM
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter
             name: "arrow.down.circle"

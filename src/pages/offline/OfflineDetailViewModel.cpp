@@ -15,12 +15,12 @@ OfflineDetailViewModel::OfflineDetailViewModel(QObject *parent)
 {
 }
 
-QObject *OfflineDetailViewModel::userContextObject() const
+UserContext *OfflineDetailViewModel::userContextObject() const
 {
     return m_userCtx;
 }
 
-void OfflineDetailViewModel::setUserContextObject(QObject *object)
+void OfflineDetailViewModel::setUserContextObject(UserContext *object)
 {
     auto *ctx = qobject_cast<UserContext *>(object);
     if (ctx == m_userCtx)

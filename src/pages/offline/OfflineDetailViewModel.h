@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("session/UserContext.h")
+
 namespace lirra {
 
 class UserContext;
@@ -25,7 +27,7 @@ class OfflineDetailViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The album and playlist pages make their own.")
-    Q_PROPERTY(QObject *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
+    Q_PROPERTY(lirra::UserContext *userContext READ userContextObject WRITE setUserContextObject NOTIFY userContextChanged)
     Q_PROPERTY(QVariant route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contentChanged)
@@ -40,8 +42,8 @@ class OfflineDetailViewModel : public QObject
 public:
     explicit OfflineDetailViewModel(QObject *parent = nullptr);
 
-    QObject *userContextObject() const;
-    void setUserContextObject(QObject *object);
+    UserContext *userContextObject() const;
+    void setUserContextObject(UserContext *object);
     QVariant route() const { return m_route; }
     void setRoute(const QVariant &route);
 
@@ -80,7 +82,7 @@ private:
     QMetaObject::Connection m_indexConnection;
 };
 
-class OfflineAlbumDetailViewModel : public OfflineDetailViewModel
+class OfflineAlbumDetailViewModel : public lirra::OfflineDetailViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -100,7 +102,7 @@ private:
     QString m_albumId;
 };
 
-class OfflinePlaylistDetailViewModel : public OfflineDetailViewModel
+class OfflinePlaylistDetailViewModel : public lirra::OfflineDetailViewModel
 {
     Q_OBJECT
     QML_ELEMENT

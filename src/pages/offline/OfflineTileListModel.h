@@ -8,7 +8,7 @@
 
 namespace lirra {
 
-class OfflineTileListModel : public TileListModel
+class OfflineTileListModel : public lirra::TileListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,7 +12,7 @@
 
 namespace lirra {
 
-class OfflineTrackListModel : public TrackListModel
+class OfflineTrackListModel : public lirra::TrackListModel
 {
     Q_OBJECT
     QML_ELEMENT

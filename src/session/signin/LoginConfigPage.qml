@@ -3,6 +3,9 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The saved servers: switch to one, move it to the top, edit its server's custom headers,
 // delete it, or add a new server. Shown as a sheet of 480 by 340.
 Item {
@@ -28,7 +31,7 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 20
-        spacing: 12
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
@@ -60,7 +63,7 @@ Item {
 
             ColumnLayout {
                 width: scroll.availableWidth
-                spacing: 12
+                spacing: Theme.spacingL
 
                 FieldCard {
                     Layout.fillWidth: true
@@ -93,10 +96,10 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         anchors.leftMargin: 12
                                         anchors.rightMargin: 8
-                                        spacing: 12
+                                        spacing: Theme.spacingL
                                         Rectangle {
                                             implicitWidth: 28; implicitHeight: 28
-                                            radius: 6
+                                            radius: Theme.radiusS
                                             color: Theme.quaternary
                                             SymbolImage {
                                                 anchors.centerIn: parent
@@ -107,7 +110,7 @@ Item {
                                         }
                                         ColumnLayout {
                                             Layout.fillWidth: true
-                                            spacing: 2
+                                            spacing: Theme.spacingXXS
                                             Text {
                                                 Layout.fillWidth: true
                                                 text: row.modelData.name
@@ -191,7 +194,7 @@ Item {
                         leftPadding: 16; rightPadding: 12; topPadding: 12; bottomPadding: 12
                         onClicked: vm.addServer()
                         contentItem: RowLayout {
-                            spacing: 12
+                            spacing: Theme.spacingL
                             SymbolImage {
                                 Layout.preferredWidth: 20
                                 name: "plus"
@@ -213,7 +216,7 @@ Item {
                     id: errorLine
                     Layout.fillWidth: true
                     visible: text.length > 0
-                    color: "#ff453a"
+                    color: Theme.destructive
                     font.pixelSize: Theme.captionSize
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText

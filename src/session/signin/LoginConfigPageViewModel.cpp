@@ -20,12 +20,12 @@ void LoginConfigPageViewModel::setAppContext(AppContext *context)
     load();
 }
 
-QObject *LoginConfigPageViewModel::appContextObject() const
+AppContext *LoginConfigPageViewModel::appContextObject() const
 {
     return m_appCtx.data();
 }
 
-void LoginConfigPageViewModel::setAppContextObject(QObject *context)
+void LoginConfigPageViewModel::setAppContextObject(AppContext *context)
 {
     setAppContext(qobject_cast<AppContext *>(context));
 }

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+Q_MOC_INCLUDE("session/AppContext.h")
+
 namespace lirra {
 
 class AppContext;
@@ -20,7 +22,7 @@ class AppContext;
 class LoginConfigPageViewModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *appContext READ appContextObject WRITE setAppContextObject NOTIFY appContextChanged)
+    Q_PROPERTY(lirra::AppContext *appContext READ appContextObject WRITE setAppContextObject NOTIFY appContextChanged)
     // Rows: {id, name, serverURL, active, switching}.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString switchingId READ switchingIdText NOTIFY rowsChanged)
@@ -30,8 +32,8 @@ public:
 
     AppContext *appContext() const { return m_appCtx; }
     void setAppContext(AppContext *context);
-    QObject *appContextObject() const;
-    void setAppContextObject(QObject *context);
+    AppContext *appContextObject() const;
+    void setAppContextObject(AppContext *context);
 
     const QList<LocalStorage::LoginConfig> &configs() const { return m_configs; }
     const std::optional<LocalStorage::ActiveLogin> &activeLogin() const { return m_activeLogin; }

@@ -49,12 +49,12 @@ void LoginPageViewModel::setAppContext(AppContext *context)
     Q_EMIT savedAccountsChanged();
 }
 
-QObject *LoginPageViewModel::appContextObject() const
+AppContext *LoginPageViewModel::appContextObject() const
 {
     return m_appCtx.data();
 }
 
-void LoginPageViewModel::setAppContextObject(QObject *context)
+void LoginPageViewModel::setAppContextObject(AppContext *context)
 {
     setAppContext(qobject_cast<AppContext *>(context));
 }

@@ -24,6 +24,8 @@
 #include <exception>
 #include <optional>
 
+Q_MOC_INCLUDE("session/AppContext.h")
+
 namespace lirra {
 
 class AppContext;
@@ -48,7 +50,7 @@ struct LibraryChoice {
 class LoginPageViewModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *appContext READ appContextObject WRITE setAppContextObject NOTIFY appContextChanged)
+    Q_PROPERTY(lirra::AppContext *appContext READ appContextObject WRITE setAppContextObject NOTIFY appContextChanged)
     Q_PROPERTY(QString serverURL READ serverURL WRITE setServerURL NOTIFY serverURLChanged)
     Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY usernameChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
@@ -81,8 +83,8 @@ public:
 
     AppContext *appContext() const { return m_appCtx; }
     void setAppContext(AppContext *context);
-    QObject *appContextObject() const;
-    void setAppContextObject(QObject *context);
+    AppContext *appContextObject() const;
+    void setAppContextObject(AppContext *context);
     // Tests give a clock of their own; it must outlive the view model.
     void setClock(SignInClock *clock) { m_clock = clock ? clock : &SignInClock::system(); }
 
