@@ -108,7 +108,7 @@ FileDownloadManager::FileDownloadError FileDownloadManager::FileDownloadError::c
 struct FileDownloadManager::Job {
     // Caller's thread.
     std::unique_ptr<QObject> endedNotifier;
-    int network = 0; // index into the transfers' managers
+    int network = 0; // index into the transfer threads
     std::atomic<bool> cancelled{false};
     // Transfers' thread until the end.
     QPointer<QNetworkReply> reply;
@@ -140,11 +140,11 @@ class FileDownloadManager::Transfers : public QObject
 {
 public:
     // On the transfers' thread.
-    QNetworkAccessManager *network(int index)
+    QNetworkAccessManager *network()
     {
-        while (int(m_networks.size()) <= index)
-            m_networks.push_back(std::make_unique<QNetworkAccessManager>());
-        return m_networks[size_t(index)].get();
+        if (!m_network)
+            m_network = std::make_unique<QNetworkAccessManager>();
+        return m_network.get();
     }
 
     void start(const std::shared_ptr<Job> &job, const QNetworkRequest &request, const QString &partialDir,
@@ -154,7 +154,7 @@ public:
             job->failure = FileDownloadError::cancelled();
             return end(job);
         }
-        QNetworkReply *reply = network(job->network)->get(request);
+        QNetworkReply *reply = network()->get(request);
         job->reply = reply;
         // Keep only a bounded amount in memory when the disk is slower than the network.
         reply->setReadBufferSize(4 * 1024 * 1024);
@@ -231,11 +231,11 @@ public:
     // Ends every transfer and lets the managers go (before the thread ends).
     void shutDown()
     {
-        for (auto &network : m_networks) {
-            for (QNetworkReply *reply : network->findChildren<QNetworkReply *>())
+        if (m_network) {
+            for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
                 reply->abort();
         }
-        m_networks.clear();
+        m_network.reset();
     }
 
 private:
@@ -246,17 +246,22 @@ private:
                                   Qt::QueuedConnection);
     }
 
-    std::vector<std::unique_ptr<QNetworkAccessManager>> m_networks;
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 FileDownloadManager::FileDownloadManager(std::optional<QString> directory, QObject *parent)
-    : QObject(parent), m_directory(directory ? *directory : defaultDirectory()), m_thread(std::make_unique<QThread>())
+    : QObject(parent), m_directory(directory ? *directory : defaultDirectory())
 {
-    m_thread->setObjectName(QStringLiteral("FileDownloads"));
-    m_transfers = new Transfers;
-    m_transfers->moveToThread(m_thread.get());
-    QObject::connect(m_thread.get(), &QThread::finished, m_transfers, &QObject::deleteLater);
-    m_thread->start();
+    for (int i = 0; i < kNetworkCount; ++i) {
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("FileDownloads"));
+        auto *transfers = new Transfers;
+        transfers->moveToThread(thread.get());
+        QObject::connect(thread.get(), &QThread::finished, transfers, &QObject::deleteLater);
+        thread->start();
+        m_threads.push_back(std::move(thread));
+        m_transfers.push_back(transfers);
+    }
     QDir().mkpath(m_directory);
 }
 
@@ -265,9 +270,12 @@ FileDownloadManager::~FileDownloadManager()
     cancelAll();
     // Every transfer ends (its download fails as cancelled, once the caller's loop runs) and the
     // managers go on their own thread.
-    QMetaObject::invokeMethod(m_transfers, [transfers = m_transfers] { transfers->shutDown(); }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
+    for (Transfers *transfers : m_transfers)
+        QMetaObject::invokeMethod(transfers, [transfers] { transfers->shutDown(); }, Qt::BlockingQueuedConnection);
+    for (const auto &thread : m_threads) {
+        thread->quit();
+        thread->wait();
+    }
 }
 
 QString FileDownloadManager::partialDirectory() const
@@ -344,7 +352,8 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url, std::op
             ++busy[size_t(other->network)];
     job->network = int(std::min_element(busy.begin(), busy.end()) - busy.begin());
     auto *notifier = static_cast<EndedNotifier *>(job->endedNotifier.get());
-    QMetaObject::invokeMethod(m_transfers, [transfers = m_transfers, job, request, partialDir, partialPath, writeLimit] {
+    Transfers *transfers = m_transfers[size_t(job->network)];
+    QMetaObject::invokeMethod(transfers, [transfers, job, request, partialDir, partialPath, writeLimit] {
         transfers->start(job, request, partialDir, partialPath, writeLimit);
     }, Qt::QueuedConnection);
 
@@ -466,7 +475,8 @@ void FileDownloadManager::cancelAll()
     const auto jobs = m_active.values();
     for (const auto &job : jobs) {
         job->cancelled = true;
-        QMetaObject::invokeMethod(m_transfers, [transfers = m_transfers, job] { transfers->abort(job); }, Qt::QueuedConnection);
+        Transfers *transfers = m_transfers[size_t(job->network)];
+        QMetaObject::invokeMethod(transfers, [transfers, job] { transfers->abort(job); }, Qt::QueuedConnection);
     }
 }
 

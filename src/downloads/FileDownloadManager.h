@@ -7,7 +7,7 @@
 // A dropped connection, an error answer, a body that is plainly not audio or a failed write
 // removes the partial file, so a final name always holds a whole file. Requests carry only the
 // server's custom headers; the address itself carries the access token. The transfers and the
-// file writes run on a thread of their own; only each download's end comes to the caller's.
+// file writes run on threads of their own; only each download's end comes to the caller's.
 
 #include "api/LirraError.h"
 
@@ -102,10 +102,10 @@ private:
     QString partialDirectory() const;
 
     QString m_directory;
-    // The transfers' thread and its network managers (several: one holds at most six
-    // connections to a host, and a list download of three albums runs nine transfers at once).
-    std::unique_ptr<QThread> m_thread;
-    Transfers *m_transfers = nullptr; // lives on m_thread
+    // Threads with a network manager each (several: one manager holds at most six connections
+    // to a host, and a list download of three albums runs nine transfers at once).
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<Transfers *> m_transfers; // each lives on its thread
     QHash<QString, std::shared_ptr<Job>> m_active;
     int m_transferTimeoutMs = 60000;
     qint64 m_writeLimit = -1;
