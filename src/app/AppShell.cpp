@@ -1,6 +1,5 @@
 #include "AppShell.h"
 #include "StartupTrace.h"
-#include "StartupWarmUp.h"
 
 #include "components/FavoritesState.h"
 
@@ -118,8 +117,7 @@ AppShell *AppShell::create(QQmlEngine *, QJSEngine *)
 
 QString AppShell::stageName() const
 {
-    // A session waiting for the audio libraries has no UserContext yet: its page waits too.
-    if (!m_context || m_waitingForAudio)
+    if (!m_context)
         return QStringLiteral("pending");
     switch (m_context->stage().kind()) {
     case AppStage::Case::loggedIn:
@@ -200,20 +198,6 @@ bool AppShell::sessionIsCurrent(const QString &identity) const
 void AppShell::onStageChanged()
 {
     const QString identity = sessionIdentity();
-    if (!identity.isEmpty() && !sessionIsCurrent(identity) && !StartupWarmUp::audioReady()) {
-        // The session's engine builds GStreamer elements, and on a first start (or after a
-        // GStreamer update) its registry is still being built: the window keeps drawing
-        // meanwhile, and the session comes once the libraries are in.
-        if (!m_waitingForAudio) {
-            m_waitingForAudio = true;
-            StartupWarmUp::whenAudioReady(this, [this] {
-                m_waitingForAudio = false;
-                onStageChanged();
-            });
-            Q_EMIT stageChanged();
-        }
-        return;
-    }
     if (!sessionIsCurrent(identity)) {
         m_identity = identity;
         ++m_sessionSerial;
@@ -235,8 +219,6 @@ void AppShell::onStageChanged()
             const AppStage &stage = m_context->stage();
             // Offline the server cannot be asked: the name seen last time stands in.
             m_libraryName = m_context->localStorage().libraryName(stage.libraryId()).value_or(QString());
-            // The audio libraries are in (see above): this only joins their worker.
-            StartupWarmUp::waitForAudio();
             UserContext::Options options;
             options.engine = m_options.engine;
             options.settingsFile = m_options.settingsFile;

@@ -120,7 +120,6 @@ private:
     QPointer<AppContext> m_context;
     Options m_options;
     bool m_restoreStarted = false;
-    bool m_waitingForAudio = false; // a session waits for the audio libraries
     bool m_donationStarted = false;
     QString m_identity;
     int m_sessionSerial = 0;

@@ -8,6 +8,7 @@
 
 #include "api/CustomHeaders.h"
 #include "platform/icons/Fonts.h"
+#include "playback/PlaybackEngine.h"
 #include "platform/imagecache/ImageLoader.h"
 #include "session/AppContext.h"
 
@@ -63,6 +64,9 @@ int main(int argc, char *argv[])
                                                    QQmlComponent::Asynchronous);
     lirra::StartupTrace::mark("engine");
 
+    // The session and its pages come up while the audio libraries load; a play asked for
+    // meanwhile waits for them.
+    lirra::PlaybackEngine::setAudioLibraries(&lirra::StartupWarmUp::audioReady, &lirra::StartupWarmUp::whenAudioReady);
     lirra::AppContext context(QSysInfo::machineHostName());
     lirra::AppShell::Options shellOptions;
     shellOptions.systemNowPlaying = true;

@@ -17,7 +17,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QThread>
+#include <QCoroSignal>
 #include <algorithm>
+#include <atomic>
 
 
 
@@ -100,28 +103,179 @@ FileDownloadManager::FileDownloadError FileDownloadManager::FileDownloadError::c
 
 // ---- one running download
 
+// The transfer's side (reply, file, written bytes, failure) belongs to the transfers' thread
+// until `ended` is sent on the caller's; from then on the caller reads what it left.
 struct FileDownloadManager::Job {
+    // Caller's thread.
+    std::unique_ptr<QObject> endedNotifier;
+    int network = 0; // index into the transfer threads
+    std::atomic<bool> cancelled{false};
+    // Transfers' thread until the end.
     QPointer<QNetworkReply> reply;
     QFile file;
     qint64 written = 0;
     bool started = false;
-    bool cancelled = false;
     std::optional<FileDownloadError> failure;
     QString extension;
-    int network = 0; // index into m_nams
+    // What the answer said, kept when the reply goes.
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray contentType;
+    QVariant contentLength;
+    bool flushed = false;
+    QString flushError;
+};
+
+namespace {
+// Sent on the caller's thread when a transfer has ended.
+class EndedNotifier : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void ended();
+};
+} // namespace
+
+class FileDownloadManager::Transfers : public QObject
+{
+public:
+    // On the transfers' thread.
+    QNetworkAccessManager *network()
+    {
+        if (!m_network)
+            m_network = std::make_unique<QNetworkAccessManager>();
+        return m_network.get();
+    }
+
+    void start(const std::shared_ptr<Job> &job, const QNetworkRequest &request, const QString &partialDir,
+               const QString &partialPath, qint64 writeLimit)
+    {
+        if (job->cancelled) {
+            job->failure = FileDownloadError::cancelled();
+            return end(job);
+        }
+        QNetworkReply *reply = network()->get(request);
+        job->reply = reply;
+        // Keep only a bounded amount in memory when the disk is slower than the network.
+        reply->setReadBufferSize(4 * 1024 * 1024);
+
+        auto fail = [job](FileDownloadError error) {
+            if (!job->failure)
+                job->failure = std::move(error);
+            if (job->reply)
+                job->reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [job, reply, partialDir, partialPath, writeLimit, fail] {
+            if (job->failure)
+                return;
+            if (!job->started) {
+                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (status >= 300 && status <= 399)
+                    return; // the body of a redirect that was not followed
+                if (status < 200 || status > 299) {
+                    fail(FileDownloadError::downloadFailed(QStringLiteral("Unexpected server response")));
+                    return;
+                }
+                const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+                if (isNonAudioContentType(type)) {
+                    fail(FileDownloadError::downloadFailed(QStringLiteral("The server did not send an audio file")));
+                    return;
+                }
+                job->extension = extensionFor(reply->rawHeader("Content-Disposition"), type);
+                QDir().mkpath(partialDir);
+                QFile::remove(partialPath);
+                job->file.setFileName(partialPath);
+                // Unbuffered: a full disk shows at the write that meets it, with its reason.
+                if (!job->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+                    fail(FileDownloadError::fileSystemError(job->file.errorString()));
+                    return;
+                }
+                job->started = true;
+            }
+            const QByteArray chunk = reply->readAll();
+            if (chunk.isEmpty())
+                return;
+            if (writeLimit >= 0 && job->written + chunk.size() > writeLimit) {
+                fail(FileDownloadError::fileSystemError(QStringLiteral("No space left on device")));
+                return;
+            }
+            QString why;
+            if (!writeAllTo(job->file, chunk, &why)) {
+                fail(FileDownloadError::fileSystemError(why));
+                return;
+            }
+            job->written += chunk.size();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, this, [this, job, reply] {
+            job->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            job->error = reply->error();
+            job->contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            job->contentLength = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (job->file.isOpen()) {
+                job->flushed = job->file.flush();
+                if (!job->flushed)
+                    job->flushError = job->file.errorString();
+                job->file.close();
+            }
+            reply->deleteLater();
+            end(job);
+        });
+    }
+
+    void abort(const std::shared_ptr<Job> &job)
+    {
+        if (job->reply)
+            job->reply->abort();
+    }
+
+    // Ends every transfer and lets the managers go (before the thread ends).
+    void shutDown()
+    {
+        if (m_network) {
+            for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+                reply->abort();
+        }
+        m_network.reset();
+    }
+
+private:
+    static void end(const std::shared_ptr<Job> &job)
+    {
+        QObject *notifier = job->endedNotifier.get();
+        QMetaObject::invokeMethod(notifier, [notifier] { Q_EMIT static_cast<EndedNotifier *>(notifier)->ended(); },
+                                  Qt::QueuedConnection);
+    }
+
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 FileDownloadManager::FileDownloadManager(std::optional<QString> directory, QObject *parent)
     : QObject(parent), m_directory(directory ? *directory : defaultDirectory())
 {
-    for (int i = 0; i < kNetworkCount; ++i)
-        m_nams.push_back(std::make_unique<QNetworkAccessManager>());
+    for (int i = 0; i < kNetworkCount; ++i) {
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("FileDownloads"));
+        auto *transfers = new Transfers;
+        transfers->moveToThread(thread.get());
+        QObject::connect(thread.get(), &QThread::finished, transfers, &QObject::deleteLater);
+        thread->start();
+        m_threads.push_back(std::move(thread));
+        m_transfers.push_back(transfers);
+    }
     QDir().mkpath(m_directory);
 }
 
 FileDownloadManager::~FileDownloadManager()
 {
     cancelAll();
+    // Every transfer ends (its download fails as cancelled, once the caller's loop runs) and the
+    // managers go on their own thread.
+    for (Transfers *transfers : m_transfers)
+        QMetaObject::invokeMethod(transfers, [transfers] { transfers->shutDown(); }, Qt::BlockingQueuedConnection);
+    for (const auto &thread : m_threads) {
+        thread->quit();
+        thread->wait();
+    }
 }
 
 QString FileDownloadManager::partialDirectory() const
@@ -184,6 +338,7 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url, std::op
         request.setRawHeader(name, value);
 
     auto job = std::make_shared<Job>();
+    job->endedNotifier = std::make_unique<EndedNotifier>();
     m_active.insert(id, job);
     QPointer<FileDownloadManager> self(this);
     const QString partialDir = partialDirectory();
@@ -191,92 +346,41 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url, std::op
     const qint64 writeLimit = m_writeLimit;
 
     // The least busy manager, so no transfer queues behind another one's connection limit.
-    std::vector<int> busy(m_nams.size(), 0);
+    std::vector<int> busy(kNetworkCount, 0);
     for (const auto &other : std::as_const(m_active))
         if (other != job)
             ++busy[size_t(other->network)];
     job->network = int(std::min_element(busy.begin(), busy.end()) - busy.begin());
-    QNetworkReply *reply = m_nams[size_t(job->network)]->get(request);
-    job->reply = reply;
-    // Keep only a bounded amount in memory when the disk is slower than the network.
-    reply->setReadBufferSize(4 * 1024 * 1024);
+    auto *notifier = static_cast<EndedNotifier *>(job->endedNotifier.get());
+    Transfers *transfers = m_transfers[size_t(job->network)];
+    QMetaObject::invokeMethod(transfers, [transfers, job, request, partialDir, partialPath, writeLimit] {
+        transfers->start(job, request, partialDir, partialPath, writeLimit);
+    }, Qt::QueuedConnection);
 
-    auto fail = [job](FileDownloadError error) {
-        if (!job->failure)
-            job->failure = std::move(error);
-        if (job->reply)
-            job->reply->abort();
-    };
+    co_await qCoro(notifier, &EndedNotifier::ended);
 
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [job, reply, partialDir, partialPath, writeLimit, fail] {
-        if (job->failure)
-            return;
-        if (!job->started) {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (status >= 300 && status <= 399)
-                return; // the body of a redirect that was not followed
-            if (status < 200 || status > 299) {
-                fail(FileDownloadError::downloadFailed(QStringLiteral("Unexpected server response")));
-                return;
-            }
-            const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-            if (isNonAudioContentType(type)) {
-                fail(FileDownloadError::downloadFailed(QStringLiteral("The server did not send an audio file")));
-                return;
-            }
-            job->extension = extensionFor(reply->rawHeader("Content-Disposition"), type);
-            QDir().mkpath(partialDir);
-            QFile::remove(partialPath);
-            job->file.setFileName(partialPath);
-            // Unbuffered: a full disk shows at the write that meets it, with its reason.
-            if (!job->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-                fail(FileDownloadError::fileSystemError(job->file.errorString()));
-                return;
-            }
-            job->started = true;
-        }
-        const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty())
-            return;
-        if (writeLimit >= 0 && job->written + chunk.size() > writeLimit) {
-            fail(FileDownloadError::fileSystemError(QStringLiteral("No space left on device")));
-            return;
-        }
-        QString why;
-        if (!writeAllTo(job->file, chunk, &why)) {
-            fail(FileDownloadError::fileSystemError(why));
-            return;
-        }
-        job->written += chunk.size();
-    });
-
-    co_await reply;
-
-    // Whatever the outcome, the reply and the job end here.
+    // Whatever the outcome, the job ends here.
     const auto cleanup = [&] {
         if (self)
             self->m_active.remove(id);
-        reply->deleteLater();
     };
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = job->status;
     if (!job->failure && job->cancelled)
         job->failure = FileDownloadError::cancelled();
-    if (!job->failure && isRefusedRedirect(reply->error())) {
+    if (!job->failure && isRefusedRedirect(job->error)) {
         qCWarning(lcFileDownload, "Download of id=%s refused: redirected to another server", qPrintable(id));
-        job->file.close();
         QFile::remove(partialPath);
         cleanup();
-        throw NetworkError(reply->error());
+        throw NetworkError(job->error);
     }
-    if (!job->failure && reply->error() != QNetworkReply::NoError && (status < 200 || status > 299)) {
+    if (!job->failure && job->error != QNetworkReply::NoError && (status < 200 || status > 299)) {
         if (status == 0) {
             qCWarning(lcFileDownload, "Download task failed for id=%s: %s", qPrintable(id),
-                      qPrintable(NetworkError::describe(transportError(reply->error()))));
-            job->file.close();
+                      qPrintable(NetworkError::describe(transportError(job->error))));
             QFile::remove(partialPath);
             cleanup();
-            throw NetworkError(transportError(reply->error()));
+            throw NetworkError(transportError(job->error));
         }
     }
     if (!job->failure && (status < 200 || status > 299)) {
@@ -284,25 +388,23 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url, std::op
                   status ? status : -1);
         job->failure = FileDownloadError::downloadFailed(QStringLiteral("Unexpected server response"));
     }
-    if (!job->failure && reply->error() != QNetworkReply::NoError) {
+    if (!job->failure && job->error != QNetworkReply::NoError) {
         // A 2xx answer whose body broke off.
         qCWarning(lcFileDownload, "Download task failed for id=%s: %s", qPrintable(id),
-                  qPrintable(NetworkError::describe(transportError(reply->error()))));
-        job->file.close();
+                  qPrintable(NetworkError::describe(transportError(job->error))));
         QFile::remove(partialPath);
         cleanup();
-        throw NetworkError(transportError(reply->error()));
+        throw NetworkError(transportError(job->error));
     }
     if (!job->failure) {
         // A 2xx answer with an empty body never opened the file.
         if (!job->started) {
-            const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-            if (isNonAudioContentType(type))
+            if (isNonAudioContentType(job->contentType))
                 job->failure = FileDownloadError::downloadFailed(QStringLiteral("The server did not send an audio file"));
             else
                 job->failure = FileDownloadError::downloadFailed(QStringLiteral("The server sent an empty file"));
         } else {
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            const QVariant &length = job->contentLength;
             if (length.isValid() && length.toLongLong() != job->written) {
                 job->failure = FileDownloadError::downloadFailed(QStringLiteral("The connection was lost before the file was complete"));
             } else if (expectedSize && *expectedSize > 0 && job->written < *expectedSize) {
@@ -320,7 +422,6 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url, std::op
             qCWarning(lcFileDownload, "Failed to save download id=%s: %s", qPrintable(id), qPrintable(job->failure->message()));
         else if (job->failure->isCancellation())
             qCInfo(lcFileDownload, "Download cancelled: id=%s", qPrintable(id));
-        job->file.close();
         QFile::remove(partialPath);
         cleanup();
         throw *job->failure;
@@ -329,12 +430,11 @@ QCoro::Task<QString> FileDownloadManager::download(QString id, QUrl url, std::op
     // Complete: every byte is handed to the system before the final name can point at them. (No
     // fsync: a killed process loses nothing the kernel holds, and forcing 200 MB to disk would
     // make every download wait for the disk; the index itself is written with a full sync.)
-    bool ok = job->file.flush();
-    job->file.close();
+    const bool ok = job->flushed;
     cleanup();
     if (!ok || !self) {
         QFile::remove(partialPath);
-        throw FileDownloadError::fileSystemError(ok ? QString() : job->file.errorString());
+        throw FileDownloadError::fileSystemError(ok ? QString() : job->flushError);
     }
     if (m_beforeRename)
         m_beforeRename(id);
@@ -375,8 +475,8 @@ void FileDownloadManager::cancelAll()
     const auto jobs = m_active.values();
     for (const auto &job : jobs) {
         job->cancelled = true;
-        if (job->reply)
-            job->reply->abort();
+        Transfers *transfers = m_transfers[size_t(job->network)];
+        QMetaObject::invokeMethod(transfers, [transfers, job] { transfers->abort(job); }, Qt::QueuedConnection);
     }
 }
 
@@ -393,3 +493,5 @@ void FileDownloadManager::discardPartials()
 }
 
 } // namespace lirra
+
+#include "FileDownloadManager.moc"

@@ -6,7 +6,8 @@
 // its final name only once it is complete (2xx answer, every announced byte, flushed to disk).
 // A dropped connection, an error answer, a body that is plainly not audio or a failed write
 // removes the partial file, so a final name always holds a whole file. Requests carry only the
-// server's custom headers; the address itself carries the access token.
+// server's custom headers; the address itself carries the access token. The transfers and the
+// file writes run on threads of their own; only each download's end comes to the caller's.
 
 #include "api/LirraError.h"
 
@@ -20,8 +21,8 @@
 #include <vector>
 #include <optional>
 
-class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 
 namespace lirra {
 
@@ -97,12 +98,14 @@ public:
 private:
     static constexpr int kNetworkCount = 3;
     struct Job;
+    class Transfers;
     QString partialDirectory() const;
 
     QString m_directory;
-    // Several managers: one holds at most six connections to a host, and a list download of
-    // three albums runs nine transfers at once.
-    std::vector<std::unique_ptr<QNetworkAccessManager>> m_nams;
+    // Threads with a network manager each (several: one manager holds at most six connections
+    // to a host, and a list download of three albums runs nine transfers at once).
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<Transfers *> m_transfers; // each lives on its thread
     QHash<QString, std::shared_ptr<Job>> m_active;
     int m_transferTimeoutMs = 60000;
     qint64 m_writeLimit = -1;

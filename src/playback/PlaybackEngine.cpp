@@ -6,6 +6,7 @@
 #include "QueueHistory.h"
 
 #include "api/CustomHeaders.h"
+#include "platform/audio/DeferredQueuePlayer.h"
 #include "platform/audio/GstQueuePlayer.h"
 #include "platform/network/ManualNetworkPathMonitor.h"
 #include "platform/network/SystemNetworkPathMonitor.h"
@@ -88,11 +89,29 @@ PlaybackEngine::~PlaybackEngine()
     m_writer.flush();
 }
 
+namespace {
+std::function<bool()> g_audioReady;
+PlaybackEngine::AudioReadyCallback g_whenAudioReady;
+} // namespace
+
+void PlaybackEngine::setAudioLibraries(std::function<bool()> ready, AudioReadyCallback whenReady)
+{
+    g_audioReady = std::move(ready);
+    g_whenAudioReady = std::move(whenReady);
+}
+
 PlaybackEngine &PlaybackEngine::shared()
 {
     static PlaybackEngine *engine = [] {
         Options options;
-        options.player = std::make_unique<platform::audio::GstQueuePlayer>();
+        auto make = []() -> std::unique_ptr<QueuePlayer> { return std::make_unique<platform::audio::GstQueuePlayer>(); };
+        if (g_audioReady && g_whenAudioReady && !g_audioReady()) {
+            auto deferred = std::make_unique<platform::audio::DeferredQueuePlayer>(make);
+            g_whenAudioReady(deferred.get(), [player = deferred.get()] { player->makeReady(); });
+            options.player = std::move(deferred);
+        } else {
+            options.player = make();
+        }
         options.networkMonitor = std::make_unique<SystemNetworkPathMonitor>();
         auto *shared = new PlaybackEngine(std::move(options));
         // The engine owns its reporter and queue history; the now-playing display needs the

@@ -72,6 +72,11 @@ public:
     // The application's engine: GStreamer output, the system's network information, the
     // standard settings. Created on first use, never destroyed before the application ends.
     static PlaybackEngine &shared();
+    // Before the first shared(), when the audio libraries load on a worker: while `ready` says
+    // they are not in, the shared engine's player only keeps what it is asked, and `whenReady`
+    // calls back (on the context's thread) once the real player may be built.
+    using AudioReadyCallback = std::function<void(QObject *context, std::function<void()> done)>;
+    static void setAudioLibraries(std::function<bool()> ready, AudioReadyCallback whenReady);
 
     // ---- session binding ---------------------------------------------------------------------
 

@@ -225,6 +225,53 @@ private Q_SLOTS:
                  qPrintable(sinkInputsOf(player.pid()).join(QStringLiteral("\n---\n"))));
     }
 
+    // With no GStreamer registry yet (the first start after installing, or after a GStreamer
+    // update) and a library on the plugin path that takes seconds to open, Home's first rows draw
+    // before the audio libraries are in, and a play asked for meanwhile starts once they are.
+    void playAskedWhileTheAudioLibrariesLoadStartsOnceTheyAreIn()
+    {
+        if (!testSoundServer())
+            QSKIP("needs the test session's sound server");
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            QSKIP("the sanitizer build's window is slower than the slow library's scan");
+        Library library;
+        AppHome home;
+        library.signIn(home);
+        const double saved = 10;
+        writeState(home, library, saved);
+        AppProcess player(home, {{QStringLiteral("GST_REGISTRY"), home.path(QStringLiteral("registry.bin"))},
+                                 {QStringLiteral("GST_PLUGIN_PATH"), QStringLiteral(LIRRA_SLOW_PLUGIN_DIR)},
+                                 {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lirra.startup.info=true")}});
+        const auto marks = [&] {
+            QList<QByteArray> out;
+            for (const QByteArray &line : player.output().split('\n')) {
+                const qsizetype at = line.indexOf("lirra.startup: ");
+                if (at >= 0)
+                    out.append(line.mid(at + 15).trimmed().split(' ').value(0));
+            }
+            return out;
+        };
+        QVERIFY(player.start());
+        QVERIFY2(player.waitForMpris(), player.describe().constData());
+        // The restored track is shown paused at its place while the libraries still load.
+        QVERIFY2(processEventsUntil([&] { return mprisProperty("PlaybackStatus").toString() == QLatin1String("Paused")
+                                                && std::abs(mprisPositionSeconds() - saved) < 0.5; }, 20000),
+                 player.describe().constData());
+        QVERIFY2(!marks().contains("audio-warm"), marks().join(' ').constData());
+        const QDBusMessage played = mprisPlay();
+        QVERIFY2(played.type() == QDBusMessage::ReplyMessage, qPrintable(played.errorMessage()));
+        QVERIFY2(player.waitForOutput("audio-warm", 60000), player.describe().constData());
+        QVERIFY2(processEventsUntil([&] { return mprisPositionSeconds() > saved + 1; }, 10000),
+                 qPrintable(QStringLiteral("now %1 s; ").arg(mprisPositionSeconds()) + QString::fromUtf8(player.describe())));
+        QCOMPARE(mprisProperty("PlaybackStatus").toString(), QStringLiteral("Playing"));
+        QVERIFY2(processEventsUntil([&] { return playsSound(player.pid()); }, 5000),
+                 qPrintable(sinkInputsOf(player.pid()).join(QStringLiteral("\n---\n"))));
+        // Home's rows were on screen before the libraries were in.
+        QVERIFY2(processEventsUntil([&] { return marks().contains("rows-frame"); }, 10000), marks().join(' ').constData());
+        const QList<QByteArray> seen = marks();
+        QVERIFY2(seen.indexOf("rows-frame") < seen.indexOf("audio-warm"), seen.join(' ').constData());
+    }
+
     // The picker lists the system default and both sinks of the test session, and a choice moves
     // the playing stream.
     void outputPickerListsTheSessionSinks()

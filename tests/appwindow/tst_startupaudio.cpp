@@ -1,6 +1,6 @@
 // The real `lirra` binary with a saved login and no GStreamer registry yet (the first start after
-// installing, or after a GStreamer update): the window draws while the audio libraries load, and
-// the signed-in page follows once they are in.
+// installing, or after a GStreamer update): the window, the signed-in page and Home's rows draw
+// while the audio libraries load.
 
 #include "common/TestMain.h"
 
@@ -105,9 +105,11 @@ private Q_SLOTS:
         QVERIFY(player.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(marks.contains("signed-in-frame") || player.state() == QProcess::NotRunning, 60000);
         QVERIFY2(marks.contains("signed-in-frame"), marks.join(' ').constData());
-        // The first frame came before the audio libraries were in, the session after them.
-        QVERIFY2(marks.indexOf("first-frame") >= 0 && marks.indexOf("first-frame") < marks.indexOf("audio-warm"), marks.join(' ').constData());
-        QVERIFY2(marks.indexOf("audio-warm") < marks.indexOf("user-context"), marks.join(' ').constData());
+        // The first frame, the session and Home's first rows came before the audio libraries were in.
+        QTRY_VERIFY_WITH_TIMEOUT(marks.contains("rows-frame") || player.state() == QProcess::NotRunning, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(marks.contains("audio-warm") || player.state() == QProcess::NotRunning, 60000);
+        for (const char *before : {"first-frame", "user-context", "rows-frame"})
+            QVERIFY2(marks.indexOf(before) >= 0 && marks.indexOf(before) < marks.indexOf("audio-warm"), marks.join(' ').constData());
     }
 };
 

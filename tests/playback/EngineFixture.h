@@ -7,6 +7,7 @@
 #include "playback/PersistedPlaybackState.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackTime.h"
+#include "platform/audio/DeferredQueuePlayer.h"
 #include "platform/network/ManualNetworkPathMonitor.h"
 
 #include <QCoreApplication>
@@ -328,6 +329,7 @@ struct ScriptedEngine {
     QTemporaryDir dir;
     QString settingsFile;
     ScriptedQueuePlayer *player = nullptr;
+    platform::audio::DeferredQueuePlayer *deferred = nullptr;
     ManualNetworkPathMonitor *network = nullptr;
     std::shared_ptr<RecordingReporter> reporter = std::make_shared<RecordingReporter>();
     std::shared_ptr<RecordingDisplay> display = std::make_shared<RecordingDisplay>();
@@ -336,8 +338,10 @@ struct ScriptedEngine {
     std::unique_ptr<PlaybackEngine> engine;
     std::unique_ptr<LocalStorage> storage;
 
+    // With `deferred`, the engine's player is a DeferredQueuePlayer that builds the scripted one
+    // when the test calls deferred->makeReady().
     explicit ScriptedEngine(const std::function<void(LocalStorage &, PlaybackSettings &)> &before = {},
-                            bool bind = true)
+                            bool bind = true, bool deferredPlayer = false)
     {
         settingsFile = dir.filePath(QStringLiteral("settings.conf"));
         storage = std::make_unique<LocalStorage>(settingsFile);
@@ -350,7 +354,16 @@ struct ScriptedEngine {
         auto n = std::make_unique<ManualNetworkPathMonitor>(false);
         network = n.get();
         PlaybackEngine::Options options;
-        options.player = std::move(p);
+        if (deferredPlayer) {
+            auto d = std::make_unique<platform::audio::DeferredQueuePlayer>(
+                [held = std::make_shared<std::unique_ptr<ScriptedQueuePlayer>>(std::move(p))]() -> std::unique_ptr<QueuePlayer> {
+                    return std::move(*held);
+                });
+            deferred = d.get();
+            options.player = std::move(d);
+        } else {
+            options.player = std::move(p);
+        }
         options.networkMonitor = std::move(n);
         options.settingsFile = settingsFile;
         options.reportIntervalMs = 3600 * 1000; // ticks are driven by hand

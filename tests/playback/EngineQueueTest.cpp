@@ -849,6 +849,60 @@ private Q_SLOTS:
         QVERIFY(plays.contains(QStringLiteral("[PLAY] a (direct)")));
         QVERIFY(plays.contains(QStringLiteral("[PLAY] a (transcoded)")));
     }
+
+    // Until the audio libraries are in, the engine's player only keeps what it is asked: a play
+    // asked for meanwhile starts once they are, a pause meanwhile holds it, and a restored
+    // track starts from its saved position.
+    void playWaitsForTheAudioLibraries_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("plays");
+        QTest::addColumn<double>("startsAt");
+        QTest::newRow("play") << "play" << true << 0.0;
+        QTest::newRow("play, then pause") << "play-pause" << false << 0.0;
+        QTest::newRow("restored at 42 s, then resume") << "restore" << true << 42.0;
+    }
+    void playWaitsForTheAudioLibraries()
+    {
+        QFETCH(QString, asked);
+        QFETCH(bool, plays);
+        QFETCH(double, startsAt);
+        ScriptedEngine f({}, true, true);
+        if (asked == QLatin1String("restore")) {
+            PersistedPlaybackState state;
+            state.tracks = tracks({"a", "b"});
+            state.index = 0;
+            state.positionSeconds = startsAt;
+            LocalStorage(f.engine->stateFileName()).setData(f.key(), json::encode(state));
+            f.engine->restorePersistedState(false);
+            QVERIFY(f.settle());
+            QCOMPARE(f.engine->player().currentTime(), startsAt);
+            f.engine->resume();
+        } else {
+            f.engine->play(tracks({"a", "b"}), 0, false);
+            if (asked == QLatin1String("play-pause")) {
+                QVERIFY(f.settle());
+                f.engine->pause();
+            }
+        }
+        QVERIFY(f.settle());
+        QVERIFY(!f.engine->isPlaying());
+        QCOMPARE(f.player->items().size(), 0); // not built yet
+
+        f.deferred->makeReady();
+        QVERIFY(f.settle());
+        QVERIFY(f.player->currentItem());
+        QCOMPARE(f.player->currentItem(), f.engine->currentPlayerItem());
+        QVERIFY(f.player->currentItem()->url().toString().contains(QLatin1String("/Items/a/")));
+        QTRY_COMPARE(f.engine->isPlaying(), plays);
+        QCOMPARE(f.player->rate() > 0, plays);
+        if (startsAt > 0)
+            QCOMPARE(f.player->seeks, QList<double>{startsAt});
+        // From now on everything passes through.
+        f.engine->next();
+        QVERIFY(f.settle());
+        QVERIFY(f.player->currentItem()->url().toString().contains(QLatin1String("/Items/b/")));
+    }
 };
 
 LIRRA_TEST_CLASS(EngineQueueTest)

@@ -76,7 +76,9 @@ QNetworkRequest upstreamRequest(const Stream &stream, const QUrl &url)
     return request;
 }
 
-// One client connection: reads one request, relays it, closes.
+// One client connection: reads a request and relays it. A body sent whole (a playlist, what was
+// fetched ahead) leaves the connection open for the client's next request, so the first audio's
+// requests share one connection; a relayed body of its own ends the connection.
 class RelayConnection : public QObject
 {
 public:
@@ -94,6 +96,7 @@ private:
     void onFinished();
     void fail(int status);
     void finish();
+    void nextRequest();
     void noteFault(int stream, const QString &message);
     void sniffInit(const QByteArray &chunk);
     QString rewritePlaylist(const QString &text, const QUrl &playlistUrl) const;
@@ -107,7 +110,8 @@ private:
     bool m_rewrite = false;
     bool m_head = false;
     bool m_finished = false;
-    bool m_parsed = false; // the request was read; later bytes from the client are ignored
+    bool m_parsed = false; // a request was read and is being answered
+    bool m_keepAlive = false; // the client may send another request on this connection
     Stream m_streamInfo;
     QByteArray m_playlist;
     QByteArray m_relayBase; // "http://127.0.0.1:<port>/<secret>/<n>"
@@ -189,28 +193,35 @@ RelayConnection::RelayConnection(RelayServer *server, QTcpSocket *socket)
 
 void RelayConnection::onClientData()
 {
-    if (m_parsed || m_reply || m_headSent)
-        return;
     m_request += m_socket->readAll();
     if (m_request.size() > 64 * 1024) {
         m_socket->abort();
         return;
     }
+    if (m_parsed)
+        return; // the next request waits for this one's answer
     const int end = m_request.indexOf("\r\n\r\n");
     if (end < 0)
         return;
     const QList<QByteArray> lines = m_request.left(end).split('\n');
+    m_request.remove(0, end + 4);
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     if (first.size() < 3) {
         fail(400);
         return;
     }
     QByteArray range;
+    m_keepAlive = first[2] == "HTTP/1.1";
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const int colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().compare("Range", Qt::CaseInsensitive) == 0)
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed();
+        if (name.compare("Range", Qt::CaseInsensitive) == 0)
             range = line.mid(colon + 1).trimmed();
+        else if (name.compare("Connection", Qt::CaseInsensitive) == 0 && line.mid(colon + 1).trimmed().toLower().contains("close"))
+            m_keepAlive = false;
     }
     const QByteArray method = first[0];
     m_parsed = true;
@@ -408,20 +419,45 @@ void RelayConnection::serveWhole(const QByteArray &contentType, const QByteArray
         }
         const QByteArray out = rewritePlaylist(QString::fromUtf8(body), finalUrl).toUtf8();
         m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\nContent-Length: "
-                        + QByteArray::number(out.size()) + "\r\nConnection: close\r\n\r\n");
+                        + QByteArray::number(out.size()) + (m_keepAlive ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n"));
         if (!m_head)
             m_socket->write(out);
     } else {
         QByteArray head = "HTTP/1.1 200 OK\r\n";
         if (!contentType.isEmpty())
             head += "Content-Type: " + contentType + "\r\n";
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        head += "Content-Length: " + QByteArray::number(body.size())
+                + (m_keepAlive ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
         m_socket->write(head);
         sniffInit(body);
         m_socket->write(body);
     }
     m_headSent = true;
-    finish();
+    if (m_reply) { // a live playlist, read whole
+        m_reply->disconnect(this);
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    if (m_keepAlive)
+        nextRequest();
+    else
+        finish();
+}
+
+// The answer is out whole: the connection waits for the client's next request.
+void RelayConnection::nextRequest()
+{
+    m_parsed = false;
+    m_headSent = false;
+    m_finished = false;
+    m_rewrite = false;
+    m_head = false;
+    m_playlist.clear();
+    m_range.clear();
+    m_sniff.clear();
+    m_sniffing = true;
+    if (!m_request.isEmpty())
+        QMetaObject::invokeMethod(this, &RelayConnection::onClientData, Qt::QueuedConnection);
 }
 
 void RelayConnection::noteFault(int stream, const QString &message)

@@ -85,22 +85,16 @@ PlaybinPipeline::PlaybinPipeline(SourceSetup sourceSetup, EdgeTrimmer::TimingLoo
     // end of the file first, an extra round trip before every track over a slow link.
     m_reach->reset();
 
-    GstElement *filter = gst_element_factory_make("identity", nullptr);
-    GstPad *pad = gst_element_get_static_pad(filter, "src");
-    gst_pad_add_probe(
-        pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-        [](GstPad *, GstPadProbeInfo *info, gpointer data) -> GstPadProbeReturn {
-            ReachTracker &t = **static_cast<std::shared_ptr<ReachTracker> *>(data);
-            QMutexLocker lock(&t.mutex);
-            if (info->type & GST_PAD_PROBE_TYPE_BUFFER)
-                t.onBuffer(GST_PAD_PROBE_INFO_BUFFER(info));
-            else if (GstEvent *ev = GST_PAD_PROBE_INFO_EVENT(info))
-                t.onEvent(ev);
-            return GST_PAD_PROBE_OK;
-        },
-        new std::shared_ptr<ReachTracker>(m_reach), [](gpointer p) { delete static_cast<std::shared_ptr<ReachTracker> *>(p); });
-    gst_object_unref(pad);
-    g_object_set(m_playbin, "audio-filter", filter, nullptr);
+    // The decoded audio is followed where it enters playbin's output stage. An audio filter would
+    // see the same, but playbin wraps one in converters of its own, which cost each track's
+    // start a millisecond or more.
+    if (GstElement *playsink = gst_bin_get_by_name(GST_BIN(m_playbin), "playsink")) {
+        g_signal_connect_data(playsink, "pad-added", G_CALLBACK(&PlaybinPipeline::onOutputPadAdded),
+                              new std::shared_ptr<ReachTracker>(m_reach),
+                              [](gpointer p, GClosure *) { delete static_cast<std::shared_ptr<ReachTracker> *>(p); },
+                              GConnectFlags(0));
+        gst_object_unref(playsink);
+    }
 
     g_signal_connect(m_playbin, "about-to-finish", G_CALLBACK(&PlaybinPipeline::onAboutToFinish), this);
     g_signal_connect(m_playbin, "source-setup", G_CALLBACK(&PlaybinPipeline::onSourceSetup), this);
@@ -240,6 +234,25 @@ void PlaybinPipeline::onSourceSetup(GstElement *, GstElement *source, void *data
     auto *self = static_cast<PlaybinPipeline *>(data);
     if (self->m_sourceSetup)
         self->m_sourceSetup(source);
+}
+
+void PlaybinPipeline::onOutputPadAdded(GstElement *, GstPad *pad, void *data)
+{
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SINK || !g_str_has_prefix(GST_PAD_NAME(pad), "audio"))
+        return;
+    gst_pad_add_probe(
+        pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        [](GstPad *, GstPadProbeInfo *info, gpointer d) -> GstPadProbeReturn {
+            ReachTracker &t = **static_cast<std::shared_ptr<ReachTracker> *>(d);
+            QMutexLocker lock(&t.mutex);
+            if (info->type & GST_PAD_PROBE_TYPE_BUFFER)
+                t.onBuffer(GST_PAD_PROBE_INFO_BUFFER(info));
+            else if (GstEvent *ev = GST_PAD_PROBE_INFO_EVENT(info))
+                t.onEvent(ev);
+            return GST_PAD_PROBE_OK;
+        },
+        new std::shared_ptr<ReachTracker>(*static_cast<std::shared_ptr<ReachTracker> *>(data)),
+        [](gpointer p) { delete static_cast<std::shared_ptr<ReachTracker> *>(p); });
 }
 
 void PlaybinPipeline::onElementSetup(GstElement *, GstElement *element, void *data)

@@ -22,6 +22,7 @@
 
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
+typedef struct _GstPad GstPad;
 
 namespace lirra::platform::audio {
 
@@ -89,6 +90,7 @@ private:
     static int onBusMessage(void *bus, GstMessage *message, void *self);
     static void onAboutToFinish(GstElement *playbin, void *self);
     static void onSourceSetup(GstElement *playbin, GstElement *source, void *self);
+    static void onOutputPadAdded(GstElement *playsink, GstPad *pad, void *data);
     static void onElementSetup(GstElement *playbin, GstElement *element, void *self);
 
     struct ReachTracker;
