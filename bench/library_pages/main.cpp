@@ -171,6 +171,13 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installFonts();
     const double step = argc > 1 ? QByteArray(argv[1]).toDouble() : 330.0;
+    std::printf("the albums, album artists and songs pages of a library of %d tracks, %d albums and %d album\n"
+                "artists, each opened in a 1200x800 window and scrolled to its end %.0f px per frame: the\n"
+                "first rows on screen, the end of the list, the time between frames while scrolling (median\n"
+                "and p99), the resident memory each page added, and the resident memory once every page was\n"
+                "shown and closed\n",
+                kTracks, kAlbums, kArtists, step);
+    std::fflush(stdout);
 
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("settings.conf"));

@@ -198,6 +198,12 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installFonts();
     const double step = argc > 1 ? QByteArray(argv[1]).toDouble() : 330.0;
+    std::printf("the track list component over %d tracks and the album grid over %d albums, each in a\n"
+                "1200x800 window and scrolled top to bottom %.0f px per frame: the time between frames while\n"
+                "scrolling (median and p99), the same for frames that bring no new row (the renderer's own\n"
+                "cost), and the resident memory the rows added\n",
+                kTracks, kAlbums, step);
+    std::fflush(stdout);
 
     const JellyfinClient client = standin.client();
     bench::BenchSession benchSession(standin.viewId(), client);

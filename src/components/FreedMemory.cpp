@@ -1,6 +1,7 @@
 #include "FreedMemory.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <QTimer>
 
 #if defined(__GLIBC__)
@@ -11,17 +12,21 @@ namespace lirra {
 
 void releaseFreedMemorySoon()
 {
-#if defined(__GLIBC__)
     static bool pending = false;
-    if (pending || !QCoreApplication::instance())
+    if (pending || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     pending = true;
     // After the page's deferred deletions (its items, the view's pooled delegates) have run.
     QTimer::singleShot(250, QCoreApplication::instance(), [] {
         pending = false;
-        malloc_trim(0);
-    });
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (auto *quick = qobject_cast<QQuickWindow *>(window))
+                quick->releaseResources();
+#if defined(__GLIBC__)
+        // The render thread drops its caches on its next turn.
+        QTimer::singleShot(200, QCoreApplication::instance(), [] { malloc_trim(0); });
 #endif
+    });
 }
 
 } // namespace lirra

@@ -62,17 +62,20 @@ FocusScope {
             radius: 4
             backdrop: true
         }
-        Rectangle {
-            objectName: "favoritesArtwork"
+        // Made only for the favourites tile: a grid of albums builds none.
+        Loader {
             anchors.fill: parent
-            visible: root.isFavoritesTile
-            radius: 4
-            color: "white"
-            SymbolImage {
-                anchors.centerIn: parent
-                name: "heart.fill"
-                size: 96
-                color: Theme.destructive
+            active: root.isFavoritesTile
+            sourceComponent: Rectangle {
+                objectName: "favoritesArtwork"
+                radius: 4
+                color: "white"
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: "heart.fill"
+                    size: 96
+                    color: Theme.destructive
+                }
             }
         }
 
