@@ -1,7 +1,9 @@
 #include "FreedMemory.h"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTimer>
 
 #if defined(__GLIBC__)
@@ -19,9 +21,20 @@ void releaseFreedMemorySoon()
     // After the page's deferred deletions (its items, the view's pooled delegates) have run.
     QTimer::singleShot(250, QCoreApplication::instance(), [] {
         pending = false;
-        for (QWindow *window : QGuiApplication::topLevelWindows())
-            if (auto *quick = qobject_cast<QQuickWindow *>(window))
+        QSet<QQmlEngine *> engines;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
                 quick->releaseResources();
+                if (QQmlEngine *engine = qmlEngine(quick))
+                    engines.insert(engine);
+            }
+        }
+        // The closed page's script objects, then the compiled types no object uses any more (a
+        // page opened again is made from the compiled cache).
+        for (QQmlEngine *engine : std::as_const(engines)) {
+            engine->collectGarbage();
+            engine->trimComponentCache();
+        }
 #if defined(__GLIBC__)
         // The render thread drops its caches on its next turn.
         QTimer::singleShot(200, QCoreApplication::instance(), [] { malloc_trim(0); });

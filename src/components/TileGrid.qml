@@ -22,6 +22,8 @@ GridView {
     signal tileClicked(int row, string itemId)
     signal tileShown(int row)
 
+    // Qt 6.4's GridView pools no tiles while it scrolls (every tile that comes into view is
+    // made anew, reuseItems or not); the reuse below matters once it does.
     // A tile recycled from another model would go on showing that model's row (the reused
     // delegate's texts are not refreshed from the new model), while its menu and clicks act on
     // the new one. A new model therefore starts with an empty pool: the model changes while
