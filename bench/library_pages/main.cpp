@@ -6,7 +6,7 @@
 // distance per frame (the pages fetch 100 at a time as their last row comes into view), the
 // frame times of that scroll, and the growth of the resident memory from before the page was
 // opened to the end of the scroll.
-// Usage: bench_library_pages [pixels per frame]   (default 330)
+// Usage: bench_library_pages [pixels per frame [page...]]   (default 330; pages albums, artists, songs)
 
 #include "common/BenchSupport.h"
 #include "common/ChildStandin.h"
@@ -171,6 +171,13 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installFonts();
     const double step = argc > 1 ? QByteArray(argv[1]).toDouble() : 330.0;
+    std::printf("the albums, album artists and songs pages of a library of %d tracks, %d albums and %d album\n"
+                "artists, each opened in a 1200x800 window and scrolled to its end %.0f px per frame: the\n"
+                "first rows on screen, the end of the list, the time between frames while scrolling (median\n"
+                "and p99), the resident memory each page added, and the resident memory once every page was\n"
+                "shown and closed\n",
+                kTracks, kAlbums, kArtists, step);
+    std::fflush(stdout);
 
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("settings.conf"));
@@ -217,13 +224,25 @@ int main(int argc, char **argv)
     const QList<Page> pages{{"albums", QStringLiteral("AlbumsPage"), QStringLiteral("albumGrid")},
                             {"artists", QStringLiteral("AlbumArtistsPage"), QStringLiteral("rowList")},
                             {"songs", QStringLiteral("SongsPage"), QStringLiteral("songsTrackList")}};
-    QList<Figures> figures;
+    // Further arguments name the pages to run (all by default).
+    QStringList only;
+    for (int i = 2; i < argc; ++i)
+        only.append(QString::fromLocal8Bit(argv[i]));
+    QList<Page> chosen;
     for (const Page &page : pages)
+        if (only.isEmpty() || only.contains(QLatin1String(page.name)))
+            chosen.append(page);
+    QList<Figures> figures;
+    for (const Page &page : chosen)
         figures.append(run(window, qml, session, page.component, page.view, step));
+    // What the session holds once every page has been shown and closed, a moment later (the
+    // closed pages' deferred deletions have run).
+    bench::waitUntil([] { return false; }, 1000, 5);
+    const qint64 rssAfter = bench::currentRssKb();
 
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
         const Figures &f = figures.at(i);
-        const char *name = pages.at(i).name;
+        const char *name = chosen.at(i).name;
         std::printf("%s page rows: %d%s\n", name, f.rows, f.complete ? "" : " (incomplete)");
         std::printf("%s page first rows on screen: %.1f ms\n", name, f.firstRowsMs);
         std::printf("%s page end of list while scrolling: %.1f ms\n", name, f.endMs);
@@ -232,5 +251,6 @@ int main(int argc, char **argv)
         std::printf("%s page frame p99: %.1f ms\n", name, f.p99Ms);
         std::printf("%s page rss growth: %.1f MB\n", name, f.rssGrowthMb);
     }
+    std::printf("rss after every page: %.0f MB\n", double(rssAfter) / 1024.0);
     return 0;
 }

@@ -6,7 +6,7 @@
 // renderer's own cost, which on Xvfb is software rasterising); the resident memory is read
 // before the rows are fetched (100 at a time, appended as the list pages do) and after the
 // scroll.
-// Usage: bench_track_list [pixels per frame]   (default 330, about five rows)
+// Usage: bench_track_list [pixels per frame [list|grid]]   (default 330, about five rows; both views)
 
 #include "common/BenchSupport.h"
 #include "common/BenchSession.h"
@@ -198,6 +198,12 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installFonts();
     const double step = argc > 1 ? QByteArray(argv[1]).toDouble() : 330.0;
+    std::printf("the track list component over %d tracks and the album grid over %d albums, each in a\n"
+                "1200x800 window and scrolled top to bottom %.0f px per frame: the time between frames while\n"
+                "scrolling (median and p99), the same for frames that bring no new row (the renderer's own\n"
+                "cost), and the resident memory the rows added\n",
+                kTracks, kAlbums, step);
+    std::fflush(stdout);
 
     const JellyfinClient client = standin.client();
     bench::BenchSession benchSession(standin.viewId(), client);
@@ -239,57 +245,74 @@ int main(int argc, char **argv)
                  api == QSGRendererInterface::OpenGL ? "OpenGL" : api == QSGRendererInterface::Software ? "software" : "other",
                  window->width(), window->height());
 
+    // A second argument runs one view alone ("list" or "grid").
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const bool runList = only.isEmpty() || only == "list";
+    const bool runGrid = only.isEmpty() || only == "grid";
+
     // The track list.
-    const qint64 listBefore = bench::currentRssKb();
-    const bool tracksFetched = fetchNow(client, standin.viewId(), QStringLiteral("Audio"), kTracks, [&](const QList<BaseItemDto> &page) {
-        QList<TrackMetadata> rows;
-        rows.reserve(page.size());
-        for (const BaseItemDto &item : page)
-            rows.append(TrackMetadata{std::nullopt, item, std::nullopt});
-        tracks.appendTracks(rows);
-    });
-    if (!tracksFetched)
-        return 1;
-    settle(300);
-    const qint64 listFilled = bench::currentRssKb();
-    const Figures listStill = wiggle(window, list);
-    const Figures listFrames = scroll(window, list, step);
-    settle(500);
-    const qint64 listAfter = bench::currentRssKb();
+    Figures listStill, listFrames;
+    qint64 listBefore = 0, listFilled = 0, listAfter = 0;
+    if (runList) {
+        listBefore = bench::currentRssKb();
+        const bool tracksFetched = fetchNow(client, standin.viewId(), QStringLiteral("Audio"), kTracks, [&](const QList<BaseItemDto> &page) {
+            QList<TrackMetadata> rows;
+            rows.reserve(page.size());
+            for (const BaseItemDto &item : page)
+                rows.append(TrackMetadata{std::nullopt, item, std::nullopt});
+            tracks.appendTracks(rows);
+        });
+        if (!tracksFetched)
+            return 1;
+        settle(300);
+        listFilled = bench::currentRssKb();
+        listStill = wiggle(window, list);
+        listFrames = scroll(window, list, step);
+        settle(500);
+        listAfter = bench::currentRssKb();
+    }
 
     // The album grid.
-    window->setProperty("phase", QStringLiteral("grid"));
-    settle(300);
-    const qint64 gridBefore = bench::currentRssKb();
-    const bool albumsFetched = fetchNow(client, standin.viewId(), QStringLiteral("MusicAlbum"), kAlbums, [&](const QList<BaseItemDto> &page) {
-        QList<TileListModel::Tile> rows;
-        rows.reserve(page.size());
-        for (const BaseItemDto &item : page)
-            rows.append({std::make_shared<AlbumMetadataItem>(AlbumMetadata{item}, true), false});
-        tiles.appendTiles(rows);
-    });
-    if (!albumsFetched)
-        return 1;
-    settle(300);
-    const Figures gridStill = wiggle(window, grid);
-    const Figures gridFrames = scroll(window, grid, step);
-    settle(500);
-    const qint64 gridAfter = bench::currentRssKb();
+    Figures gridStill, gridFrames;
+    qint64 gridBefore = 0, gridAfter = 0;
+    if (runGrid) {
+        window->setProperty("phase", QStringLiteral("grid"));
+        settle(300);
+        gridBefore = bench::currentRssKb();
+        const bool albumsFetched = fetchNow(client, standin.viewId(), QStringLiteral("MusicAlbum"), kAlbums, [&](const QList<BaseItemDto> &page) {
+            QList<TileListModel::Tile> rows;
+            rows.reserve(page.size());
+            for (const BaseItemDto &item : page)
+                rows.append({std::make_shared<AlbumMetadataItem>(AlbumMetadata{item}, true), false});
+            tiles.appendTiles(rows);
+        });
+        if (!albumsFetched)
+            return 1;
+        settle(300);
+        gridStill = wiggle(window, grid);
+        gridFrames = scroll(window, grid, step);
+        settle(500);
+        gridAfter = bench::currentRssKb();
+    }
 
-    std::printf("track list rows: %lld\n", static_cast<long long>(tracks.count()));
-    std::printf("track list frames: %d\n", listFrames.frames);
-    std::printf("track list frame median: %.1f ms\n", listFrames.medianMs);
-    std::printf("track list frame p99: %.1f ms\n", listFrames.p99Ms);
-    std::printf("track list frame without new rows, median: %.1f ms\n", listStill.medianMs);
-    std::printf("track list frame without new rows, p99: %.1f ms\n", listStill.p99Ms);
-    std::printf("track list rss after the fetch: %.1f MB more\n", double(listFilled - listBefore) / 1024.0);
-    std::printf("track list rss growth: %.1f MB\n", double(listAfter - listBefore) / 1024.0);
-    std::printf("album grid tiles: %lld\n", static_cast<long long>(tiles.count()));
-    std::printf("album grid frames: %d\n", gridFrames.frames);
-    std::printf("album grid frame median: %.1f ms\n", gridFrames.medianMs);
-    std::printf("album grid frame p99: %.1f ms\n", gridFrames.p99Ms);
-    std::printf("album grid frame without new tiles, median: %.1f ms\n", gridStill.medianMs);
-    std::printf("album grid frame without new tiles, p99: %.1f ms\n", gridStill.p99Ms);
-    std::printf("album grid rss growth: %.1f MB\n", double(gridAfter - gridBefore) / 1024.0);
+    if (runList) {
+        std::printf("track list rows: %lld\n", static_cast<long long>(tracks.count()));
+        std::printf("track list frames: %d\n", listFrames.frames);
+        std::printf("track list frame median: %.1f ms\n", listFrames.medianMs);
+        std::printf("track list frame p99: %.1f ms\n", listFrames.p99Ms);
+        std::printf("track list frame without new rows, median: %.1f ms\n", listStill.medianMs);
+        std::printf("track list frame without new rows, p99: %.1f ms\n", listStill.p99Ms);
+        std::printf("track list rss after the fetch: %.1f MB more\n", double(listFilled - listBefore) / 1024.0);
+        std::printf("track list rss growth: %.1f MB\n", double(listAfter - listBefore) / 1024.0);
+    }
+    if (runGrid) {
+        std::printf("album grid tiles: %lld\n", static_cast<long long>(tiles.count()));
+        std::printf("album grid frames: %d\n", gridFrames.frames);
+        std::printf("album grid frame median: %.1f ms\n", gridFrames.medianMs);
+        std::printf("album grid frame p99: %.1f ms\n", gridFrames.p99Ms);
+        std::printf("album grid frame without new tiles, median: %.1f ms\n", gridStill.medianMs);
+        std::printf("album grid frame without new tiles, p99: %.1f ms\n", gridStill.p99Ms);
+        std::printf("album grid rss growth: %.1f MB\n", double(gridAfter - gridBefore) / 1024.0);
+    }
     return 0;
 }

@@ -44,17 +44,13 @@ Item {
     Component.onCompleted: Qt.callLater(settle)
     // qmllint enable type
 
-    Rectangle {
-        anchors.fill: parent
-        visible: root.backdrop && !root.loaded
-        radius: root.radius
-        color: Theme.withOpacity(Theme.primary, 0.2)
-    }
-
+    // The backdrop and the placeholder's own fill in one layer: two layers of the primary colour
+    // at 0.2 cover as one at 0.36.
     ImagePlaceholder {
         anchors.fill: parent
         visible: !root.loaded
         radius: root.radius
+        color: Theme.withOpacity(Theme.primary, root.backdrop ? 0.36 : 0.2)
     }
 
     Image {

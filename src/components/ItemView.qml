@@ -65,17 +65,20 @@ FocusScope {
             radius: Theme.radiusXS
             backdrop: true
         }
-        Rectangle {
-            objectName: "favoritesArtwork"
+        // Made only for the favourites tile: a grid of albums builds none.
+        Loader {
             anchors.fill: parent
-            visible: root.isFavoritesTile
-            radius: Theme.radiusXS
-            color: "white"
-            SymbolImage {
-                anchors.centerIn: parent
-                name: "heart.fill"
-                size: 96
-                color: Theme.destructive
+            active: root.isFavoritesTile
+            sourceComponent: Rectangle {
+                objectName: "favoritesArtwork"
+                radius: Theme.radiusXS
+                color: "white"
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: "heart.fill"
+                    size: 96
+                    color: Theme.destructive
+                }
             }
         }
 

@@ -23,6 +23,8 @@ GridView {
     signal tileClicked(int row, string itemId)
     signal tileShown(int row)
 
+    // Qt 6.4's GridView pools no tiles while it scrolls (every tile that comes into view is
+    // made anew, reuseItems or not); the reuse below matters once it does.
     // A tile recycled from another model would go on showing that model's row (the reused
     // delegate's texts are not refreshed from the new model), while its menu and clicks act on
     // the new one. A new model therefore starts with an empty pool: the model changes while
@@ -74,38 +76,59 @@ GridView {
     }
 
     function openMenu(row, item, x, y) {
+        const menu = lazyMenu.get()
         menu.row = row
         menu.openAt(tiles.menuEntries(row), item, x, y)
     }
 
-    EntryMenu {
-        id: menu
-        objectName: "tileMenu"
-        property int row: -1
-        onChosen: (action, argument) => {
-            if (action === "addToPlaylist") {
-                addSheet.openForItem(grid.tiles, grid.tiles.idAt(row))
-            } else if (action === "delete") {
-                deleteDialog.row = row
-                deleteDialog.text = qsTr("Are you sure you want to delete '%1'?").arg(grid.tiles.titleAt(row))
-                deleteDialog.open()
-            } else {
-                grid.tiles.trigger(row, action)
+    // The menu, the sheet and the confirmation are made the first time they are asked for: a
+    // grid that never opens them builds none of them.
+    MadeOnFirstUse {
+        id: lazyMenu
+        owner: grid
+        component: Component {
+            EntryMenu {
+                id: tileMenu
+                objectName: "tileMenu"
+                property int row: -1
+                onChosen: (action, argument) => {
+                    if (action === "addToPlaylist") {
+                        lazySheet.get().openForItem(grid.tiles, grid.tiles.idAt(tileMenu.row))
+                    } else if (action === "delete") {
+                        const dialog = lazyDeleteDialog.get()
+                        dialog.row = tileMenu.row
+                        dialog.text = qsTr("Are you sure you want to delete '%1'?").arg(grid.tiles.titleAt(tileMenu.row))
+                        dialog.open()
+                    } else {
+                        grid.tiles.trigger(tileMenu.row, action)
+                    }
+                }
             }
         }
     }
 
-    AddToPlaylistSheet {
-        id: addSheet
-        objectName: "tileAddToPlaylistSheet"
-        userContext: grid.tiles ? grid.tiles.userContext : null
+    MadeOnFirstUse {
+        id: lazySheet
+        owner: grid
+        component: Component {
+            AddToPlaylistSheet {
+                objectName: "tileAddToPlaylistSheet"
+                userContext: grid.tiles ? grid.tiles.userContext : null
+            }
+        }
     }
 
-    ConfirmDialog {
-        id: deleteDialog
-        objectName: "deleteConfirmation"
-        property int row: -1
-        title: qsTr("Delete Playlist")
-        onAccepted: grid.tiles.deleteConfirmed(row)
+    MadeOnFirstUse {
+        id: lazyDeleteDialog
+        owner: grid
+        component: Component {
+            ConfirmDialog {
+                id: deleteDialog
+                objectName: "deleteConfirmation"
+                property int row: -1
+                title: qsTr("Delete Playlist")
+                onAccepted: grid.tiles.deleteConfirmed(deleteDialog.row)
+            }
+        }
     }
 }

@@ -43,24 +43,24 @@ ListView {
         focus: ListView.isCurrentItem
         // Tab walks the rows: the one it reaches is the current one (arrows go on from it). A
         // click leaves the list where it is, so a double click lands on the row it began on.
-        onActiveFocusChanged: if (activeFocus && KeyboardFocus.shown) list.currentIndex = index
-        highlighted: list.highlightedTrackId.length > 0 && list.tracks.trackIdAt(index) === list.highlightedTrackId
+        onActiveFocusChanged: if (activeFocus && KeyboardFocus.shown) list.currentIndex = row.index
+        highlighted: list.highlightedTrackId.length > 0 && list.tracks.trackIdAt(row.index) === list.highlightedTrackId
         onTapped: {
-            list.currentIndex = index
-            list.tracks.handleTap(index)
+            list.currentIndex = row.index
+            list.tracks.handleTap(row.index)
         }
-        onFavoriteClicked: list.tracks.toggleFavorite(index)
+        onFavoriteClicked: list.tracks.toggleFavorite(row.index)
         onMenuRequested: (x, y) => {
-            list.currentIndex = index
-            list.openMenu(index, row, x, y)
+            list.currentIndex = row.index
+            list.openMenu(row.index, row, x, y)
         }
         Component.onCompleted: {
-            list.tracks.rowAppeared(index)
-            list.rowShown(index)
+            list.tracks.rowAppeared(row.index)
+            list.rowShown(row.index)
         }
         ListView.onReused: {
-            list.tracks.rowAppeared(index)
-            list.rowShown(index)
+            list.tracks.rowAppeared(row.index)
+            list.rowShown(row.index)
         }
     }
 
@@ -81,25 +81,39 @@ ListView {
     }
 
     function openMenu(row, item, x, y) {
+        const menu = lazyMenu.get()
         menu.row = row
         menu.openAt(tracks.menuEntries(row), item, x, y)
     }
 
-    EntryMenu {
-        id: menu
-        objectName: "trackMenu"
-        property int row: -1
-        onChosen: (action, argument) => {
-            if (action === "addToPlaylist")
-                addSheet.openFor([list.tracks.trackIdAt(row)])
-            else
-                list.tracks.trigger(row, action, argument)
+    // The menu and the sheet are made the first time they are asked for: a page of rows that
+    // never opens them builds neither.
+    MadeOnFirstUse {
+        id: lazyMenu
+        owner: list
+        component: Component {
+            EntryMenu {
+                id: trackMenu
+                objectName: "trackMenu"
+                property int row: -1
+                onChosen: (action, argument) => {
+                    if (action === "addToPlaylist")
+                        lazySheet.get().openFor([list.tracks.trackIdAt(trackMenu.row)])
+                    else
+                        list.tracks.trigger(trackMenu.row, action, argument)
+                }
+            }
         }
     }
 
-    AddToPlaylistSheet {
-        id: addSheet
-        objectName: "trackAddToPlaylistSheet"
-        userContext: list.tracks ? list.tracks.userContext : null
+    MadeOnFirstUse {
+        id: lazySheet
+        owner: list
+        component: Component {
+            AddToPlaylistSheet {
+                objectName: "trackAddToPlaylistSheet"
+                userContext: list.tracks ? list.tracks.userContext : null
+            }
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "api/NetworkError.h"
 
 #include "components/ActionNotices.h"
+#include "components/FreedMemory.h"
 #include "session/UserContext.h"
 
 namespace lirra {
@@ -12,7 +13,11 @@ PagedListViewModel::PagedListViewModel(Counted counted, bool reloadsOnAppear, QO
 {
 }
 
-PagedListViewModel::~PagedListViewModel() = default;
+PagedListViewModel::~PagedListViewModel()
+{
+    // The page's rows go with it.
+    releaseFreedMemorySoon();
+}
 
 void PagedListViewModel::attach(PagedListLoaderBase *loader)
 {

@@ -2,6 +2,7 @@
 #include "SongsPageViewModel.h"
 
 #include "components/ActionNotices.h"
+#include "components/FreedMemory.h"
 #include "components/LibraryActions.h"
 #include "api/LirraError.h"
 #include "components/LibraryMenus.h"
@@ -28,7 +29,11 @@ PlaylistPageViewModel::PlaylistPageViewModel(QObject *parent)
     connect(&m_tracks, &SessionListModel::countChanged, this, &PlaylistPageViewModel::stateChanged);
 }
 
-PlaylistPageViewModel::~PlaylistPageViewModel() = default;
+PlaylistPageViewModel::~PlaylistPageViewModel()
+{
+    // The page's rows go with it.
+    releaseFreedMemorySoon();
+}
 
 void PlaylistPageViewModel::setUserContext(UserContext *userCtx)
 {

@@ -3,6 +3,7 @@
 #include "api/LirraError.h"
 #include "api/LocalStorage.h"
 #include "components/ActionNotices.h"
+#include "components/FreedMemory.h"
 #include "components/LibraryActions.h"
 #include "model/Format.h"
 #include "session/Router.h"
@@ -67,7 +68,11 @@ SongsPageViewModel::SongsPageViewModel(QObject *parent)
     connect(&m_tracks, &SessionListModel::countChanged, this, &SongsPageViewModel::stateChanged);
 }
 
-SongsPageViewModel::~SongsPageViewModel() = default;
+SongsPageViewModel::~SongsPageViewModel()
+{
+    // The page's rows go with it.
+    releaseFreedMemorySoon();
+}
 
 void SongsPageViewModel::setUserContext(UserContext *userCtx)
 {
