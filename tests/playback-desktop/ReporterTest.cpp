@@ -104,10 +104,10 @@ private Q_SLOTS:
         QVERIFY(startTicks / 10'000'000 >= before && startTicks / 10'000'000 <= QDateTime::currentSecsSinceEpoch());
 
         // The timer: progress while playing, position from the player.
-        // A slow start may send a first tick before the sound has begun, at 0.
+        // A slow start may send its first ticks before the sound has gone far.
         QVERIFY(waitUntil([&] {
             const auto sent = d.reports("/Sessions/Playing/Progress");
-            return !sent.isEmpty() && ticks(Desktop::body(sent.last())) > 0;
+            return !sent.isEmpty() && ticks(Desktop::body(sent.last())) > 2'000'000;
         }, 5000));
         const QJsonObject tick = Desktop::body(d.reports("/Sessions/Playing/Progress").last());
         QCOMPARE(keysOf(tick), kProgressKeys);
