@@ -5,8 +5,11 @@
 // offscreen. Each track starts playing for real; most are skipped after a moment, every fourth
 // is sought near its end and runs into the next. The growth per 100 track changes is the slope
 // of the resident memory after a warm-up of 100 tracks, so one-time caches do not count.
-// Run it inside scripts/test's session (a PulseAudio with null sinks); LIRRA_LISTENING_TRACKS
-// changes the number of tracks.
+// Run it inside scripts/test's session (a PulseAudio with null sinks). LIRRA_LISTENING_TRACKS
+// changes the number of tracks, LIRRA_LISTENING_PANEL ("none", "lyrics", "queue") keeps one side
+// panel open throughout, LIRRA_LISTENING_TRACE prints every 20 tracks the heap as malloc sees it
+// and the live objects of the views by class, and LIRRA_LISTENING_NO_TEARDOWN ends the process
+// right after the figures, for a heap profiler to see what is alive then.
 
 #include "MediaGenerator.h"
 #include "StandinServer.h"
@@ -32,7 +35,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -52,6 +57,34 @@ constexpr int kWarmUp = 100;
 QString hexId(int kind, int n)
 {
     return QStringLiteral("%1%2").arg(kind, 8, 16, QLatin1Char('0')).arg(n, 24, 16, QLatin1Char('0'));
+}
+
+// Objects by class under `from`, items and QObject children both (tracing only).
+void countObjects(QObject *from, QHash<QByteArray, int> &counts, QSet<QObject *> &seen)
+{
+    if (!from || seen.contains(from))
+        return;
+    seen.insert(from);
+    ++counts[QByteArray(from->metaObject()->className())];
+    for (QObject *child : from->children())
+        countObjects(child, counts, seen);
+    if (auto *item = qobject_cast<QQuickItem *>(from)) {
+        for (QQuickItem *child : item->childItems())
+            countObjects(child, counts, seen);
+    }
+}
+
+// Runs `action` from the event loop, as a click or a key does. Called straight from main(),
+// outside any event, its deleteLater() calls would never be carried out (Qt deletes those only
+// once an event loop runs), which is not what the running player sees.
+void fromEventLoop(std::function<void()> action)
+{
+    bool done = false;
+    QTimer::singleShot(0, qApp, [&] {
+        action();
+        done = true;
+    });
+    bench::waitUntil([&] { return done; }, 10000);
 }
 
 double rssMb()
@@ -167,9 +200,13 @@ int main(int argc, char **argv)
         client, std::make_unique<HLSDownloadManager>(home.filePath(QStringLiteral("HLSDownloads"))),
         std::make_unique<FileDownloadManager>(home.filePath(QStringLiteral("FileDownloads"))),
         home.filePath(QStringLiteral("JellyfinDownloads")));
+    const double beforeMb = rssMb();
     UserContext session(standin.viewId(), client, store, UserContext::Options{&engine, settings});
     session.setShowFullscreenPlayer(true);
-    session.setNowPlayingPanel(UserContext::NowPlayingPanel::lyrics);
+    const QByteArray panel = qgetenv("LIRRA_LISTENING_PANEL");
+    session.setNowPlayingPanel(panel == "none"    ? UserContext::NowPlayingPanel::none
+                               : panel == "queue" ? UserContext::NowPlayingPanel::queue
+                                                  : UserContext::NowPlayingPanel::lyrics);
     qml.rootContext()->setContextProperty(QStringLiteral("ctx"), &session);
     QQuickWindow window;
     window.resize(1300, 800);
@@ -193,7 +230,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const double restoredMb = rssMb();
-    engine.resume();
+    fromEventLoop([&] { engine.resume(); });
 
     QList<QPair<double, double>> samples;
     double warmMb = 0;
@@ -216,14 +253,27 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "track %d: rss %.1f MB, heap in use %.1f MB, free in arenas %.1f MB, mmapped %.1f MB, threads %lld\n",
                              i, rssMb(), m.uordblks / 1048576.0, m.fordblks / 1048576.0, m.hblkhd / 1048576.0,
                              static_cast<long long>(bench::statusKb("Threads:")));
+                QHash<QByteArray, int> counts;
+                QSet<QObject *> seen;
+                countObjects(window.contentItem(), counts, seen);
+                countObjects(&session, counts, seen);
+                countObjects(&engine, counts, seen);
+                QList<QPair<int, QByteArray>> top;
+                for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                    top.append({it.value(), it.key()});
+                std::sort(top.begin(), top.end(), std::greater<>());
+                QByteArray line = "  objects " + QByteArray::number(seen.size()) + ":";
+                for (int k = 0; k < qMin<qsizetype>(12, top.size()); ++k)
+                    line += " " + top.at(k).second + "=" + QByteArray::number(top.at(k).first);
+                std::fprintf(stderr, "%s\n", line.constData());
             }
         }
-        if (i == tracks / 2)
-            session.setNowPlayingPanel(UserContext::NowPlayingPanel::queue);
+        if (i == tracks / 2 && !qEnvironmentVariableIsSet("LIRRA_LISTENING_PANEL"))
+            fromEventLoop([&] { session.setNowPlayingPanel(UserContext::NowPlayingPanel::queue); });
         const auto moved = [&] { return engine.playlist() && engine.playlist()->index() != i; };
         if (i % 4 == 3) {
             // Near the end: the next track follows by itself.
-            engine.seek(kSeconds - 0.8);
+            fromEventLoop([&] { engine.seek(kSeconds - 0.8); });
             if (!bench::waitUntil(moved, 15000, 5)) {
                 std::fprintf(stderr, "track %d did not run into the next\n", i + 1);
                 return 1;
@@ -231,7 +281,7 @@ int main(int argc, char **argv)
             ++ranOut;
         } else {
             bench::waitUntil([] { return false; }, 120, 20); // a moment of listening
-            engine.next();
+            fromEventLoop([&] { engine.next(); });
             ++skipped;
         }
     }
@@ -240,12 +290,18 @@ int main(int argc, char **argv)
     const double endMb = rssMb();
 
     std::printf("tracks: %d (skipped %d, ran out %d)\n", tracks, skipped, ranOut);
-    std::printf("rss after restore: %.1f MB\n", restoredMb);
+    std::printf("rss before restore: %.1f MB\n", beforeMb);
+    std::printf("rss after restore and views: %.1f MB\n", restoredMb);
     std::printf("rss after warm-up: %.1f MB\n", warmMb);
     std::printf("peak rss: %.1f MB\n", bench::peakRssKb() / 1024.0);
     std::printf("rss growth per 100 tracks: %.2f MB\n", slope(samples) * 100);
     std::printf("rss at end: %.1f MB\n", endMb);
     std::fflush(stdout);
+    // For a heap profiler: what is alive now, not what the teardown leaves.
+    if (qEnvironmentVariableIsSet("LIRRA_LISTENING_NO_TEARDOWN")) {
+        standin.stop();
+        std::exit(0);
+    }
 
     root.reset();
     engine.stop();
