@@ -241,7 +241,10 @@ int main(int argc, char **argv)
                 && engine.currentPlayerItem() && engine.player().currentTime() > 0.05;
         };
         if (!bench::waitUntil(playing, 20000, 5)) {
-            std::fprintf(stderr, "track %d did not start playing\n", i + 1);
+            std::fprintf(stderr, "track %d did not start playing (queue at %lld, playing %d, item %d, at %.2f s, work %d)\n", i + 1,
+                         engine.playlist() ? static_cast<long long>(engine.playlist()->index()) + 1 : -1LL,
+                         int(engine.isPlaying()), int(bool(engine.currentPlayerItem())), engine.player().currentTime(),
+                         engine.pendingWork());
             return 1;
         }
         if (i == kWarmUp)
