@@ -28,6 +28,8 @@ public:
     };
     // Fills the child's library (the user "bench" exists already) and returns the view to use.
     using Populate = std::function<QString(standin::StandinLibrary &)>;
+    // The same with the whole server, for a library that needs media files too.
+    using PopulateServer = std::function<QString(standin::StandinServer &)>;
 
     ChildStandin() = default;
     ChildStandin(const ChildStandin &) = delete;
@@ -36,6 +38,12 @@ public:
 
     // Forks and waits until the child serves; false if it could not.
     bool start(int argc, char **argv, const Populate &populate)
+    {
+        return start(argc, argv, PopulateServer([populate](standin::StandinServer &server) {
+                         return populate(server.library());
+                     }));
+    }
+    bool start(int argc, char **argv, const PopulateServer &populate)
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -78,7 +86,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void runChild(int argc, char **argv, int writeFd, const Populate &populate)
+    [[noreturn]] static void runChild(int argc, char **argv, int writeFd, const PopulateServer &populate)
     {
         QCoreApplication app(argc, argv);
         standin::StandinServer server;
@@ -86,7 +94,7 @@ private:
         info.port = server.start();
         auto &library = server.library();
         const QString userId = library.addUser(QStringLiteral("bench"), QStringLiteral("pw"));
-        const QString viewId = populate(library);
+        const QString viewId = populate(server);
         const QString token = server.issueToken(userId);
         qstrncpy(info.userId, userId.toLatin1().constData(), sizeof info.userId);
         qstrncpy(info.token, token.toLatin1().constData(), sizeof info.token);

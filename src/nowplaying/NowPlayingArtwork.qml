@@ -4,7 +4,9 @@ import Lirra
 
 // The large artwork of the current track: a still image that fades in; when the loaded image
 // turns out to have several frames (an animated cover) the animated view takes over and plays.
-// A new address starts again with the still view. The placeholder shows while nothing is
+// A new address starts again with the still view. The animated view exists only for a cover of
+// several frames and only until the address changes: AnimatedImage decodes at full size and keeps
+// its decoded frames, and Qt 6.4 does not free them when its source changes. The placeholder shows while nothing is
 // loaded; with "HIDE_IMAGE" = "1" the stock image stands in. Drawn with rounded corners by the
 // same shader as every other artwork.
 Item {
@@ -20,11 +22,14 @@ Item {
     readonly property bool loaded: still.status === Image.Ready
     readonly property real dpr: Screen.devicePixelRatio
     readonly property alias status: still.status
-    readonly property Image shown: isAnimated && animated.status === Image.Ready ? animated : still
+    readonly property Image animated: animatedView.item
+    readonly property Image shown: isAnimated && animated && animated.status === Image.Ready ? animated : still
     // The software renderer draws no shader effect: there the images draw themselves, square.
     readonly property bool usesShader: GraphicsInfo.api !== GraphicsInfo.Software
 
     onUrlChanged: isAnimated = false
+    // A network image reports its frame count once loaded (1 for a still cover).
+    readonly property bool severalFrames: loaded && still.frameCount > 1
 
     Rectangle {
         anchors.fill: parent
@@ -55,21 +60,24 @@ Item {
         smooth: true
     }
 
-    // Loads the same address once the still image is in (the image cache has it by then) to
-    // find out whether it has several frames; it is shown only then. From the network the
-    // frame count reads 0 (the reply cannot be scanned ahead), so a second frame coming up
-    // tells as well.
-    AnimatedImage {
-        id: animated
-        objectName: "animatedArtwork"
+    // Loads the same address once the still image says it has several frames (the image cache
+    // has it by then) and plays it. From the network the animated view's own frame count reads 0
+    // (the reply cannot be scanned ahead), so a second frame coming up tells as well.
+    Loader {
+        id: animatedView
         anchors.fill: parent
-        visible: !root.usesShader && root.shown === animated // else drawn by the shader below
-        source: root.loaded ? root.shownUrl : ""
-        playing: status === AnimatedImage.Ready
-        fillMode: Image.PreserveAspectCrop
-        smooth: true
-        onStatusChanged: if (status === AnimatedImage.Ready && frameCount > 1) root.isAnimated = true
-        onCurrentFrameChanged: if (currentFrame > 0) root.isAnimated = true
+        active: root.severalFrames
+        sourceComponent: AnimatedImage {
+            id: moving
+            objectName: "animatedArtwork"
+            visible: !root.usesShader && root.shown === moving // else drawn by the shader below
+            source: root.shownUrl
+            playing: status === AnimatedImage.Ready
+            fillMode: Image.PreserveAspectCrop
+            smooth: true
+            onStatusChanged: if (status === AnimatedImage.Ready && frameCount > 1) root.isAnimated = true
+            onCurrentFrameChanged: if (currentFrame > 0) root.isAnimated = true
+        }
     }
 
     ShaderEffect {

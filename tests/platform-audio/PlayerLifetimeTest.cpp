@@ -1,8 +1,10 @@
 #include "AudioFixture.h"
 #include "platform/audio/GstInit.h"
+#include "platform/audio/HeapTrim.h"
 #include "common/TestMain.h"
 #include "platform/audio/CountingSink.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -122,6 +124,36 @@ private Q_SLOTS:
         QCOMPARE(sink.framesPerStream().last(), 44100); // all of C, and none of B in its place
         player.removeAllItems();
         c.reset();
+    }
+
+    // What the streams of the tracks that left freed goes back to the system a moment later:
+    // tracks skipped one after another within that moment give one trim, and nothing is
+    // trimmed while no track leaves.
+    void heapTrimmedAfterTracksLeave()
+    {
+        std::atomic<int> trims{0};
+        lirra::platform::audio::HeapTrim::setForTesting([&trims] { ++trims; }, 2500);
+        const auto restore = qScopeGuard([] { lirra::platform::audio::HeapTrim::setForTesting({}, 0); });
+        CountingSink sink(true);
+        GstQueuePlayer player(countingOptions(sink));
+        QList<PlayerItemPtr> items;
+        for (double hz : {440.0, 550.0, 660.0, 770.0})
+            items.append(PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Flac, 8.0, hz))));
+        for (const auto &item : items)
+            player.insertItem(item);
+        player.play();
+        QVERIFY(waitUntil([&] { return player.currentTime() > 0.05; }, 5000));
+        QTest::qWait(1000);
+        QCOMPARE(trims.load(), 0); // nothing left the player yet
+
+        for (int skip = 0; skip < 3; ++skip) {
+            player.advanceToNextItem();
+            QVERIFY(waitUntil([&] { return player.currentTime() > 0.05; }, 5000));
+        }
+        QVERIFY(waitUntil([&] { return trims.load() > 0; }, 5000));
+        QTest::qWait(3000);
+        QCOMPARE(trims.load(), 1);
+        player.removeAllItems();
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(LirraPlugin)
@@ -255,22 +256,25 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(view->property("url").toUrl(), art);
         auto *still = v.find("stillArtwork");
-        auto *moving = v.find("animatedArtwork");
-        QVERIFY(still && moving);
+        QVERIFY(still);
         if (cover == QLatin1String("none")) {
             QTRY_COMPARE(still->property("status").toInt(), imageError);
             QVERIFY(shown(v.find("artworkPlaceholder")));
             QVERIFY(!view->property("isAnimated").toBool());
+            QVERIFY(!v.find("animatedArtwork"));
             return;
         }
         QTRY_COMPARE(still->property("status").toInt(), imageReady);
-        QTRY_COMPARE(moving->property("status").toInt(), imageReady);
+        // Only a cover of several frames is loaded a second time, by the animated view.
+        QQuickItem *moving = v.find("animatedArtwork");
+        QCOMPARE(bool(moving), animated);
         if (cover == QLatin1String("hidden"))
             QVERIFY(still->property("source").toUrl().path().startsWith(QLatin1String("/lirra/mocked-album-images/")));
         else
             QCOMPARE(still->property("source").toUrl(), art);
         QTRY_COMPARE(view->property("isAnimated").toBool(), animated);
         if (animated) {
+            QTRY_COMPARE(moving->property("status").toInt(), imageReady);
             QVERIFY(moving->property("playing").toBool());
             const int first = moving->property("currentFrame").toInt();
             QTRY_VERIFY(moving->property("currentFrame").toInt() != first);
@@ -281,6 +285,25 @@ private Q_SLOTS:
         QTRY_COMPARE(drawn->opacity(), 1.0);
         QVERIFY(!shown(v.find("artworkPlaceholder")));
         v.shot(QStringLiteral("fullscreen-artwork-") + cover);
+
+        // The next track's still cover: the animated view and its frames go.
+        if (animated) {
+            QPointer<QQuickItem> gone(moving);
+            QImage cover(32, 32, QImage::Format_RGB32);
+            cover.fill(Qt::darkCyan);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            cover.save(&buffer, "PNG");
+            QUrl next = art;
+            next.setPath(QStringLiteral("/Items/still/Images/Primary"));
+            v.session.server.script("GET", next.path(), standin::Response{200, "image/png", png, {}});
+            view->setProperty("url", next);
+            QTRY_COMPARE(still->property("status").toInt(), imageReady);
+            QCOMPARE(still->property("source").toUrl(), next);
+            QTRY_VERIFY(!gone);
+            QVERIFY(!view->property("isAnimated").toBool());
+        }
     }
 
     // The queue ends: "Nothing Playing", and both times read "00:00".

@@ -1,6 +1,7 @@
 #include "GstQueuePlayer.h"
 
 #include "AudioDeviceMonitor.h"
+#include "HeapTrim.h"
 #include "ItemProbe.h"
 #include "MediaErrors.h"
 #include "PlaybinPipeline.h"
@@ -342,6 +343,8 @@ void GstQueuePlayer::removeAllItems()
 
 void GstQueuePlayer::release(quint64 generation)
 {
+    // What the item's stream freed on its own threads is given back once things are quiet.
+    HeapTrim::soon();
     m_routing.release(generation);
     m_probed.remove(generation);
     if (m_loaded == generation)
