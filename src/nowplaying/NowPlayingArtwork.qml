@@ -2,13 +2,16 @@ import QtQuick
 import QtQuick.Window
 import Lirra
 
+// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
+// qmllint disable unqualified
+
 // The large artwork of the current track: a still image that fades in; when the loaded image
 // turns out to have several frames (an animated cover) the animated view takes over and plays.
 // A new address starts again with the still view. The animated view exists only for a cover of
-// several frames and only until the address changes: AnimatedImage decodes at full size and keeps
-// its decoded frames, and Qt 6.4 does not free them when its source changes. The placeholder shows while nothing is
-// loaded; with "HIDE_IMAGE" = "1" the stock image stands in. Drawn with rounded corners by the
-// same shader as every other artwork.
+// several frames and only until the address changes: AnimatedImage decodes at full size and
+// keeps its decoded frames, and Qt 6.4 does not free them when its source changes. The
+// placeholder shows while nothing is loaded; with "HIDE_IMAGE" = "1" the stock image stands in.
+// Drawn with rounded corners by the same shader as every other artwork.
 Item {
     id: root
 
@@ -22,7 +25,7 @@ Item {
     readonly property bool loaded: still.status === Image.Ready
     readonly property real dpr: Screen.devicePixelRatio
     readonly property alias status: still.status
-    readonly property Image animated: animatedView.item
+    readonly property Image animated: animatedView.item as AnimatedImage
     readonly property Image shown: isAnimated && animated && animated.status === Image.Ready ? animated : still
     // The software renderer draws no shader effect: there the images draw themselves, square.
     readonly property bool usesShader: GraphicsInfo.api !== GraphicsInfo.Software
@@ -72,11 +75,11 @@ Item {
             objectName: "animatedArtwork"
             visible: !root.usesShader && root.shown === moving // else drawn by the shader below
             source: root.shownUrl
-            playing: status === AnimatedImage.Ready
+            playing: moving.status === AnimatedImage.Ready
             fillMode: Image.PreserveAspectCrop
             smooth: true
-            onStatusChanged: if (status === AnimatedImage.Ready && frameCount > 1) root.isAnimated = true
-            onCurrentFrameChanged: if (currentFrame > 0) root.isAnimated = true
+            onStatusChanged: if (moving.status === AnimatedImage.Ready && moving.frameCount > 1) root.isAnimated = true
+            onCurrentFrameChanged: if (moving.currentFrame > 0) root.isAnimated = true
         }
     }
 
