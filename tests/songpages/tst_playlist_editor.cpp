@@ -155,7 +155,7 @@ private Q_SLOTS:
             many << fx.albumTrackIds.at(i % 3);
         fx.server.library().addToPlaylist(fx.mixId, many);
         auto vm = fx.editor();
-        await(vm->loadAndWait());
+        await(vm->loadAndWait(), 60000); // long lists are slow in the sanitizer build
         QCOMPARE(vm->entries()->count(), 500);
         QCOMPARE(vm->hiddenEntryCount(), 25);
         // A move inside the first 500 lands at the same place on the server.
@@ -316,12 +316,13 @@ private Q_SLOTS:
             many << fx.albumTrackIds.at(i % 3);
         fx.server.library().addToPlaylist(fx.mixId, many);
         auto vm = fx.editor();
-        await(vm->loadAndWait());
+        // 1,200 entries take about a minute to load and save in the sanitizer build.
+        await(vm->loadAndWait(), 60000);
         for (int i = 0; i < 20; ++i)
             QVERIFY(vm->moveEntry(i * 10, i * 10 + 5));
         const QStringList wanted = editorSongs(*vm);
         fx.server.clearRequests();
-        QVERIFY(await(vm->saveAndWait()));
+        QVERIFY(await(vm->saveAndWait(), 60000));
         QCOMPARE(fx.serverSongs().mid(0, 500), wanted);
         QCOMPARE(fx.serverSongs().size(), 1200);
         QStringList reads;
