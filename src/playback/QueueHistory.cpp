@@ -2,7 +2,6 @@
 
 #include "api/AtomicFile.h"
 
-#include <QCoroFuture>
 #include <QCryptographicHash>
 #include <memory>
 #include <openssl/evp.h>
@@ -15,7 +14,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringEncoder>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -205,11 +203,7 @@ QString QueueHistory::Entry::idText() const
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QueueHistory::QueueHistory(QObject *parent) : QObject(parent)
-{
-    m_ioQueue.setMaxThreadCount(1);
-    m_ioQueue.setObjectName(QStringLiteral("com.orvane-works.lirra-player.queue-history"));
-}
+QueueHistory::QueueHistory(QObject *parent) : QObject(parent) {}
 
 QueueHistory::~QueueHistory()
 {
@@ -300,14 +294,20 @@ QString QueueHistory::trackFileName(const QUuid &id)
 
 void QueueHistory::schedule(std::function<void()> job)
 {
-    // QtConcurrent on a one-thread pool keeps the jobs in the order they were asked for.
-    QFuture<void> queued = QtConcurrent::run(&m_ioQueue, std::move(job));
-    Q_UNUSED(queued)
+    // Posted to the one file thread, the jobs run in the order they were asked for.
+    QMetaObject::invokeMethod(m_io.context(), [job = std::move(job)] {
+        try {
+            job();
+        } catch (const std::exception &e) {
+            qCWarning(lcHistory) << "queue history file work failed:" << e.what();
+        }
+    }, Qt::QueuedConnection);
 }
 
 void QueueHistory::waitForFileWork()
 {
-    m_ioQueue.waitForDone();
+    // Runs behind every job posted so far.
+    QMetaObject::invokeMethod(m_io.context(), [] {}, Qt::BlockingQueuedConnection);
 }
 
 void QueueHistory::setEntries(QList<Entry> entries)
@@ -320,11 +320,11 @@ void QueueHistory::setDirectory(const QString &folder)
 {
     m_directory = folder;
     m_failureLoggedFor.clear();
-    QFuture<QList<Entry>> loaded = QtConcurrent::run(&m_ioQueue, loadIndex, folder);
-    // Behind every file job still queued; waiting on the pool (not the future) keeps the load
-    // on the history's thread and in order.
-    m_ioQueue.waitForDone();
-    setEntries(loaded.result());
+    // On the file thread, behind every file job still queued.
+    QList<Entry> loaded;
+    QMetaObject::invokeMethod(m_io.context(), [&loaded, folder] { loaded = loadIndex(folder); },
+                              Qt::BlockingQueuedConnection);
+    setEntries(std::move(loaded));
 }
 
 void QueueHistory::setAccount(const QUrl &serverURL, const QString &userId)
@@ -437,7 +437,8 @@ QCoro::Task<std::optional<QList<TrackMetadata>>> QueueHistory::tracks(QUuid id)
     if (!m_directory)
         co_return std::nullopt;
     const QString path = QDir(*m_directory).filePath(trackFileName(id));
-    const TrackFileRead read = co_await QtConcurrent::run(&m_ioQueue, readTrackFile, path);
+    auto job = [path] { return readTrackFile(path); };
+    const TrackFileRead read = co_await onWorker(m_io, std::move(job));
     switch (read.outcome) {
     case TrackFileRead::Outcome::ok:
         co_return read.tracks;

@@ -6,11 +6,10 @@
 // thread in the order it was asked for; the main thread only changes the list and schedules.
 
 #include "PlaybackSeams.h"
+#include "platform/worker/Worker.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QObject>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <memory>
@@ -81,7 +80,7 @@ private:
     void archiveFailed(const QString &folder, const QString &message);
     void setEntries(QList<Entry> entries);
 
-    QThreadPool m_ioQueue; // one thread: jobs run one after another, in order
+    WorkerThread m_io{QStringLiteral("com.orvane-works.lirra-player.queue-history")}; // jobs run one after another, in order
     QList<Entry> m_entries;
     std::optional<QString> m_directory;
     QString m_failureLoggedFor; // a folder that cannot be written is reported once

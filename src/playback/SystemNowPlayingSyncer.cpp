@@ -5,9 +5,9 @@
 #include "api/ArtworkFetch.h"
 #include "api/AtomicFile.h"
 #include "platform/mpris/MprisService.h"
+#include "platform/worker/Worker.h"
 
 #include <QBuffer>
-#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,7 +17,6 @@
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QStandardPaths>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -318,7 +317,8 @@ QCoro::Task<void> SystemNowPlayingSyncer::fetchArtwork(QString trackId, QUrl url
 
     std::optional<QString> file;
     if (url.isLocalFile()) {
-        file = co_await QtConcurrent::run(checkLocalArtwork, url.toLocalFile());
+        auto check = [path = url.toLocalFile()] { return checkLocalArtwork(path); };
+        file = co_await onWorker(std::move(check));
     } else {
         const ArtworkAnswer answer = co_await fetchArtworkAnswer(m_network, url, kArtworkTimeoutMs);
         if (!self)
@@ -338,7 +338,8 @@ QCoro::Task<void> SystemNowPlayingSyncer::fetchArtwork(QString trackId, QUrl url
             co_return;
         }
         // Whatever the status: what decides is whether the body is an image.
-        file = co_await QtConcurrent::run(storeArtwork, data, folder, stem, keep);
+        auto store = [data, folder, stem, keep] { return storeArtwork(data, folder, stem, keep); };
+        file = co_await onWorker(std::move(store));
     }
     if (!self)
         co_return;

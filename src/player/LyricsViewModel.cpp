@@ -7,15 +7,13 @@
 #include "model/Lyrics.h"
 #include "playback/PlaybackEngine.h"
 #include "platform/translation/ApertiumTranslator.h"
+#include "platform/worker/Worker.h"
 #include "session/PlaybackObserver.h"
 #include "session/StoredSettings.h"
 #include "session/UserContext.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
 
 #include <algorithm>
 #include <cmath>
@@ -308,10 +306,8 @@ QCoro::Task<void> LyricsViewModel::load(QString trackId, quint64 generation)
         // The lyric file of a downloaded track, read off the main thread.
         if (const std::shared_ptr<JellyfinDownloadManager> store = context->downloader()) {
             const LyricsStore files = store->lyricsStore();
-            // Awaited as a named future: a temporary in the await expression is destroyed twice
-            // by this compiler.
-            QFuture<std::optional<QList<LyricLine>>> read = QtConcurrent::run([files, trackId] { return files.load(trackId); });
-            lines = co_await read;
+            auto read = [files, trackId] { return files.load(trackId); };
+            lines = co_await onWorker(std::move(read));
             if (!self || generation != self->m_generation)
                 co_return;
         }
