@@ -385,9 +385,12 @@ int main(int argc, char **argv)
                 auto second = PlayerItemPtr::create(url(idB, b));
                 player.insertItem(first);
                 player.insertItem(second, first);
-                // Both are ready before the start, so the join is all that is measured.
-                waitUntil([&] { return first->status() != PlayerItem::Status::Unknown && second->status() != PlayerItem::Status::Unknown; },
-                          20000, 10);
+                // Both are ready before the start, so the join is all that is measured. The player
+                // opens a server's own file only when it plays it (a probe would fetch it twice).
+                const bool opensOnPlay = http && !c.hls;
+                if (!opensOnPlay)
+                    waitUntil([&] { return first->status() != PlayerItem::Status::Unknown && second->status() != PlayerItem::Status::Unknown; },
+                              20000, 10);
                 player.play();
                 waitUntil([&] { return ended == 2 || !failure.isEmpty(); }, 20000, 10);
                 // The sink's last buffer and the monitor's latency.
