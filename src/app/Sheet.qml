@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // A modal sheet over the window, centred, on the dark panel colour. `presented` opens and
 // closes it; closing it any other way (Escape, the optional close button) reports `dismissed`.
 C.Popup {
@@ -48,6 +45,7 @@ C.Popup {
             anchors.fill: parent
         }
         Loader {
+            id: closeButtonLoader
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 12
@@ -60,8 +58,12 @@ C.Popup {
                 iconSize: 18
                 foregroundColor: Theme.tertiary
                 Accessible.name: qsTr("Close")
-                onClicked: root.close()
             }
+        }
+        // The loaded button cannot reach this file's ids (the Loader builds it unbound).
+        Connections {
+            target: closeButtonLoader.item
+            function onClicked() { root.close() }
         }
     }
 }

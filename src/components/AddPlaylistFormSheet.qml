@@ -1,9 +1,6 @@
 import QtQuick
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // The new-playlist form as a sheet. The presenter owns `presented` and the track ids; the
 // form reports `created` after a creation (the presenter closes the sheet) and `dismissed`
 // when the user closes it otherwise.
@@ -19,14 +16,19 @@ Sheet {
     sheetWidth: 380
     sheetHeight: 210
 
+    // The Loader builds the form unbound, so the form reaches nothing of this file: what it
+    // needs is handed in when it loads.
     Loader {
+        id: formLoader
         anchors.fill: parent
         active: root.presented
-        sourceComponent: AddPlaylistForm {
-            userContext: root.userContext
-            trackIds: root.trackIds
-            onCreated: root.created()
-            onCancelled: root.dismissed()
+        sourceComponent: AddPlaylistForm {}
+        onLoaded: {
+            const form = formLoader.item as AddPlaylistForm
+            form.userContext = Qt.binding(() => root.userContext)
+            form.trackIds = Qt.binding(() => root.trackIds)
+            form.created.connect(root.created)
+            form.cancelled.connect(root.dismissed)
         }
     }
 }

@@ -1,9 +1,6 @@
 import QtQuick
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // The add-to-playlist sheet as rows, tiles and bars present it: openFor(trackIds) for a fixed
 // list (one row's track), openForItem(provider, itemId) for an item whose tracks its provider
 // fetches at the pick (a TileListModel and the tile's id). A fresh page each time it opens.
@@ -31,19 +28,22 @@ Sheet {
         presented = true
     }
 
+    // The Loader builds the page unbound, so the page reaches nothing of this file: what it
+    // needs is handed in when it loads.
     Loader {
+        id: pageLoader
         anchors.fill: parent
         active: root.presented
-        sourceComponent: AddToPlaylistPage {
-            userContext: root.userContext
-            onFinished: root.presented = false
-            Component.onCompleted: {
-                if (root._provider)
-                    viewModel.setProvider(root._provider, root._itemId)
-                else
-                    viewModel.trackIds = root._trackIds
-                viewModel.load()
-            }
+        sourceComponent: AddToPlaylistPage {}
+        onLoaded: {
+            const page = pageLoader.item as AddToPlaylistPage
+            page.userContext = Qt.binding(() => root.userContext)
+            page.finished.connect(() => { root.presented = false })
+            if (root._provider)
+                page.viewModel.setProvider(root._provider, root._itemId)
+            else
+                page.viewModel.trackIds = root._trackIds
+            page.viewModel.load()
         }
     }
 }

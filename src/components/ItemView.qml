@@ -1,9 +1,6 @@
 import QtQuick
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // A library tile: square artwork with the title and subtitle under it; while the pointer is
 // over the artwork, play, shuffle (when offered) and the favourite heart over a dimmed
 // artwork. The favourites tile (kind "favorites") is a white square with a large red heart,
@@ -95,6 +92,12 @@ FocusScope {
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
             sourceComponent: Item {
+                id: buttons
+                property bool canShuffle
+                property bool showsHeart
+                property bool isFavorite
+                signal action(string name)
+
                 Rectangle {
                     anchors.fill: parent
                     radius: Theme.radiusXS
@@ -108,28 +111,36 @@ FocusScope {
                         objectName: "tilePlay"
                         symbol: "play.circle.fill"
                         symbolSize: 36
-                        onClicked: root.action("play")
+                        onClicked: buttons.action("play")
                     }
                     IconButton {
                         objectName: "tileShuffle"
-                        visible: root.canShuffle
+                        visible: buttons.canShuffle
                         symbol: "shuffle.circle.fill"
                         symbolSize: 36
-                        onClicked: root.action("shuffle")
+                        onClicked: buttons.action("shuffle")
                     }
                 }
 
                 IconButton {
                     objectName: "tileHeart"
-                    visible: !root.isFavoritesTile
+                    visible: buttons.showsHeart
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: Theme.spacing
                     symbol: "heart.fill"
                     symbolSize: 20
-                    tint: root.isFavorite ? Theme.destructive : Theme.primary
-                    onClicked: root.action("favorite")
+                    tint: buttons.isFavorite ? Theme.destructive : Theme.primary
+                    onClicked: buttons.action("favorite")
                 }
+            }
+            // The Loader builds the buttons unbound: what they show is handed in when they load.
+            onLoaded: {
+                const loaded = overlay.item
+                loaded.canShuffle = Qt.binding(() => root.canShuffle)
+                loaded.showsHeart = Qt.binding(() => !root.isFavoritesTile)
+                loaded.isFavorite = Qt.binding(() => root.isFavorite)
+                loaded.action.connect(root.action)
             }
         }
 

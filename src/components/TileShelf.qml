@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // A horizontally scrolling row of library tiles over a TileListModel (200 points wide, 12
 // apart), with one context menu and the add-to-playlist sheet for the whole row (made at their

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // One track of a list, drawing its row of a TrackListModel. Variant One: the number column
 // (the play/pause button under the pointer, the playing mark for the playing track); Two:
 // artwork, no heart; Three: artwork and heart. Then the title and artists, the heart (under
@@ -97,23 +94,29 @@ FocusScope {
         width: root.variant === TrackRow.One ? 30 : 48
         height: root.variant === TrackRow.One ? 30 : 48
 
+        // The Loaders build their items unbound, so each hands in what its item shows.
         Loader {
+            id: artworkLoader
             anchors.fill: parent
             active: root.variant !== TrackRow.One
             sourceComponent: Artwork {
-                source: root.artworkUrl
                 pixelSize: 96
             }
+            onLoaded: (artworkLoader.item as Artwork).source = Qt.binding(() => root.artworkUrl)
         }
 
         Loader {
+            id: playButtonLoader
             anchors.centerIn: parent
             active: root.variant === TrackRow.One && root.hovered
             sourceComponent: IconButton {
                 objectName: "rowPlayButton"
-                symbol: root.isPlaying ? "pause.fill" : "play.fill"
                 symbolSize: 16
-                onClicked: root.tapped()
+            }
+            onLoaded: {
+                const button = playButtonLoader.item as IconButton
+                button.symbol = Qt.binding(() => root.isPlaying ? "pause.fill" : "play.fill")
+                button.clicked.connect(root.tapped)
             }
         }
         Loader {
@@ -179,14 +182,18 @@ FocusScope {
             height: 20
             visible: root.variant !== TrackRow.Two
             Loader {
+                id: heartLoader
                 anchors.centerIn: parent
                 active: root.showsHeart
                 sourceComponent: IconButton {
                     objectName: "rowHeart"
                     symbol: "heart.fill"
                     symbolSize: 16
-                    tint: root.isFavorite ? Theme.destructive : Theme.primary
-                    onClicked: root.favoriteClicked()
+                }
+                onLoaded: {
+                    const heart = heartLoader.item as IconButton
+                    heart.tint = Qt.binding(() => root.isFavorite ? Theme.destructive : Theme.primary)
+                    heart.clicked.connect(root.favoriteClicked)
                 }
             }
         }

@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // A horizontally scrolling band of tracks, three to a column (240 points wide, 12 between
 // columns), each a compact row of artwork, title and "artist•album". A click plays that one

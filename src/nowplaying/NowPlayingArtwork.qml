@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Window
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // The large artwork of the current track: a still image that fades in; when the loaded image
 // turns out to have several frames (an animated cover) the animated view takes over and plays.
 // A new address starts again with the still view. The animated view exists only for a cover of
@@ -73,13 +70,25 @@ Item {
         sourceComponent: AnimatedImage {
             id: moving
             objectName: "animatedArtwork"
-            visible: !root.usesShader && root.shown === moving // else drawn by the shader below
-            source: root.shownUrl
             playing: moving.status === AnimatedImage.Ready
             fillMode: Image.PreserveAspectCrop
             smooth: true
-            onStatusChanged: if (moving.status === AnimatedImage.Ready && moving.frameCount > 1) root.isAnimated = true
-            onCurrentFrameChanged: if (moving.currentFrame > 0) root.isAnimated = true
+        }
+        // The Loader builds the view unbound: what it reads of this file is handed in here, the
+        // handlers before the address so that a load from the cache is seen too.
+        onLoaded: {
+            const moving = animatedView.item as AnimatedImage
+            moving.statusChanged.connect(() => {
+                if (moving.status === AnimatedImage.Ready && moving.frameCount > 1)
+                    root.isAnimated = true
+            })
+            moving.currentFrameChanged.connect(() => {
+                if (moving.currentFrame > 0)
+                    root.isAnimated = true
+            })
+            // Else drawn by the shader below.
+            moving.visible = Qt.binding(() => !root.usesShader && root.shown === moving)
+            moving.source = Qt.binding(() => root.shownUrl)
         }
     }
 

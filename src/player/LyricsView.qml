@@ -3,9 +3,6 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // The lyrics panel: timed lines that light up as the song reaches them and stay in the middle
 // while auto-scroll is on (a click on one plays from there), plain lyrics as text, or the empty
 // state. A translation, when set, stands in a smaller line under each line; when there is none
@@ -43,9 +40,30 @@ Item {
         preferredHighlightEnd: height / 2 + 40
         highlightMoveDuration: 350
         highlightFollowsCurrentItem: true
-        header: Item { width: list.width; height: lyrics.isSynced ? list.height / 2 - 40 : 24 }
-        footer: Item { width: list.width; height: lyrics.isSynced ? list.height / 2 : 24 }
+        // The view builds these unbound; their sizes are handed in below.
+        header: Item {}
+        footer: Item {}
         C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+        Binding {
+            target: list.headerItem
+            property: "width"
+            value: list.width
+        }
+        Binding {
+            target: list.headerItem
+            property: "height"
+            value: lyrics.isSynced ? list.height / 2 - 40 : 24
+        }
+        Binding {
+            target: list.footerItem
+            property: "width"
+            value: list.width
+        }
+        Binding {
+            target: list.footerItem
+            property: "height"
+            value: lyrics.isSynced ? list.height / 2 : 24
+        }
 
         delegate: Item {
             id: line
@@ -53,8 +71,10 @@ Item {
             required property string text
             required property string translation
             required property bool timed
-            readonly property bool isCurrent: timed && index === lyrics.currentIndex
-            readonly property bool isPast: timed && index < lyrics.currentIndex
+            // The list's model is the view model (the delegate is unbound, like the header).
+            readonly property LyricsViewModel viewModel: ListView.view.model
+            readonly property bool isCurrent: timed && index === line.viewModel.currentIndex
+            readonly property bool isPast: timed && index < line.viewModel.currentIndex
 
             objectName: "lyricLine:" + index
             width: ListView.view.width
@@ -103,7 +123,7 @@ Item {
                 hoverEnabled: line.timed
                 enabled: line.timed
                 cursorShape: line.timed ? Qt.PointingHandCursor : Qt.ArrowCursor
-                onClicked: lyrics.seekToLine(line.index)
+                onClicked: line.viewModel.seekToLine(line.index)
             }
         }
     }

@@ -3,9 +3,6 @@ import QtQuick.Controls as C
 import QtQuick.Window
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // An artist: the header (its backdrop or else its picture, at most 600 points wide, the name and
 // Play, Shuffle and Instant Mix over it; without a picture the name and the buttons alone), the
 // most played tracks as a carousel ("Top Tracks"), the artist's own albums ("Albums", years
@@ -110,16 +107,25 @@ FocusScope {
                 width: Math.min(600, content.width - 2 * Theme.padding)
                 height: hasImage ? (page.isNarrow ? 250 : 300) : nameBlock.implicitHeight
 
+                // The Loader builds the backdrop unbound: its picture is handed in below.
+                Binding {
+                    target: backdropLoader.item
+                    property: "imageUrl"
+                    value: vm.headerImageUrl
+                }
                 Loader {
+                    id: backdropLoader
                     anchors.fill: parent
                     active: header.hasImage
                     sourceComponent: Item {
+                        id: backdrop
+                        property url imageUrl
                         Image {
                             id: image
                             objectName: "artistHeaderImage"
                             anchors.fill: parent
                             visible: false // drawn rounded by the shader below
-                            source: vm.headerImageUrl
+                            source: backdrop.imageUrl
                             // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
                             sourceSize: Qt.size(800, 800) // qmllint disable type
                             asynchronous: true
@@ -172,18 +178,21 @@ FocusScope {
                         spacing: Theme.spacing
                         HeaderButton {
                             objectName: "artistPlayButton"
+                            overImage: header.hasImage
                             iconName: "play.fill"
                             text: qsTr("Play")
                             onClicked: vm.playTopTracks()
                         }
                         HeaderButton {
                             objectName: "artistShuffleButton"
+                            overImage: header.hasImage
                             iconName: "shuffle"
                             text: qsTr("Shuffle")
                             onClicked: vm.shuffleTopTracks()
                         }
                         HeaderButton {
                             objectName: "artistInstantMixButton"
+                            overImage: header.hasImage
                             iconName: "dot.radiowaves.left.and.right"
                             Accessible.name: qsTr("Instant Mix")
                             onClicked: vm.startInstantMix()
@@ -237,6 +246,8 @@ FocusScope {
     // picture, the solid one without.
     component HeaderButton: TouchableOpacityButton {
         id: button
+        // Over the picture: the overlay fill (an inline component reaches none of the page's ids).
+        property bool overImage: false
         foregroundColor: Theme.primary
         font.weight: Font.Medium
         font.pixelSize: Theme.bodySize
@@ -247,7 +258,7 @@ FocusScope {
         focusRadius: 10
         background: Rectangle {
             radius: Theme.radiusM
-            color: Theme.withOpacity(Theme.primary, String(vm.headerImageUrl).length > 0 ? 0.2 : 0.1)
+            color: Theme.withOpacity(Theme.primary, button.overImage ? 0.2 : 0.1)
         }
     }
 }

@@ -7,9 +7,11 @@ import Lirra
 // and the load error under them.
 Column {
     id: rows
-    required property LibraryPageViewModel viewModel
+    // Handed in by the page once its grid has built this header (a view builds its header
+    // unbound, so nothing can be required of it).
+    property LibraryPageViewModel viewModel: null
     Repeater {
-        model: rows.viewModel.categories
+        model: rows.viewModel ? rows.viewModel.categories : []
         delegate: Column {
             id: categoryRow
             required property var modelData
@@ -53,7 +55,7 @@ Column {
                 }
             }
             Rectangle {
-                visible: categoryRow.index < rows.viewModel.categories.length - 1
+                visible: rows.viewModel !== null && categoryRow.index < rows.viewModel.categories.length - 1
                 x: 40
                 width: parent.width - 40 + 16
                 height: 1
@@ -63,8 +65,8 @@ Column {
     }
     SectionError {
         objectName: "libraryError"
-        visible: rows.viewModel.errorText.length > 0
-        text: rows.viewModel.errorText
+        visible: rows.viewModel !== null && rows.viewModel.errorText.length > 0
+        text: rows.viewModel ? rows.viewModel.errorText : ""
         topPadding: 12
     }
     Item {

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // The library overview (compact layout): six category rows, then a grid of the 100 albums added
 // last. It loads once, when it first comes on screen; pulling down past the top or F5 loads
 // again. Everything it shows and does is LibraryPageViewModel's.
@@ -44,10 +41,18 @@ FocusScope {
         boundsBehavior: Flickable.DragOverBounds
         onDragEnded: if (contentY < originY - 60) vm.load()
 
-        // The grid stands 16 in from the page's leading edge; the rows' symbols line up with it.
-        header: LibraryCategoryRows {
-            width: page.width - 16
-            viewModel: vm
-        }
+        // The grid builds its header unbound; its width and view model are handed in below.
+        header: LibraryCategoryRows {}
+    }
+    // The grid stands 16 in from the page's leading edge; the rows' symbols line up with it.
+    Binding {
+        target: grid.headerItem
+        property: "width"
+        value: page.width - 16
+    }
+    Binding {
+        target: grid.headerItem
+        property: "viewModel"
+        value: vm
     }
 }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls as C
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // The shared body of the collection and genre pages: the "Shuffle all" and "Shuffle favorites"
 // buttons above the album grid (both gone, with the grid, while the page is in its empty
 // state), the empty state, reload on every appearance and on F5.
@@ -28,8 +25,11 @@ FocusScope {
         onTileClicked: (row, itemId) => page.viewModel.open(row)
         narrow: page.isNarrow
         focus: true
+        // The view builds its header unbound: the header reaches nothing of this file, its
+        // width and its signal are wired up below.
         header: Item {
-            width: grid.width
+            id: header
+            signal shuffleRequested(bool favoritesOnly)
             height: buttons.height + 16 + 8 + Theme.padding
             Row {
                 id: buttons
@@ -39,16 +39,26 @@ FocusScope {
                     objectName: "shuffleAllButton"
                     iconName: "infinity"
                     text: qsTr("Shuffle all")
-                    onClicked: page.shuffleRequested(false)
+                    onClicked: header.shuffleRequested(false)
                 }
                 ShuffleButton {
                     objectName: "shuffleFavoritesButton"
                     iconName: "heart"
                     text: qsTr("Shuffle favorites")
-                    onClicked: page.shuffleRequested(true)
+                    onClicked: header.shuffleRequested(true)
                 }
             }
         }
+    }
+
+    Binding {
+        target: grid.headerItem
+        property: "width"
+        value: grid.width
+    }
+    Connections {
+        target: grid.headerItem
+        function onShuffleRequested(favoritesOnly) { page.shuffleRequested(favoritesOnly) }
     }
 
     EmptyState {
