@@ -419,13 +419,6 @@ void StartupWarmUp::waitForFonts()
         g_fonts.thread.join();
 }
 
-void StartupWarmUp::waitForAudio()
-{
-    std::lock_guard locker(g_lock);
-    if (g_audio.thread.joinable())
-        g_audio.thread.join();
-}
-
 bool StartupWarmUp::audioReady()
 {
     std::lock_guard locker(g_audioLock);

@@ -29,10 +29,7 @@ public:
     static void windowCreated();
     // Waits for the font configuration (before the first font is asked for).
     static void waitForFonts();
-    // Waits for the audio libraries (before the session's engine builds GStreamer elements).
-    static void waitForAudio();
-    // Whether the audio libraries are in (always, when they are not being loaded here), so that
-    // waitForAudio() returns at once.
+    // Whether the audio libraries are in (always, when they are not being loaded here).
     static bool audioReady();
     // Calls `done` on `context`'s thread, queued, once the audio libraries are in; not at all
     // when `context` is gone by then.
