@@ -1,10 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The signed-in main page in its tab-bar layout: the offline banner with Retry, one navigation
 // stack per tab (Home, the stored middle tabs, Downloads) with its inline title and toolbar,
@@ -102,70 +100,76 @@ FocusScope {
             Repeater {
                 id: tabRepeater
                 model: vm.tabs
-                delegate: Loader {
+                delegate: FocusScope {
                     id: tab
                     required property var modelData
                     readonly property bool selected: vm.navItem === modelData.navItem
                     property bool visited: false
                     objectName: "compactTab_" + modelData.navItem
                     anchors.fill: parent
-                    active: visited
                     visible: selected
                     focus: selected
                     onSelectedChanged: if (selected) visited = true
                     Component.onCompleted: visited = selected
-                    sourceComponent: ColumnLayout {
-                        spacing: 0
-                        Item {
-                            objectName: "compactToolbar"
-                            Layout.fillWidth: true
-                            implicitHeight: 44
-                            Text {
-                                objectName: "compactTitle"
-                                anchors.centerIn: parent
-                                text: stack.title
-                                color: Theme.primary
-                                font.pixelSize: Theme.headlineSize
-                                font.weight: Font.DemiBold
-                                textFormat: Text.PlainText
-                            }
-                            Row {
-                                anchors.right: parent.right
-                                anchors.rightMargin: 12
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: Theme.spacingXS
-                                ToolbarButton {
-                                    objectName: "compactDonateButton"
-                                    visible: tab.modelData.toolbar === "home" && vm.showsDonateButton
-                                    symbol: "hands.clap"
-                                    toolTip: qsTr("Support the App")
-                                    onClicked: vm.toggleDonatePage()
+                    // The tab's content, made on its first visit and kept. Made here with
+                    // createObject: a Loader cannot build this file's bound components.
+                    onVisitedChanged: if (visited) tabContent.createObject(tab)
+                    Component {
+                        id: tabContent
+                        ColumnLayout {
+                            anchors.fill: parent
+                            spacing: 0
+                            Item {
+                                objectName: "compactToolbar"
+                                Layout.fillWidth: true
+                                implicitHeight: 44
+                                Text {
+                                    objectName: "compactTitle"
+                                    anchors.centerIn: parent
+                                    text: stack.title
+                                    color: Theme.primary
+                                    font.pixelSize: Theme.headlineSize
+                                    font.weight: Font.DemiBold
+                                    textFormat: Text.PlainText
                                 }
-                                ToolbarButton {
-                                    objectName: "compactSearchButton"
-                                    visible: tab.modelData.toolbar !== "downloads"
-                                    symbol: "magnifyingglass"
-                                    toolTip: qsTr("Search (%1)").arg(PlayerShortcuts.sequence("search"))
-                                    Accessible.name: qsTr("Search")
-                                    onClicked: vm.openSearch()
+                                Row {
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: Theme.spacingXS
+                                    ToolbarButton {
+                                        objectName: "compactDonateButton"
+                                        visible: tab.modelData.toolbar === "home" && vm.showsDonateButton
+                                        symbol: "hands.clap"
+                                        toolTip: qsTr("Support the App")
+                                        onClicked: vm.toggleDonatePage()
+                                    }
+                                    ToolbarButton {
+                                        objectName: "compactSearchButton"
+                                        visible: tab.modelData.toolbar !== "downloads"
+                                        symbol: "magnifyingglass"
+                                        toolTip: qsTr("Search (%1)").arg(PlayerShortcuts.sequence("search"))
+                                        Accessible.name: qsTr("Search")
+                                        onClicked: vm.openSearch()
+                                    }
+                                }
+                                Rectangle {
+                                    anchors.bottom: parent.bottom
+                                    width: parent.width
+                                    height: 1
+                                    color: Theme.separator
                                 }
                             }
-                            Rectangle {
-                                anchors.bottom: parent.bottom
-                                width: parent.width
-                                height: 1
-                                color: Theme.separator
+                            RouterView {
+                                id: stack
+                                objectName: "compactRouterView_" + tab.modelData.navItem
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                router: vm.routerFor(tab.modelData.navItem)
+                                rootComponent: tab.modelData.page
+                                rootTitle: tab.modelData.title
+                                focus: true
                             }
-                        }
-                        RouterView {
-                            id: stack
-                            objectName: "compactRouterView_" + tab.modelData.navItem
-                            Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            router: vm.routerFor(tab.modelData.navItem)
-                            rootComponent: tab.modelData.page
-                            rootTitle: tab.modelData.title
-                            focus: true
                         }
                     }
                 }

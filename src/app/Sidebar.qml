@@ -1,11 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The main page's sidebar: Home, Downloads and the Library section as rows (Up and Down move
 // the selection), and the signed-in user's footer with the account and settings buttons.
@@ -22,12 +20,12 @@ Rectangle {
 
     // Up and Down from a focused sidebar entry select and focus its neighbour.
     function moveSelection(from, step) {
-        const items = vm.sections
+        const items = sidebar.vm.sections
         // Qt 6.4's qmllint knows no array methods on a list property.
         const next = items.indexOf(from) + step // qmllint disable type
         if (next < 0 || next >= items.length)
             return
-        vm.select(items[next])
+        sidebar.vm.select(items[next])
         const row = sidebarRow(items[next])
         if (row)
             row.forceActiveFocus(Qt.TabFocusReason)
@@ -58,7 +56,7 @@ Rectangle {
 
             Repeater {
                 id: sidebarRepeater
-                model: vm.sidebarEntries
+                model: sidebar.vm.sidebarEntries
                 delegate: Item {
                     id: entry
                     required property var modelData
@@ -89,9 +87,9 @@ Rectangle {
                         anchors.rightMargin: 10
                         text: entry.isHeader ? "" : entry.modelData.title
                         symbol: entry.isHeader ? "" : entry.modelData.symbol
-                        selected: vm.navItem === entry.navItem
+                        selected: sidebar.vm.navItem === entry.navItem
                         onClicked: {
-                            vm.select(entry.navItem)
+                            sidebar.vm.select(entry.navItem)
                             // A click hands the keyboard to the section's page; from the
                             // keyboard the focus stays in the sidebar.
                             if (!KeyboardFocus.shown && sidebar.currentSection)
@@ -160,7 +158,7 @@ Rectangle {
                         Rectangle {
                             anchors.fill: parent
                             radius: width / 2
-                            visible: String(vm.avatarURL).length > 0
+                            visible: String(sidebar.vm.avatarURL).length > 0
                             color: Theme.withOpacity(Theme.primary, 0.2)
                         }
                         Image {
@@ -168,7 +166,7 @@ Rectangle {
                             objectName: "avatarImage"
                             anchors.fill: parent
                             visible: false // drawn round by the shader below
-                            source: vm.avatarURL
+                            source: sidebar.vm.avatarURL
                             // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
                             sourceSize: Qt.size(64, 64) // qmllint disable type
                             fillMode: Image.PreserveAspectCrop
@@ -178,7 +176,7 @@ Rectangle {
                         // effects module to load before the first frame.
                         ShaderEffect {
                             anchors.fill: parent
-                            visible: String(vm.avatarURL).length > 0 && avatar.status === Image.Ready
+                            visible: String(sidebar.vm.avatarURL).length > 0 && avatar.status === Image.Ready
                             property variant source: avatar
                             property vector2d itemSize: Qt.vector2d(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
                             property vector2d cropScale: Qt.vector2d(1, 1)
@@ -188,7 +186,7 @@ Rectangle {
                         SymbolImage {
                             objectName: "avatarSymbol"
                             anchors.centerIn: parent
-                            visible: String(vm.avatarURL).length === 0
+                            visible: String(sidebar.vm.avatarURL).length === 0
                             name: "person.crop.circle"
                             size: 24
                             color: Theme.secondary
@@ -197,15 +195,15 @@ Rectangle {
                     Text {
                         objectName: "userName"
                         Layout.fillWidth: true
-                        visible: vm.userName.length > 0
-                        text: vm.userName
+                        visible: sidebar.vm.userName.length > 0
+                        text: sidebar.vm.userName
                         color: Theme.primary
                         font.pixelSize: Theme.bodySize
                         font.weight: Font.Medium
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
-                    Item { Layout.fillWidth: vm.userName.length === 0 }
+                    Item { Layout.fillWidth: sidebar.vm.userName.length === 0 }
                 }
             }
 
