@@ -335,6 +335,47 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup || !popup->property("presented").toBool());
     }
 
+    // The headers sheet edits the server it was opened for, from the sign-in page and from a
+    // saved server's menu; its Done closes that sheet alone.
+    void headersSheetEditsItsServer_data()
+    {
+        QTest::addColumn<bool>("fromSavedServer");
+        QTest::newRow("typed server on the sign-in page") << false;
+        QTest::newRow("saved server's menu") << true;
+    }
+    void headersSheetEditsItsServer()
+    {
+        QFETCH(bool, fromSavedServer);
+        const auto login = f->login(f->aliceId, QStringLiteral("alice"));
+        QQuickItem *servers = nullptr;
+        if (fromSavedServer) {
+            LoginManager(f->storage()).saveLogin(login);
+            lirra::test::await(AccessTokenStore::saveAccessToken(login.serverURL, f->aliceId, f->server.issueToken(f->aliceId)));
+            QVERIFY(lirra::test::await(f->context->signIn(login)));
+            click(waitFor(QStringLiteral("accountButton")));
+            servers = waitFor(QStringLiteral("loginConfigPage"));
+            QVERIFY(servers);
+            click(waitFor(QStringLiteral("rowMenuButton_0")));
+            click(waitFor(QStringLiteral("customHeadersItem")));
+        } else {
+            type(waitFor(QStringLiteral("serverField")), login.serverURL);
+            click(waitFor(QStringLiteral("customHeadersButton")));
+        }
+        QQuickItem *page = waitFor(QStringLiteral("customHeadersPage"));
+        QVERIFY(page);
+        QObject *vm = page->property("viewModel").value<QObject *>();
+        QVERIFY(vm);
+        QCOMPARE(QUrl(vm->property("serverURL").toString()), QUrl(login.serverURL));
+        QVERIFY(vm->property("hasServer").toBool());
+
+        click(findItem(page, QStringLiteral("doneButton")));
+        QTRY_VERIFY(!item(QStringLiteral("customHeadersPage")) || !shownOnScreen(item(QStringLiteral("customHeadersPage"))));
+        if (servers)
+            QVERIFY(shownOnScreen(servers));
+        else
+            QVERIFY(shownOnScreen(item(QStringLiteral("serverField"))));
+    }
+
     // The remove control of a header row answers over its whole area, also at its right edge
     // where the list's scroll bar lies.
     void headerRemoveTakesClicksAtItsCentre()

@@ -1,10 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The saved servers: switch to one, move it to the top, edit its server's custom headers,
 // delete it, or add a new server. Shown as a sheet of 480 by 340.
@@ -159,6 +157,7 @@ Item {
                                                     onTriggered: vm.moveToTop(row.modelData.id)
                                                 }
                                                 StyledMenuItem {
+                                                    objectName: "customHeadersItem"
                                                     symbol: "list.bullet.rectangle"
                                                     text: qsTr("Custom HTTP Header")
                                                     onTriggered: page.headersLogin = row.modelData
@@ -225,18 +224,11 @@ Item {
         }
     }
 
-    Sheet {
+    CustomHeadersSheet {
         presented: page.headersLogin !== null
         onDismissed: page.headersLogin = null
-        sheetWidth: 480
-        sheetHeight: 400
-        Loader {
-            anchors.fill: parent
-            active: page.headersLogin !== null
-            sourceComponent: CustomHeadersPage {
-                serverURL: page.headersLogin ? page.headersLogin.serverURL : ""
-                onDone: page.headersLogin = null
-            }
-        }
+        serverURL: page.headersLogin ? page.headersLogin.serverURL : ""
+        pageActive: page.headersLogin !== null
+        onDone: page.headersLogin = null
     }
 }

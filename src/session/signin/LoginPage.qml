@@ -1,11 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import QtQuick.Window
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The sign-in page: server address, sign-in method, Quick Connect or user name and password,
 // library choice. Every rule lives in LoginPageViewModel; this file only draws it.
@@ -27,12 +25,12 @@ Item {
     function focusField(field) {
         // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
         Qt.callLater(function() { // qmllint disable type
-            if (field === "serverURL" && stepLoader.item && stepLoader.item.serverField)
-                stepLoader.item.serverField.forceActiveFocus()
-            else if (field === "username" && stepLoader.item && stepLoader.item.usernameField)
-                stepLoader.item.usernameField.forceActiveFocus()
-            else if (field === "password" && stepLoader.item && stepLoader.item.passwordField)
-                stepLoader.item.passwordField.forceActiveFocus()
+            if (field === "serverURL" && steps.item && steps.item.serverField)
+                steps.item.serverField.forceActiveFocus()
+            else if (field === "username" && steps.item && steps.item.usernameField)
+                steps.item.usernameField.forceActiveFocus()
+            else if (field === "password" && steps.item && steps.item.passwordField)
+                steps.item.passwordField.forceActiveFocus()
         })
     }
 
@@ -236,36 +234,24 @@ Item {
                     }
                 }
 
-                Loader {
-                    id: stepLoader
+                SignInSteps {
+                    id: steps
                     Layout.fillWidth: true
-                    sourceComponent: steps.current
+                    vm: page.viewModel
+                    onCustomHeadersRequested: page.showingCustomHeaders = true
                 }
             }
         }
     }
 
-    SignInSteps {
-        id: steps
-        vm: page.viewModel
-        onCustomHeadersRequested: page.showingCustomHeaders = true
-    }
-
     // ---- custom headers sheet ----
-    Sheet {
+    CustomHeadersSheet {
         id: headersSheet
         objectName: "customHeadersSheet"
         presented: page.showingCustomHeaders
         onDismissed: page.showingCustomHeaders = false
-        sheetWidth: 480
-        sheetHeight: 400
-        Loader {
-            anchors.fill: parent
-            active: page.showingCustomHeaders && vm.normalizedServerURL.length > 0
-            sourceComponent: CustomHeadersPage {
-                serverURL: vm.normalizedServerURL
-                onDone: page.showingCustomHeaders = false
-            }
-        }
+        serverURL: vm.normalizedServerURL
+        pageActive: page.showingCustomHeaders && vm.normalizedServerURL.length > 0
+        onDone: page.showingCustomHeaders = false
     }
 }

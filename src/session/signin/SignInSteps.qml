@@ -1,25 +1,27 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // The steps of signing in, one component each: server address, sign-in method, Quick Connect,
-// user name and password, library choice. `current` is the step the view model is at; the
-// sign-in page shows it. The rules live in LoginPageViewModel.
-Item {
+// user name and password, library choice. It shows the step the view model is at (`item`),
+// sized to itself as a Loader would size it. The rules live in LoginPageViewModel.
+FocusScope {
     id: steps
-    visible: false
+    implicitWidth: item ? item.implicitWidth : 0
+    implicitHeight: item ? item.implicitHeight : 0
 
     required property LoginPageViewModel vm
     // The server step's "Custom HTTP Header" button.
     signal customHeadersRequested()
+    // The step on show.
+    readonly property Item item: shown
+    property Item shown: null
 
     readonly property Component current: {
-        switch (vm.step) {
+        switch (steps.vm.step) {
         case "authMethodSelection": return methodStep
         case "quickConnect": return quickConnectStep
         case "usernamePassword": return passwordStep
@@ -28,32 +30,52 @@ Item {
         }
     }
 
+    // Made here with createObject: a Loader cannot build this file's bound components.
+    property Component shownComponent: null
+    function show() {
+        if (steps.shownComponent === steps.current)
+            return
+        if (steps.shown) {
+            steps.shown.visible = false
+            steps.shown.parent = null
+            steps.shown.destroy()
+        }
+        steps.shownComponent = steps.current
+        const made = steps.current.createObject(steps) as Item
+        made.width = Qt.binding(() => steps.width)
+        made.height = Qt.binding(() => steps.height)
+        steps.shown = made
+    }
+    onCurrentChanged: show()
+    Component.onCompleted: show()
+
     // ---- pieces shared by the steps ----
     component StatusMessages: ColumnLayout {
+        id: messages
         property int alignment: Text.AlignLeft
         Layout.fillWidth: true
         spacing: Theme.spacingXS
-        visible: vm.sessionExpired || vm.errorMessage.length > 0
+        visible: steps.vm.sessionExpired || steps.vm.errorMessage.length > 0
         Text {
             objectName: "sessionExpiredText"
             Layout.fillWidth: true
-            visible: vm.sessionExpired
+            visible: steps.vm.sessionExpired
             text: qsTr("Your session expired. Sign in again to continue.")
             color: Theme.secondary
             font.pixelSize: Theme.captionSize
             wrapMode: Text.WordWrap
-            horizontalAlignment: parent.alignment
+            horizontalAlignment: messages.alignment
             textFormat: Text.PlainText
         }
         Text {
             objectName: "errorText"
             Layout.fillWidth: true
-            visible: vm.errorMessage.length > 0
-            text: vm.errorMessage
+            visible: steps.vm.errorMessage.length > 0
+            text: steps.vm.errorMessage
             color: Theme.destructive
             font.pixelSize: Theme.captionSize
             wrapMode: Text.WordWrap
-            horizontalAlignment: parent.alignment
+            horizontalAlignment: messages.alignment
             textFormat: Text.PlainText
         }
     }
@@ -62,7 +84,7 @@ Item {
         id: primary
         property string iconName
         Layout.fillWidth: true
-        opacity: vm.isLoading ? 0.7 : (enabled ? (pressed ? 0.8 : 1) : 0.5)
+        opacity: steps.vm.isLoading ? 0.7 : (enabled ? (pressed ? 0.8 : 1) : 0.5)
         hoverEnabled: true
         implicitHeight: 20 + 18
         Keys.onReturnPressed: clicked()
@@ -76,7 +98,7 @@ Item {
             Row {
                 anchors.centerIn: parent
                 spacing: Theme.spacing
-                visible: !vm.isLoading
+                visible: !steps.vm.isLoading
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
                     name: primary.iconName
@@ -94,7 +116,7 @@ Item {
             }
             Spinner {
                 anchors.centerIn: parent
-                visible: vm.isLoading
+                visible: steps.vm.isLoading
                 width: 15; height: 15
                 color: "black"
             }
@@ -112,7 +134,7 @@ Item {
         text: qsTr("Back")
         foregroundColor: Theme.secondary
         spacing: Theme.spacingXS
-        onClicked: vm.back()
+        onClicked: steps.vm.back()
     }
 
     component OptionCard: TouchableOpacityButton {
@@ -167,15 +189,15 @@ Item {
                     objectName: "serverField"
                     Layout.fillWidth: true
                     placeholder: "https://jellyfin.example.com"
-                    text: vm.serverURL
+                    text: steps.vm.serverURL
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextChanged: vm.serverURL = text
-                    onAccepted: vm.submitServer()
+                    onTextChanged: steps.vm.serverURL = text
+                    onAccepted: steps.vm.submitServer()
                     Connections {
-                        target: vm
+                        target: steps.vm
                         function onServerURLChanged() {
-                            if (serverField.text !== vm.serverURL)
-                                serverField.text = vm.serverURL
+                            if (serverField.text !== steps.vm.serverURL)
+                                serverField.text = steps.vm.serverURL
                         }
                     }
                 }
@@ -184,7 +206,7 @@ Item {
             RowLayout {
                 objectName: "localNetworkNotice"
                 Layout.fillWidth: true
-                visible: vm.isLocalNetworkHost
+                visible: steps.vm.isLocalNetworkHost
                 spacing: Theme.spacingS
                 SymbolImage {
                     Layout.alignment: Qt.AlignTop
@@ -205,8 +227,8 @@ Item {
                 objectName: "continueButton"
                 iconName: "arrow.right"
                 text: qsTr("Continue")
-                enabled: vm.serverURL.length > 0 && !vm.isLoading
-                onClicked: vm.submitServer()
+                enabled: steps.vm.serverURL.length > 0 && !steps.vm.isLoading
+                onClicked: steps.vm.submitServer()
             }
             TouchableOpacityButton {
                 objectName: "customHeadersButton"
@@ -217,7 +239,7 @@ Item {
                 font.pixelSize: Theme.captionSize
                 iconSize: Theme.captionSize
                 spacing: Theme.spacingXS
-                enabled: vm.normalizedServerURL.length > 0
+                enabled: steps.vm.normalizedServerURL.length > 0
                 opacity: enabled ? (pressed ? 0.2 : (hovered ? 0.7 : 1)) : 0.4
                 onClicked: steps.customHeadersRequested()
             }
@@ -246,7 +268,7 @@ Item {
                         Text {
                             objectName: "serverName"
                             Layout.fillWidth: true
-                            text: vm.serverName
+                            text: steps.vm.serverName
                             color: Theme.primary
                             font.pixelSize: Theme.headlineSize
                             font.weight: Font.DemiBold
@@ -254,8 +276,8 @@ Item {
                             textFormat: Text.PlainText
                         }
                         Text {
-                            visible: vm.serverVersion.length > 0
-                            text: qsTr("Version ") + vm.serverVersion
+                            visible: steps.vm.serverVersion.length > 0
+                            text: qsTr("Version ") + steps.vm.serverVersion
                             color: Theme.secondary
                             font.pixelSize: Theme.captionSize
                             textFormat: Text.PlainText
@@ -276,16 +298,16 @@ Item {
                 spacing: Theme.spacingL
                 OptionCard {
                     objectName: "quickConnectOption"
-                    visible: vm.quickConnectEnabled
+                    visible: steps.vm.quickConnectEnabled
                     symbol: "qrcode"
                     text: qsTr("Quick Connect")
-                    onClicked: vm.chooseQuickConnect()
+                    onClicked: steps.vm.chooseQuickConnect()
                 }
                 OptionCard {
                     objectName: "passwordOption"
                     symbol: "person.fill"
                     text: qsTr("Username & Password")
-                    onClicked: vm.choosePassword()
+                    onClicked: steps.vm.choosePassword()
                 }
             }
             BackButton {}
@@ -303,7 +325,7 @@ Item {
                 leftPadding: 24
                 contentItem: TextEdit {
                     objectName: "quickConnectCode"
-                    text: vm.quickConnectCode
+                    text: steps.vm.quickConnectCode
                     readOnly: true
                     selectByMouse: true
                     color: Theme.primary
@@ -330,7 +352,7 @@ Item {
                 }
                 Text {
                     objectName: "quickConnectCountdown"
-                    readonly property int secondsLeft: vm.quickConnectSecondsLeft
+                    readonly property int secondsLeft: steps.vm.quickConnectSecondsLeft
                     text: Math.floor(secondsLeft / 60) + ":" + String(secondsLeft % 60).padStart(2, "0")
                     color: Theme.secondary
                     font.pixelSize: Theme.bodySize
@@ -365,8 +387,8 @@ Item {
                     id: usernameField
                     objectName: "usernameField"
                     Layout.fillWidth: true
-                    text: vm.username
-                    onTextChanged: vm.username = text
+                    text: steps.vm.username
+                    onTextChanged: steps.vm.username = text
                     onAccepted: passwordField.forceActiveFocus()
                 }
             }
@@ -378,10 +400,10 @@ Item {
                     id: passwordField
                     objectName: "passwordField"
                     Layout.fillWidth: true
-                    text: vm.password
-                    onTextChanged: vm.password = text
+                    text: steps.vm.password
+                    onTextChanged: steps.vm.password = text
                     onAccepted: {
-                        vm.submitPassword()
+                        steps.vm.submitPassword()
                         passwordField.input.focus = false
                     }
                 }
@@ -391,8 +413,8 @@ Item {
                 objectName: "signInButton"
                 iconName: "arrow.right"
                 text: qsTr("Sign In")
-                enabled: vm.username.length > 0 && !vm.isLoading
-                onClicked: vm.submitPassword()
+                enabled: steps.vm.username.length > 0 && !steps.vm.isLoading
+                onClicked: steps.vm.submitPassword()
             }
             BackButton {}
             Component.onCompleted: usernameField.forceActiveFocus()
@@ -416,13 +438,13 @@ Item {
                 Layout.fillWidth: true
                 spacing: Theme.spacingL
                 Repeater {
-                    model: vm.libraries
+                    model: steps.vm.libraries
                     delegate: OptionCard {
                         required property var modelData
                         objectName: "library_" + modelData.id
                         symbol: "music.note.house"
                         text: modelData.name
-                        onClicked: vm.chooseLibrary(modelData.id)
+                        onClicked: steps.vm.chooseLibrary(modelData.id)
                     }
                 }
             }
