@@ -17,8 +17,8 @@ FocusScope {
     // The server step's "Custom HTTP Header" button.
     signal customHeadersRequested()
     // The step on show.
-    readonly property Item item: shown
-    property Item shown: null
+    readonly property Item item: _shown
+    property Item _shown: null
 
     readonly property Component current: {
         switch (steps.vm.step) {
@@ -31,20 +31,20 @@ FocusScope {
     }
 
     // Made here with createObject: a Loader cannot build this file's bound components.
-    property Component shownComponent: null
+    property Component _shownComponent: null
     function show() {
-        if (steps.shownComponent === steps.current)
+        if (steps._shownComponent === steps.current)
             return
-        if (steps.shown) {
-            steps.shown.visible = false
-            steps.shown.parent = null
-            steps.shown.destroy()
+        if (steps._shown) {
+            steps._shown.visible = false
+            steps._shown.parent = null
+            steps._shown.destroy()
         }
-        steps.shownComponent = steps.current
+        steps._shownComponent = steps.current
         const made = steps.current.createObject(steps) as Item
         made.width = Qt.binding(() => steps.width)
         made.height = Qt.binding(() => steps.height)
-        steps.shown = made
+        steps._shown = made
     }
     onCurrentChanged: show()
     Component.onCompleted: show()
