@@ -10,8 +10,11 @@
 // samples", "hls without edit list: <n> samples"), each with how far the sound near the join
 // differs from the signal next to how far it does in the body and at the first track's own start
 // ("... join distortion: <x> (body <y>, first track's start <z>)", the relative energy of the
-// difference; lossy coding alone makes it above 0, and more where a track begins mid-sound). Format
-// names given as arguments limit the run to those formats ("HLS" takes both HLS forms).
+// difference; lossy coding alone makes it above 0, and more where a track begins mid-sound), and
+// how far it differs near the join and in the body from the streams' exact decode, each track's
+// priming skipped by what its packager knows ("... join against the exact decode: <x> (body
+// <y>)"): what the player itself adds, about 0 for a clean join. Format names given as arguments
+// limit the run to those formats ("HLS" takes both HLS forms).
 
 #include "platform/audio/GstInit.h"
 #include "MediaGenerator.h"
@@ -295,6 +298,68 @@ double distortion(const QList<float> &rec, const QList<float> &ref, qint64 offse
     return qMax(0.0, recEnergy - 2 * gain * dot + gain * gain * refEnergy) / (gain * gain * refEnergy + 1e-9);
 }
 
+// An HLS package's audio as a decoder gives it, the priming its packager put in front skipped
+// and cut to the source's length: what a player that joins exactly plays. The left channel;
+// empty when it cannot be decoded.
+QList<float> exactDecode(const lirra::standin::HlsPackage &package, const QString &scratch)
+{
+    QFile init(QDir(package.dir).filePath(package.initFileName));
+    if (!init.open(QIODevice::ReadOnly))
+        return {};
+    // Without the edit list: the decoder's output then starts with the priming, whatever the
+    // demuxer makes of an edit list.
+    QByteArray whole = lirra::standin::initWithoutEditList(init.readAll());
+    for (const auto &segment : package.segments) {
+        QFile f(QDir(package.dir).filePath(segment.fileName));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        whole += f.readAll();
+    }
+    const QString mp4 = scratch + QStringLiteral(".mp4"), raw = scratch + QStringLiteral(".raw");
+    QFile out(mp4);
+    if (!out.open(QIODevice::WriteOnly) || out.write(whole) != whole.size())
+        return {};
+    out.close();
+    GError *error = nullptr;
+    GstElement *pipeline = gst_parse_launch(
+        QStringLiteral("filesrc location=\"%1\" ! decodebin ! audioconvert ! audioresample "
+                       "! audio/x-raw,format=S16LE,rate=%2,channels=%3,layout=interleaved ! filesink location=\"%4\"")
+            .arg(mp4)
+            .arg(kRate)
+            .arg(kChannels)
+            .arg(raw)
+            .toUtf8()
+            .constData(),
+        &error);
+    if (error) {
+        g_error_free(error);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        return {};
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    GstMessage *done = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = done && GST_MESSAGE_TYPE(done) == GST_MESSAGE_EOS;
+    if (done)
+        gst_message_unref(done);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    QFile decoded(raw);
+    if (!ok || !decoded.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = decoded.readAll();
+    const auto *s = reinterpret_cast<const qint16 *>(bytes.constData());
+    const qint64 frames = bytes.size() / (2 * kChannels);
+    if (frames < package.primingFrames + package.sourceFrames)
+        return {};
+    QList<float> left(package.sourceFrames);
+    for (qint64 i = 0; i < package.sourceFrames; ++i)
+        left[i] = s[(package.primingFrames + i) * kChannels];
+    return left;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -431,6 +496,25 @@ int main(int argc, char **argv)
                                      .arg(join, 0, 'f', 4)
                                      .arg(body, 0, 'f', 4)
                                      .arg(own, 0, 'f', 4);
+                // The same spans against what the encoded streams hold: the codec's own error,
+                // the onset of a track that begins mid-sound included, drops out.
+                const auto packageA = lirra::standin::hlsPackage(server, idA), packageB = lirra::standin::hlsPackage(server, idB);
+                const QList<float> exactA = packageA ? exactDecode(*packageA, dir.filePath(idA)) : QList<float>();
+                const QList<float> exactB = packageB ? exactDecode(*packageB, dir.filePath(idB)) : QList<float>();
+                if (exactA.size() != split || exactB.size() != total - split) {
+                    results << label + QStringLiteral(" join against the exact decode: the streams could not be decoded");
+                } else {
+                    const QList<float> exact = exactA + exactB;
+                    const double exactJoin = qMax(distortion(rec, exact, start.offset, split - span, span),
+                                                  distortion(rec, exact, end.offset, split, span));
+                    double exactBody = 0;
+                    for (const qint64 at : {qint64(kRate / 2), qint64(kRate), qint64(kRate * 3 / 2), split + kRate / 2, split + kRate})
+                        exactBody = qMax(exactBody, distortion(rec, exact, at < split ? start.offset : end.offset, at, span));
+                    results << label
+                                   + QStringLiteral(" join against the exact decode: %1 (body %2)")
+                                         .arg(exactJoin, 0, 'f', 4)
+                                         .arg(exactBody, 0, 'f', 4);
+                }
             }
         }
     }

@@ -14,7 +14,8 @@ using lirra::standin::StandinServer;
 
 // The HLS relay over a real loopback socket: what the first audio needs (playlist, init segment,
 // first segment) goes out on one connection when the client keeps it, and the connection ends
-// after an answer when the client asks for that.
+// after an answer when the client asks for that; where each stream's audio begins and ends is
+// read off what passes.
 class HlsRelayTest : public QObject
 {
     Q_OBJECT
@@ -120,6 +121,46 @@ private Q_SLOTS:
             QVERIFY(!a.body.isEmpty());
         }
         QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    }
+
+    // The player trims each stream to what the relay saw: the stand-in's init segment carries the
+    // edit list or not as asked, and either way the track begins after the encoder's one frame of
+    // priming and lasts the playlist's length.
+    void timingOfEachInitForm_data()
+    {
+        QTest::addColumn<bool>("editList");
+        QTest::newRow("with edit list") << true;
+        QTest::newRow("without edit list") << false;
+    }
+    void timingOfEachInitForm()
+    {
+        QFETCH(bool, editList);
+        lirra::standin::setHlsEditList(m_server, editList);
+        const auto restore = qScopeGuard([&] { lirra::standin::setHlsEditList(m_server, true); });
+        HlsRelay &relay = HlsRelay::instance();
+        const QUrl playlist = relay.registerStream(hlsUrl(m_server, QStringLiteral("t")), {}, 10000);
+        QVERIFY(playlist.isValid());
+        const auto unregister = qScopeGuard([&] { relay.unregisterStream(playlist); });
+
+        QTcpSocket socket;
+        socket.connectToHost(playlist.host(), quint16(playlist.port()));
+        QVERIFY(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+        QByteArray buffer;
+        ask(socket, playlist);
+        const Answer list = readAnswer(socket, buffer);
+        QCOMPARE(list.status, 200);
+        const qsizetype at = list.body.indexOf("URI=\"") + 5;
+        QVERIFY(at >= 5);
+        ask(socket, playlist.resolved(QUrl::fromEncoded(list.body.mid(at, list.body.indexOf('"', at) - at))));
+        const Answer init = readAnswer(socket, buffer);
+        QCOMPARE(init.status, 200);
+        QCOMPARE(init.body.mid(4, 4), QByteArray("ftyp"));
+        QCOMPARE(init.body.contains("elst"), editList);
+
+        const auto timing = relay.streamTiming(playlist);
+        QVERIFY(timing);
+        QCOMPARE(qRound(timing->startSeconds * 44100), 1024);
+        QCOMPARE(qRound(timing->durationSeconds * 44100), 8 * 44100);
     }
 };
 

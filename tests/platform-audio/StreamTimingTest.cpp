@@ -132,6 +132,28 @@ private Q_SLOTS:
             QVERIFY2(qAbs(*start - seconds) < 1e-12, qPrintable(QString::number(*start * 44100)));
     }
 
+    // The relay reads a body's start as it passes, in whatever pieces the network gives: it keeps
+    // reading while the start may still be an init segment's, and stops at anything else.
+    void looksLikeInitSegment_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("init");
+        const QByteArray whole = initWithoutEdits("mp4a", 44100);
+        QTest::newRow("init segment") << whole << true;
+        QTest::newRow("its first 6 bytes") << whole.left(6) << true;
+        QTest::newRow("its first 3 bytes") << whole.left(3) << true;
+        QTest::newRow("moov first") << whole.mid(whole.indexOf("moov") - 4) << true;
+        QTest::newRow("media segment") << box("moof", QByteArray(16, '\0')) << false;
+        QTest::newRow("media segment with styp, 6 bytes") << box("styp", "msdh").left(6) << false;
+        QTest::newRow("playlist") << QByteArray("#EXTM3U\n#EXT-X-VERSION:7\n") << false;
+    }
+    void looksLikeInitSegment()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, init);
+        QCOMPARE(StreamTimingParser::looksLikeInitSegment(data), init);
+    }
+
     // The stand-in packages its HLS as a Jellyfin server's ffmpeg does: the init segment's edit
     // list skips the priming and the playlist's durations add up to the source's length.
     void standinPackagesLikeTheServer()

@@ -283,6 +283,13 @@ void setHlsEditList(StandinServer &server, bool withEditList)
     server.setProperty(kNoEditListProperty, !withEditList);
 }
 
+std::optional<HlsPackage> hlsPackage(StandinServer &server, const QString &itemId)
+{
+    const auto media = server.mediaFile(itemId);
+    const HlsPackage *package = media ? packageFor(server, media->path) : nullptr;
+    return package ? std::optional<HlsPackage>(*package) : std::nullopt;
+}
+
 void setMediaAccessTokens(StandinServer &server, const QStringList &tokens)
 {
     server.setProperty(kTokensProperty, tokens);

@@ -3,8 +3,12 @@
 // Options of the stand-in's media routes ("/Items/{id}/File", "/Audio/{id}/main.m3u8" and its
 // init segment and segments "/Audio/{id}/hls1/main/<n>.mp4", n = -1 for the init segment).
 
+#include "MediaGenerator.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace lirra::standin {
 
@@ -30,6 +34,9 @@ void setMediaCutShort(StandinServer &server, const QString &itemId, qint64 bytes
 // HLS init segments with (the default, as ffmpeg writes them) or without an edit list, as some
 // packagers send them: then nothing in the stream says how much priming the encoder put in front.
 void setHlsEditList(StandinServer &server, bool withEditList);
+// The HLS package "/Audio/{id}/main.m3u8" serves for the item, made on first use; nothing when the
+// item has no media file or it cannot be packaged.
+std::optional<HlsPackage> hlsPackage(StandinServer &server, const QString &itemId);
 // A slow link for this item's direct file: its body goes out at about `bytesPerSecond`, a new
 // rate (or lifting it with 0 or less) applying at once to transfers under way too.
 void setMediaThrottle(StandinServer &server, const QString &itemId, qint64 bytesPerSecond);

@@ -158,7 +158,9 @@ std::optional<double> StreamTimingParser::playlistDuration(const QByteArray &pla
 
 bool StreamTimingParser::looksLikeInitSegment(const QByteArray &data)
 {
-    return data.size() >= 8 && (data.mid(4, 4) == "ftyp" || data.mid(4, 4) == "moov");
+    // The first box's type is bytes 4 to 8; a first piece that ends before them may still be one.
+    const QByteArray type = data.mid(4, 4);
+    return QByteArray("ftyp").startsWith(type) || QByteArray("moov").startsWith(type);
 }
 
 std::optional<double> StreamTimingParser::editListStart(const QByteArray &d)

@@ -29,7 +29,8 @@ public:
     // encoders' one frame of 1024 samples for an AAC track. Nothing while the moov is incomplete
     // and for anything that is not an MP4 init segment.
     static std::optional<double> presentationStart(const QByteArray &init);
-    // Whether `data` may be the beginning of an MP4 init segment worth reading whole.
+    // Whether `data` may be the beginning of an MP4 init segment worth reading whole (true for a
+    // piece too short to tell yet).
     static bool looksLikeInitSegment(const QByteArray &data);
 };
 
