@@ -1,11 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import QtQuick.Window
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The signed-in main page in its sidebar layout: the offline banner with Retry, the sidebar
 // (Home, Downloads, the Library section) with the signed-in user's footer, the toolbar of the
@@ -120,15 +118,13 @@ FocusScope {
                             font.weight: Font.Medium
                             textFormat: Text.PlainText
                         }
-                        Loader {
+                        Spinner {
+                            objectName: "retrySpinner"
                             anchors.centerIn: parent
-                            active: vm.isRetrying
-                            sourceComponent: Spinner {
-                                objectName: "retrySpinner"
-                                width: 14
-                                height: 14
-                                color: Theme.primary
-                            }
+                            visible: vm.isRetrying
+                            width: 14
+                            height: 14
+                            color: Theme.primary
                         }
                     }
                     Rectangle {
@@ -234,14 +230,36 @@ FocusScope {
                                 textFormat: Text.PlainText
                             }
                         }
-                        // The page on top may add items of its own (a Component in its
-                        // `toolbarContent`).
+                        // The page on top may add items of its own: the file its `toolbarSource`
+                        // names, whose root takes the page as `required property <Page> page`.
+                        // A file rather than a component of the page, which a Loader here could
+                        // not build were the page bound.
                         Loader {
+                            id: pageToolbarItems
                             objectName: "pageToolbarItems"
                             // The loaded object's own property: the Loader only knows it as an Item.
                             readonly property Item currentPage: page.currentSection ? page.currentSection.currentPage : null // qmllint disable type
-                            // The loaded object's own property: the Loader only knows it as an Item.
-                            sourceComponent: currentPage && currentPage.toolbarContent !== undefined ? currentPage.toolbarContent : null // qmllint disable type
+                            // One value for both, so a new page with the same file still reloads.
+                            readonly property var wanted: ({
+                                page: currentPage,
+                                // The page's own property: the stack only knows it as an Item.
+                                source: currentPage && currentPage.toolbarSource !== undefined ? String(currentPage.toolbarSource) : "" // qmllint disable type
+                            })
+                            property Item loadedFor: null
+                            property string loadedSource
+                            function follow() {
+                                const wanted = pageToolbarItems.wanted
+                                if (wanted.page === pageToolbarItems.loadedFor && wanted.source === pageToolbarItems.loadedSource)
+                                    return
+                                pageToolbarItems.loadedFor = wanted.page
+                                pageToolbarItems.loadedSource = wanted.source
+                                if (wanted.source.length > 0)
+                                    pageToolbarItems.setSource(wanted.source, { page: wanted.page })
+                                else
+                                    pageToolbarItems.source = ""
+                            }
+                            onWantedChanged: pageToolbarItems.follow()
+                            Component.onCompleted: pageToolbarItems.follow()
                         }
                         ToolbarButton {
                             objectName: "donateButton"
@@ -311,18 +329,18 @@ FocusScope {
                             property bool visited: false
                             objectName: "section_" + modelData
                             anchors.fill: parent
-                            active: visited
                             visible: selected
                             focus: selected
                             onSelectedChanged: if (selected) visited = true
-                            Component.onCompleted: visited = selected
-                            sourceComponent: RouterView {
-                                objectName: "routerView_" + section.modelData
-                                router: vm.routerFor(section.modelData)
-                                rootComponent: vm.rootPageFor(section.modelData)
-                                rootTitle: vm.titleFor(section.modelData)
+                            // The stack comes from its own file with its section handed in.
+                            onVisitedChanged: if (visited) section.setSource(Qt.resolvedUrl("RouterView.qml"), {
+                                objectName: "routerView_" + section.modelData,
+                                router: vm.routerFor(section.modelData),
+                                rootComponent: vm.rootPageFor(section.modelData),
+                                rootTitle: vm.titleFor(section.modelData),
                                 focus: true
-                            }
+                            })
+                            Component.onCompleted: visited = selected
                         }
                     }
                 }
@@ -435,19 +453,17 @@ FocusScope {
             placeholderTitle: qsTr("Now Playing")
         }
         // Until the player is built its stand-in closes with Escape or its close button.
-        Loader {
+        TouchableOpacityButton {
+            objectName: "fullscreenCloseButton"
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.margins: 16
-            active: fullscreenPlayerSlot.visible && !fullscreenLoader.isBuilt
-            sourceComponent: TouchableOpacityButton {
-                objectName: "fullscreenCloseButton"
-                iconName: "xmark.circle.fill"
-                iconSize: 20
-                foregroundColor: Theme.tertiary
-                Accessible.name: qsTr("Close")
-                onClicked: page.userContext.showFullscreenPlayer = false
-            }
+            visible: fullscreenPlayerSlot.visible && !fullscreenLoader.isBuilt
+            iconName: "xmark.circle.fill"
+            iconSize: 20
+            foregroundColor: Theme.tertiary
+            Accessible.name: qsTr("Close")
+            onClicked: page.userContext.showFullscreenPlayer = false
         }
         Shortcut {
             sequence: "Escape"
@@ -457,9 +473,10 @@ FocusScope {
     }
 
     // The sheets are made while they are presented.
-    Loader {
+    MadeWhileActive {
+        owner: page
         active: vm.showingDonatePage
-        sourceComponent: Sheet {
+        component: Sheet {
             objectName: "donateSheet"
             presented: true
             onDismissed: vm.showingDonatePage = false
@@ -474,9 +491,10 @@ FocusScope {
         }
     }
 
-    Loader {
+    MadeWhileActive {
+        owner: page
         active: page.userContext ? page.userContext.showSearch : false
-        sourceComponent: Sheet {
+        component: Sheet {
             objectName: "searchSheet"
             presented: true
             onDismissed: page.userContext.showSearch = false
@@ -491,9 +509,10 @@ FocusScope {
         }
     }
 
-    Loader {
+    MadeWhileActive {
+        owner: page
         active: page.showingServers
-        sourceComponent: Sheet {
+        component: Sheet {
             objectName: "serversSheet"
             presented: true
             onDismissed: page.showingServers = false

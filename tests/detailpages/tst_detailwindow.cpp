@@ -213,6 +213,27 @@ private Q_SLOTS:
         QTRY_COMPARE(text(QStringLiteral("navigationTitle")), QStringLiteral("Ada Lowe"));
     }
 
+    // An album opened over another album: the toolbar's menu acts on the album on top, not on
+    // the one under it (both pages share the toolbar's file).
+    void theToolbarMenuFollowsTheAlbumOnTop()
+    {
+        QVERIFY(start());
+        router()->push(Route(album(twoSidesId)));
+        QVERIFY(w.waitFor(QStringLiteral("albumMenuButton")));
+        router()->push(Route(album(sinesId)));
+        QTRY_COMPARE(text(QStringLiteral("navigationTitle")), QStringLiteral("Sines"));
+        QTRY_VERIFY(rowTitled(QStringLiteral("Tone 3")));
+        QVERIFY(settled());
+
+        w.click(w.waitFor(QStringLiteral("albumMenuButton")));
+        QQuickItem *later = w.waitFor(QStringLiteral("menu_playLater"));
+        QVERIFY(later);
+        w.click(later);
+        QTRY_COMPARE(queueIds().size(), 3);
+        for (const QString &id : queueIds())
+            QVERIFY(!serverOrder.contains(id));
+    }
+
     void anArtistWithoutPictureAndAnAlbumOpenedForATrack()
     {
         QVERIFY(start());

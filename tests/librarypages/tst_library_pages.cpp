@@ -147,9 +147,10 @@ private Q_SLOTS:
         QCOMPARE(grid->property("count").toInt(), 150);
 
         // The sort menu: "Name" reloads in name order.
-        auto *toolbar = qobject_cast<QQmlComponent *>(s.qml.find<QQuickItem>(QStringLiteral("page"))->property("toolbarContent").value<QObject *>());
-        QVERIFY(toolbar);
-        std::unique_ptr<QObject> made(toolbar->create(toolbar->creationContext()));
+        QQuickItem *page = s.qml.find<QQuickItem>(QStringLiteral("page"));
+        QQmlComponent toolbar(&s.qml.engine, page->property("toolbarSource").toUrl());
+        QVERIFY2(toolbar.isReady(), qPrintable(toolbar.errorString()));
+        std::unique_ptr<QObject> made(toolbar.createWithInitialProperties({{QStringLiteral("page"), QVariant::fromValue(page)}}));
         auto *menus = qobject_cast<QQuickItem *>(made.get());
         QVERIFY(menus);
         menus->setParentItem(s.qml.root.get());

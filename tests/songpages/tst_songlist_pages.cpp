@@ -58,7 +58,10 @@ struct PageScene {
         const QByteArray body = component + " { id: page; objectName: 'page'; y: 40; width: parent.width; height: parent.height - 40;"
                                             " userContext: session; destination: dest }\n"
                                             "Loader { objectName: 'toolbarSlot'; x: parent.width - 120; width: 110; height: 36;"
-                                            " sourceComponent: page.toolbarContent }";
+                                            " readonly property url wanted: page.toolbarSource; onWantedChanged: follow();"
+                                            " Component.onCompleted: follow();"
+                                            " function follow() { if (String(wanted).length > 0) setSource(wanted, { page: page });"
+                                            " else source = '' } }";
         if (!qml.load(body)) {
             qWarning() << qml.error;
             return false;

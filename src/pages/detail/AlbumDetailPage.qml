@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // An album: the header (artwork, title, the album artist as a link, the first genre as a link
 // and the year, Play and Shuffle) in a column at the leading side, the tracks beside it in one
@@ -24,21 +22,8 @@ FocusScope {
     readonly property alias viewModel: vm
     readonly property alias trackList: list
 
-    // The window toolbar shows this beside the title.
-    property Component toolbarContent: Component {
-        ToolbarButton {
-            id: menuButton
-            objectName: "albumMenuButton"
-            symbol: "ellipsis"
-            toolTip: qsTr("More")
-            onClicked: albumMenu.openAt(vm.menuEntries(), menuButton, 0, menuButton.height + 4)
-            EntryMenu {
-                id: albumMenu
-                objectName: "albumMenu"
-                onChosen: action => vm.trigger(action)
-            }
-        }
-    }
+    // The window toolbar loads this file beside the title, with this page as its `page`.
+    readonly property url toolbarSource: Qt.resolvedUrl("AlbumDetailToolbar.qml")
 
     AlbumDetailPageViewModel {
         id: vm
@@ -118,14 +103,14 @@ FocusScope {
         anchors.fill: parent
         visible: vm.isLoaded
 
-        Loader {
+        AlbumDetailHeader {
             id: sideHeader
             objectName: "albumHeaderColumn"
-            active: !page.isNarrow
+            visible: !page.isNarrow
             x: Theme.padding
             y: Theme.padding + (vm.tracks.discCount === 1 ? 20 : 0)
             width: 240
-            sourceComponent: albumHeader
+            viewModel: vm
         }
 
         TrackList {
@@ -144,166 +129,28 @@ FocusScope {
             tracks: vm.tracks
             variant: TrackRow.One
             highlightedTrackId: vm.highlightedTrackId
-            header: page.isNarrow ? narrowHeader : null
+            header: page.isNarrow ? page.narrowHeader : null
             section.property: vm.tracks.discCount === 1 ? "" : "discTitle"
             section.criteria: ViewSection.FullString
-            section.delegate: Text {
-                required property string section
-                objectName: "discHeader"
-                width: list.width
-                topPadding: 14
-                bottomPadding: 6
-                text: section
-                color: Theme.secondary
-                font.pixelSize: Theme.subheadlineSize
-                font.weight: Font.DemiBold
-                textFormat: Text.PlainText
-            }
+            section.delegate: page.discHeader
         }
     }
 
-    Component {
-        id: narrowHeader
-        Loader {
-            width: list.width
-            sourceComponent: albumHeader
-        }
+    // A view cannot build a component of this file, so the disc titles and, in the narrow
+    // layout, the header as the list's first row come from files of their own; the header gets
+    // the view model here.
+    readonly property Component discHeader: Qt.createComponent("AlbumDiscHeader.qml", Component.PreferSynchronous, page)
+    readonly property Component narrowHeader: Qt.createComponent("AlbumDetailHeader.qml", Component.PreferSynchronous, page)
+    Binding {
+        target: list.headerItem
+        when: page.isNarrow && list.headerItem !== null
+        property: "viewModel"
+        value: vm
     }
-
-    Component {
-        id: albumHeader
-        Column {
-            spacing: Theme.spacing
-
-            Item {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 200
-                height: 200
-                // The shadow: black at 0.33, 4 points around, no offset.
-                Repeater {
-                    model: 4
-                    Rectangle {
-                        required property int index
-                        anchors.fill: parent
-                        anchors.margins: -(index + 1)
-                        radius: 4 + index + 1
-                        color: Qt.rgba(0, 0, 0, 0.33 / 4)
-                    }
-                }
-                Artwork {
-                    objectName: "albumArtwork"
-                    anchors.fill: parent
-                    source: vm.artworkUrl
-                    pixelSize: 400
-                    radius: Theme.radiusXS
-                }
-            }
-
-            Column {
-                width: parent.width
-                spacing: Theme.spacingXS
-
-                Text {
-                    objectName: "albumTitle"
-                    width: parent.width
-                    text: vm.title
-                    color: Theme.primary
-                    font.pixelSize: Theme.headlineSize
-                    font.weight: Font.DemiBold
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                }
-
-                TouchableOpacityButton {
-                    objectName: "albumArtistLink"
-                    visible: vm.hasArtistLink
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(implicitWidth, parent.width)
-                    text: vm.artistText
-                    foregroundColor: Theme.primary
-                    font.pixelSize: Theme.subheadlineSize
-                    onClicked: vm.openArtist()
-                }
-                Text {
-                    objectName: "albumArtistText"
-                    visible: !vm.hasArtistLink
-                    width: parent.width
-                    text: vm.artistText
-                    color: Theme.secondary
-                    font.pixelSize: Theme.subheadlineSize
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                }
-
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: Theme.spacingXS
-                    opacity: 0.6
-                    visible: vm.genreText.length > 0 || vm.yearText.length > 0
-
-                    TouchableOpacityButton {
-                        objectName: "albumGenreLink"
-                        visible: vm.genreText.length > 0
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: vm.genreText
-                        foregroundColor: Theme.primary
-                        font.pixelSize: Theme.subheadlineSize
-                        onClicked: vm.openGenre()
-                    }
-                    Text {
-                        objectName: "albumDetailsDot"
-                        visible: vm.genreText.length > 0 && vm.yearText.length > 0
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "\u00b7"
-                        color: Theme.secondary
-                        font.pixelSize: Theme.subheadlineSize
-                        textFormat: Text.PlainText
-                    }
-                    Text {
-                        objectName: "albumYear"
-                        visible: vm.yearText.length > 0
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: vm.yearText
-                        color: Theme.secondary
-                        font.pixelSize: Theme.subheadlineSize
-                        textFormat: Text.PlainText
-                    }
-                }
-            }
-
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: Theme.spacing
-                ActionButton {
-                    objectName: "albumPlayButton"
-                    iconName: "play.fill"
-                    text: qsTr("Play")
-                    onClicked: vm.playAll()
-                }
-                ActionButton {
-                    objectName: "albumShuffleButton"
-                    iconName: "shuffle"
-                    text: qsTr("Shuffle")
-                    onClicked: vm.shuffleAll()
-                }
-            }
-        }
-    }
-
-    // Medium weight, 8 above and below, 12 at the sides, on the faint fill, rounded by 8.
-    component ActionButton: TouchableOpacitySolidButton {
-        font.weight: Font.Medium
-        font.pixelSize: Theme.bodySize
-        topPadding: 8
-        bottomPadding: 8
-        leftPadding: 12
-        rightPadding: 12
-        focusRadius: 10
-        background: Rectangle {
-            radius: Theme.radiusM
-            color: Theme.withOpacity(Theme.primary, 0.1)
-        }
+    Binding {
+        target: list.headerItem
+        when: page.isNarrow && list.headerItem !== null
+        property: "width"
+        value: list.width
     }
 }

@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The album artists of the library as a list on the left (round artwork, the name), the artist
 // clicked last on the right ("No results" before the first click), the toolbar's "Filter"
@@ -19,12 +17,8 @@ FocusScope {
     readonly property alias viewModel: vm
     readonly property string subtitle: vm.subtitle
 
-    property Component toolbarContent: Component {
-        ListToolbarMenus {
-            vm: page.viewModel
-            showsEagerLoad: true
-        }
-    }
+    // The window toolbar loads this file beside the title, with this page as its `page`.
+    readonly property url toolbarSource: Qt.resolvedUrl("AlbumArtistsToolbar.qml")
 
     AlbumArtistsPageViewModel {
         id: vm

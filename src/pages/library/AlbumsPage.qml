@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // Every album of the library as a grid of tiles, in the stored sort and filter (toolbar menus
 // "Filter" and "Sort"), paged from the server as the grid scrolls; the subtitle counts the
@@ -18,9 +16,8 @@ FocusScope {
     readonly property alias viewModel: vm
     readonly property string subtitle: vm.subtitle
 
-    property Component toolbarContent: Component {
-        ListToolbarMenus { vm: page.viewModel }
-    }
+    // The window toolbar loads this file beside the title, with this page as its `page`.
+    readonly property url toolbarSource: Qt.resolvedUrl("AlbumsToolbar.qml")
 
     AlbumGridViewModel {
         id: vm

@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The favourites tile, then the user's playlists as tiles in the stored sort (toolbar "Sort"),
 // paged as the grid scrolls. "+" opens the new-playlist sheet; a tile's "Delete Playlist" asks
@@ -20,21 +18,8 @@ FocusScope {
     readonly property alias viewModel: vm
     readonly property string subtitle: vm.subtitle
 
-    property Component toolbarContent: Component {
-        Row {
-            spacing: Theme.spacingXS
-            ToolbarButton {
-                objectName: "addPlaylistButton"
-                symbol: "plus"
-                toolTip: qsTr("New Playlist")
-                onClicked: page.showAddPlaylistPopover = true
-            }
-            ListToolbarMenus {
-                vm: page.viewModel
-                showsFilter: false
-            }
-        }
-    }
+    // The window toolbar loads this file beside the title, with this page as its `page`.
+    readonly property url toolbarSource: Qt.resolvedUrl("AllPlaylistsToolbar.qml")
 
     AllPlaylistsPageViewModel {
         id: vm

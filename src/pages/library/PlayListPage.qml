@@ -1,11 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // One server playlist, or the favourite songs: the artwork with Play and Shuffle beside the
 // songs, paged in as the list scrolls, the footer once the last page is in, and the empty state.
@@ -22,7 +19,9 @@ FocusScope {
     readonly property alias viewModel: vm
     readonly property string title: vm.title
     readonly property string subtitle: vm.subtitle
-    readonly property Component toolbarContent: vm.isFavorites ? null : moreButton
+    // The window toolbar loads this file beside the title, with this page as its `page` (the
+    // favourites have no menu).
+    readonly property url toolbarSource: vm.isFavorites ? "" : Qt.resolvedUrl("PlayListToolbar.qml")
     property bool showEditSheet: false
 
     // On screen: shown, and the top page of its stack (or in no stack at all).
@@ -62,12 +61,17 @@ FocusScope {
                 implicitWidth: 200
                 implicitHeight: 200
 
-                RectangularGlow {
-                    anchors.fill: cover
-                    glowRadius: 4
-                    spread: 0
-                    cornerRadius: 8
-                    color: Qt.rgba(0, 0, 0, 0.33)
+                // A soft black glow round the cover: 8 rings, each wider and rounder than the
+                // last, that add up to about 0.12 at the edge and fade out 8 points away.
+                Repeater {
+                    model: 8
+                    Rectangle {
+                        required property int index
+                        anchors.fill: parent
+                        anchors.margins: -(index + 1)
+                        radius: 8 + index + 1
+                        color: Qt.rgba(0, 0, 0, 0.0033 * (8 - index))
+                    }
                 }
                 Item {
                     id: cover
@@ -174,30 +178,10 @@ FocusScope {
 
     // A refresh: F5 or Ctrl+R while the page is on screen.
     Shortcut {
-        sequences: [StandardKey.Refresh, "Ctrl+R"]
+        // Qt 6.4's qmllint does not find QtQuick's StandardKey (an enum of a value type).
+        sequences: [StandardKey.Refresh, "Ctrl+R"] // qmllint disable unqualified
         enabled: page.onScreen
         onActivated: vm.load()
-    }
-
-    Component {
-        id: moreButton
-        ToolbarButton {
-            id: more
-            objectName: "playlistMoreButton"
-            symbol: "ellipsis"
-            toolTip: qsTr("More")
-            onClicked: moreMenu.openAt(vm.moreMenuEntries, more, more.width - 220, more.height + 4)
-            EntryMenu {
-                id: moreMenu
-                objectName: "playlistMoreMenu"
-                onChosen: (action) => {
-                    if (action === "editPlaylist")
-                        page.showEditSheet = true
-                    else
-                        vm.trigger(action)
-                }
-            }
-        }
     }
 
     EditPlaylistPage {
