@@ -321,6 +321,42 @@ private Q_SLOTS:
         QVERIFY(!item(QStringLiteral("customHeadersButton"))->isEnabled());
     }
 
+    // The general tab's sheets: each page gets what it shows from the tab, and its Done button
+    // (or Escape) closes the sheet while the settings window stays.
+    void generalSheets_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("saved servers, Done") << "accountButton" << "loginConfigPage" << "doneButton";
+        QTest::newRow("custom headers, Done") << "customHeadersButton" << "customHeadersPage" << "doneButton";
+        QTest::newRow("custom headers, Escape") << "customHeadersButton" << "customHeadersPage" << "";
+        QTest::newRow("compact tabs, Escape") << "compactTabsButton" << "tabsSettingsPage" << "";
+    }
+    void generalSheets()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, page);
+        QFETCH(QString, done);
+        QVERIFY(open(QStringLiteral("general")));
+        click(item(button));
+        QTRY_VERIFY(showing(page));
+        QQuickItem *shown = item(page);
+        if (page == QLatin1String("customHeadersPage"))
+            QCOMPARE(shown->property("serverURL").toString(), f->httpURL());
+        if (page == QLatin1String("tabsSettingsPage")) {
+            QVERIFY(shown->property("settings").value<QObject *>());
+            QTRY_VERIFY(!shown->property("viewModel").value<QObject *>()->property("rows").toList().isEmpty());
+        }
+        if (done.isEmpty())
+            key(Qt::Key_Escape);
+        else
+            click(findItem(shown, done));
+        QTRY_VERIFY(!showing(page));
+        QVERIFY(settingsWindow());
+        QVERIFY(showing(QStringLiteral("generalSettings")));
+    }
+
     // At most three middle tabs; turning one off removes it; a fourth is refused.
     void compactTabs_data()
     {
