@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The content of the add-to-playlist sheet: "New Playlist", then the user's playlists; picking
 // one adds the tracks and closes the sheet, a failure shows under the list and the sheet stays.
@@ -72,23 +70,31 @@ FocusScope {
             keyNavigationEnabled: true
             boundsBehavior: Flickable.StopAtBounds
             model: vm.playlists
-            header: PlaylistRow {
-                objectName: "newPlaylistRow"
-                width: list.width
-                symbol: "plus"
-                label: qsTr("New Playlist")
-                tint: Theme.accent
-                onPicked: vm.newPlaylist()
+            // Qt 6.4's view cannot build an inline header of a bound file, so the header is
+            // the row file's own component (owned by the list, so the collector leaves it),
+            // made the "New Playlist" row when the view makes it.
+            header: Qt.createComponent("AddToPlaylistRow.qml", list)
+            onHeaderItemChanged: {
+                const row = headerItem as AddToPlaylistRow
+                if (!row)
+                    return
+                row.objectName = "newPlaylistRow"
+                row.width = Qt.binding(() => list.width)
+                row.symbol = "plus"
+                row.label = qsTr("New Playlist")
+                row.tint = Qt.binding(() => Theme.accent)
+                row.picked.connect(vm.newPlaylist)
             }
-            delegate: PlaylistRow {
+            delegate: AddToPlaylistRow {
+                id: playlistRow
                 required property var modelData
                 required property int index
-                objectName: "playlistRow_" + modelData.id
+                objectName: "playlistRow_" + playlistRow.modelData.id
                 width: list.width
                 symbol: "music.note.list"
-                label: modelData.name
+                label: playlistRow.modelData.name
                 focus: ListView.isCurrentItem
-                onPicked: vm.addTo(modelData.id)
+                onPicked: vm.addTo(playlistRow.modelData.id)
             }
             C.ScrollBar.vertical: C.ScrollBar {}
         }
@@ -144,54 +150,5 @@ FocusScope {
         onDismissed: vm.showNewPlaylistForm = false
         onCreated: vm.showNewPlaylistForm = false
         onClosed: root.forceActiveFocus() // back to the list, so Escape closes this sheet
-    }
-
-    component PlaylistRow: FocusScope {
-        id: row
-        property string symbol
-        property string label
-        property color tint: Theme.primary
-        signal picked()
-        implicitHeight: 34
-        activeFocusOnTab: true
-        Keys.onReturnPressed: row.picked()
-        Keys.onSpacePressed: row.picked()
-
-        Rectangle {
-            anchors.fill: parent
-            radius: 5
-            color: area.pressed ? Theme.withOpacity(Theme.primary, 0.16)
-                                : (area.containsMouse || row.activeFocus ? Theme.withOpacity(Theme.primary, 0.08) : "transparent")
-            border.width: row.activeFocus && KeyboardFocus.shown ? 1 : 0
-            border.color: Theme.accent
-        }
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 10
-            width: parent.width - 20
-            spacing: Theme.spacingM
-            SymbolImage {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                name: row.symbol
-                size: 14
-                color: row.tint
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 28
-                text: row.label
-                color: Theme.primary
-                font.pixelSize: Theme.bodySize
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-            }
-        }
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: row.picked()
-        }
     }
 }

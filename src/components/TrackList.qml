@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // A list of track rows over a TrackListModel, with one context menu and one add-to-playlist
 // sheet for all rows, and the footer under the last row ("12 songs, 48 minutes"; off with
@@ -64,12 +62,19 @@ ListView {
         }
     }
 
-    footer: TrackListFooter {
-        width: list.width
-        topPadding: 8
-        visible: list.showsFooter
-        height: visible ? implicitHeight : 0
-        text: list.tracks ? list.tracks.footerText : ""
+    // Qt 6.4's view cannot build an inline footer of a bound file, so the footer is its file's
+    // own component (owned by the list, so the collector leaves it), handed what it shows when
+    // the view makes it.
+    footer: Qt.createComponent("TrackListFooter.qml", list)
+    onFooterItemChanged: {
+        const footer = footerItem as TrackListFooter
+        if (!footer)
+            return
+        footer.topPadding = 8
+        footer.width = Qt.binding(() => list.width)
+        footer.visible = Qt.binding(() => list.showsFooter)
+        footer.height = Qt.binding(() => list.showsFooter ? footer.implicitHeight : 0)
+        footer.text = Qt.binding(() => list.tracks ? list.tracks.footerText : "")
     }
 
     // A new order or filter: back to the first row, the view at its top (margin and header

@@ -1,10 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The queue panel: "Now Playing" and "Up Next" from the engine's queue, then "Previous Queues".
 // A click plays a row (or pauses and resumes the track playing now); rows are dragged by their
@@ -42,36 +40,19 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         C.ScrollBar.vertical: C.ScrollBar { objectName: "queueScrollBar" }
 
+        // Qt 6.4's view cannot build the inline section heading or footer of a bound file, so
+        // they are their files' own components (owned by the list, so the collector leaves
+        // them); the footer is handed what it shows.
         section.property: "section"
-        section.delegate: Item {
-            required property string section
-            width: ListView.view.width
-            height: 34
-            Text {
-                anchors.left: parent.left
-                anchors.leftMargin: Theme.padding
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 6
-                text: parent.section === "nowPlaying" ? qsTr("Now Playing") : qsTr("Up Next")
-                font.pixelSize: Theme.headlineSize
-                font.weight: Font.DemiBold
-                color: Theme.secondary
-                textFormat: Text.PlainText
-            }
-        }
-
-        footer: Item {
-            width: ListView.view.width
-            height: queue.hasCurrentTrack ? historyButton.implicitHeight + 16 : 0
-            visible: queue.hasCurrentTrack
-            QueueHistoryButton {
-                id: historyButton
-                objectName: "queueFooterHistory"
-                anchors.left: parent.left
-                anchors.leftMargin: Theme.padding
-                anchors.verticalCenter: parent.verticalCenter
-                userContext: root.userContext
-            }
+        section.delegate: Qt.createComponent("QueueSectionHeader.qml", list)
+        footer: Qt.createComponent("QueueListFooter.qml", list)
+        onFooterItemChanged: {
+            const footer = footerItem as QueueListFooter
+            if (!footer)
+                return
+            footer.width = Qt.binding(() => list.width)
+            footer.shown = Qt.binding(() => queue.hasCurrentTrack)
+            footer.userContext = Qt.binding(() => root.userContext)
         }
 
         Keys.onPressed: (event) => {
@@ -98,12 +79,12 @@ Item {
             current: ListView.isCurrentItem
             playing: queue.engine ? queue.engine.isPlaying : false
             onActivated: {
-                list.currentIndex = index
-                queue.activate(entryId)
+                list.currentIndex = row.index
+                queue.activate(row.entryId)
             }
-            onToggleSelection: queue.toggleSelected(entryId)
+            onToggleSelection: queue.toggleSelected(row.entryId)
             onContextMenuRequested: (x, y) => {
-                list.currentIndex = index
+                list.currentIndex = row.index
                 rowMenu.openFor(row, x, y)
             }
 

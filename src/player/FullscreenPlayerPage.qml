@@ -1,11 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The full-screen player over the whole window: the large artwork, the title with its heart and
 // the artist and album links (which close the player and open the page), the time line, the
@@ -42,21 +39,12 @@ FocusScope {
         anchors.fill: parent
         color: Theme.windowBackground
     }
-    Image {
+    BlurredCover {
         id: backdrop
+        objectName: "fullscreenBackdrop"
         anchors.fill: parent
         source: vm.player.artworkUrl
-        sourceSize.width: 64
-        sourceSize.height: 64
-        fillMode: Image.PreserveAspectCrop
-        visible: false
-        asynchronous: true
-    }
-    FastBlur {
-        anchors.fill: parent
-        source: backdrop
-        radius: 64
-        opacity: backdrop.status === Image.Ready ? 0.45 : 0
+        opacity: backdrop.loaded ? 0.45 : 0
         Behavior on opacity { NumberAnimation { duration: 400 } }
     }
     Rectangle {
@@ -340,19 +328,33 @@ FocusScope {
             border.color: Qt.rgba(1, 1, 1, 0.08)
             clip: true
 
+            // A Loader of Qt 6.4 cannot build an inline component of a bound file, so each
+            // panel comes from its file, handed the session as it is made.
             Loader {
+                id: lyricsLoader
                 anchors.fill: parent
                 anchors.margins: 8
                 active: vm.panel === "lyrics"
                 visible: active
-                sourceComponent: LyricsView { userContext: root.userContext }
+                Component.onCompleted: lyricsLoader.setSource("LyricsView.qml", { userContext: root.userContext })
+            }
+            Binding {
+                target: lyricsLoader.item as LyricsView
+                property: "userContext"
+                value: root.userContext
             }
             Loader {
+                id: queueLoader
                 anchors.fill: parent
                 anchors.margins: 8
                 active: vm.panel === "queue"
                 visible: active
-                sourceComponent: QueueList { userContext: root.userContext }
+                Component.onCompleted: queueLoader.setSource("../nowplaying/QueueList.qml", { userContext: root.userContext })
+            }
+            Binding {
+                target: queueLoader.item as QueueList
+                property: "userContext"
+                value: root.userContext
             }
         }
     }
@@ -378,10 +380,11 @@ FocusScope {
     Instantiator {
         model: PlayerShortcuts.bar
         delegate: Shortcut {
+            id: shortcut
             required property var modelData
-            sequences: [modelData.sequence]
+            sequences: [shortcut.modelData.sequence]
             enabled: root.visible
-            onActivated: vm.player.trigger(modelData.action)
+            onActivated: vm.player.trigger(shortcut.modelData.action)
         }
     }
 }

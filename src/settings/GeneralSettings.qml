@@ -1,12 +1,6 @@
 import QtQuick
-import QtQuick.Controls as C
-import QtQuick.Layouts
-import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
+import QtQuick.Window
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // General: the account (opens the saved servers), the music library, song notifications,
 // stats for nerds, the server's custom headers, the compact tabs and "Support the App".
@@ -34,18 +28,26 @@ SettingsTab {
                     id: avatar
                     objectName: "settingsAvatar"
                     anchors.fill: parent
-                    visible: status === Image.Ready
+                    visible: false // drawn round by the shader below
                     source: tab.viewModel ? tab.viewModel.avatarUrl : ""
                     // Qt 6.4's qmllint rejects the size the engine converts for sourceSize (QSizeF to QSize).
                     sourceSize: Qt.size(64, 64) // qmllint disable type
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
-                    layer.enabled: status === Image.Ready
-                    layer.effect: OpacityMask {
-                        maskSource: Rectangle { width: avatar.width; height: avatar.height; radius: width / 2 }
-                    }
+                }
+                // The artwork's own rounding shader, as the sidebar's avatar.
+                ShaderEffect {
+                    objectName: "settingsAvatarRound"
+                    anchors.fill: parent
+                    visible: avatar.status === Image.Ready
+                    property variant source: avatar
+                    property vector2d itemSize: Qt.vector2d(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+                    property vector2d cropScale: Qt.vector2d(1, 1)
+                    property real radius: width / 2 * Screen.devicePixelRatio
+                    fragmentShader: "qrc:/Lirra/components/shaders/roundedimage.frag.qsb"
                 }
                 SymbolImage {
+                    objectName: "settingsAvatarSymbol"
                     anchors.centerIn: parent
                     visible: avatar.status !== Image.Ready
                     name: "person.crop.circle"
@@ -75,7 +77,7 @@ SettingsTab {
             options: tab.viewModel ? tab.viewModel.libraries.map(l => ({ value: l.id, label: l.name })) : [] // qmllint disable type
             value: tab.viewModel ? tab.viewModel.libraryId : ""
             picker.enabled: tab.viewModel && tab.viewModel.librariesState === "loaded"
-            onPicked: (v) => viewModel.selectLibrary(v)
+            onPicked: (v) => tab.viewModel.selectLibrary(v)
         }
     }
 
@@ -136,6 +138,7 @@ SettingsTab {
         }
     }
 
+    // The Loaders build their pages unbound: each page is handed what it needs when it loads.
     Sheet {
         objectName: "serversSheet"
         presented: tab.openSheet === "servers"
@@ -143,11 +146,11 @@ SettingsTab {
         sheetWidth: 480
         sheetHeight: 340
         Loader {
+            id: serversLoader
             anchors.fill: parent
             active: tab.openSheet === "servers"
-            sourceComponent: LoginConfigPage {
-                onDone: tab.openSheet = ""
-            }
+            sourceComponent: LoginConfigPage {}
+            onLoaded: (serversLoader.item as LoginConfigPage).done.connect(tab.closeSheet)
         }
     }
     Sheet {
@@ -157,11 +160,14 @@ SettingsTab {
         sheetWidth: 520
         sheetHeight: 420
         Loader {
+            id: headersLoader
             anchors.fill: parent
             active: tab.openSheet === "headers"
-            sourceComponent: CustomHeadersPage {
-                serverURL: tab.viewModel ? tab.viewModel.serverURL : ""
-                onDone: tab.openSheet = ""
+            sourceComponent: CustomHeadersPage {}
+            onLoaded: {
+                const page = headersLoader.item as CustomHeadersPage
+                page.serverURL = Qt.binding(() => tab.viewModel ? tab.viewModel.serverURL : "")
+                page.done.connect(tab.closeSheet)
             }
         }
     }
@@ -173,11 +179,11 @@ SettingsTab {
         sheetHeight: 400
         showsCloseButton: true
         Loader {
+            id: tabsLoader
             anchors.fill: parent
             active: tab.openSheet === "tabs"
-            sourceComponent: TabsSettingsPage {
-                settings: tab.settings
-            }
+            sourceComponent: TabsSettingsPage {}
+            onLoaded: (tabsLoader.item as TabsSettingsPage).settings = Qt.binding(() => tab.settings)
         }
     }
     Sheet {

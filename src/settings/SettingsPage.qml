@@ -1,11 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as C
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Lirra
-
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
 
 // The settings window's content: the tab bar (General, Offline, Stream, Lyrics; the choice
 // stored under "settings.tab") over the chosen tab's rows. Every row reads and writes its
@@ -17,12 +14,10 @@ FocusScope {
 
     readonly property alias viewModel: vm
     // A sheet of the page is open (Escape closes it first).
-    // The loaded object's own property: the Loader only knows it as an Item.
-    readonly property bool hasOpenSheet: tabLoader.item ? tabLoader.item.hasOpenSheet === true : false // qmllint disable type
+    readonly property bool hasOpenSheet: tabLoader.item ? (tabLoader.item as SettingsTab).hasOpenSheet : false
     function closeSheet() {
-        // The loaded object's own property: the Loader only knows it as an Item.
-        if (tabLoader.item && tabLoader.item.closeSheet) // qmllint disable type
-            tabLoader.item.closeSheet()
+        if (tabLoader.item)
+            (tabLoader.item as SettingsTab).closeSheet()
     }
 
     SettingsPageViewModel {
@@ -37,13 +32,24 @@ FocusScope {
         stream: { title: qsTr("Stream"), symbol: "dot.radiowaves.left.and.right" },
         lyrics: { title: qsTr("Lyrics"), symbol: "quote.bubble" }
     })
-    readonly property var tabComponents: ({
-        general: generalTab, offline: offlineTab, stream: streamTab, lyrics: lyricsTab
+    // A Loader of Qt 6.4 cannot build an inline component of a bound file, so each tab comes
+    // from its file, handed the view model as it is made (a tab reads it when it completes).
+    readonly property var tabFiles: ({
+        general: "GeneralSettings.qml", offline: "OfflineSettings.qml",
+        stream: "StreamSettings.qml", lyrics: "LyricsSettings.qml"
     })
-    Component { id: generalTab; GeneralSettings { viewModel: vm } }
-    Component { id: offlineTab; OfflineSettings { viewModel: vm } }
-    Component { id: streamTab; StreamSettings { viewModel: vm } }
-    Component { id: lyricsTab; LyricsSettings { viewModel: vm } }
+    property string shownTab
+    function showTab() {
+        if (vm.tab === page.shownTab)
+            return
+        page.shownTab = vm.tab
+        tabLoader.setSource(page.tabFiles[vm.tab], { viewModel: vm })
+    }
+    Connections {
+        target: vm
+        function onTabChanged() { page.showTab() }
+    }
+    Component.onCompleted: page.showTab()
 
     function stepTab(step) {
         const tabs = vm.tabs
@@ -77,14 +83,14 @@ FocusScope {
                     delegate: T.AbstractButton {
                         id: tabButton
                         required property string modelData
-                        readonly property bool selected: vm.tab === modelData
-                        objectName: "settingsTab_" + modelData
+                        readonly property bool selected: vm.tab === tabButton.modelData
+                        objectName: "settingsTab_" + tabButton.modelData
                         implicitWidth: 72
                         implicitHeight: 52
                         hoverEnabled: true
                         focusPolicy: Qt.TabFocus
-                        Accessible.name: page.tabInfo[modelData].title
-                        onClicked: vm.tab = modelData
+                        Accessible.name: page.tabInfo[tabButton.modelData].title
+                        onClicked: vm.tab = tabButton.modelData
                         Keys.onLeftPressed: page.stepTab(-1)
                         Keys.onRightPressed: page.stepTab(1)
 
@@ -130,7 +136,6 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             focus: true
-            sourceComponent: page.tabComponents[vm.tab]
         }
     }
 

@@ -54,6 +54,16 @@ private Q_SLOTS:
         QVERIFY(!v.find("queueEmptyState")->isVisible());
         QTRY_VERIFY(v.find("queueFooterHistory"));
         QVERIFY(v.find("queueFooterHistory")->isVisible());
+        // One heading over the playing row, one over the rows after it, as wide as the list.
+        QStringList headings;
+        for (QQuickItem *heading : list->findChildren<QQuickItem *>("queueSectionHeader")) {
+            if (!heading->isVisible())
+                continue; // kept by the view for reuse
+            QCOMPARE(heading->parentItem()->width(), list->width());
+            headings.append(heading->property("text").toString());
+        }
+        headings.sort();
+        QCOMPARE(headings, (QStringList{QStringLiteral("Now Playing"), QStringLiteral("Up Next")}));
 
         // A click on the last row jumps there; the queue keeps its order.
         QQuickItem *last = rowAt(list, 2);

@@ -257,14 +257,23 @@ private Q_SLOTS:
         QCOMPARE(view->property("url").toUrl(), art);
         auto *still = v.find("stillArtwork");
         QVERIFY(still);
+        // The cover, blurred and dimmed, behind everything; nothing there without a cover.
+        QQuickItem *backdrop = v.find("fullscreenBackdrop");
+        QVERIFY(backdrop);
+        QCOMPARE(backdrop->property("source").toUrl(), art);
         if (cover == QLatin1String("none")) {
             QTRY_COMPARE(still->property("status").toInt(), imageError);
             QVERIFY(shown(v.find("artworkPlaceholder")));
             QVERIFY(!view->property("isAnimated").toBool());
             QVERIFY(!v.find("animatedArtwork"));
+            QTRY_COMPARE(v.find("blurredCoverImage")->property("status").toInt(), imageError);
+            QVERIFY(!backdrop->property("loaded").toBool());
+            QCOMPARE(backdrop->opacity(), 0.0);
             return;
         }
         QTRY_COMPARE(still->property("status").toInt(), imageReady);
+        QTRY_VERIFY(backdrop->property("loaded").toBool());
+        QTRY_COMPARE(backdrop->opacity(), 0.45);
         // Only a cover of several frames is loaded a second time, by the animated view.
         QQuickItem *moving = v.find("animatedArtwork");
         QCOMPARE(bool(moving), animated);

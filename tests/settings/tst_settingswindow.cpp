@@ -25,10 +25,15 @@ class SettingsWindowTest : public QObject, WindowSession
 {
     Q_OBJECT
 
-    // Signed in, with the settings window open on `tab`.
-    bool open(const QString &tab = QStringLiteral("general"))
+    // Signed in (with her picture if `picture`), with the settings window open on `tab`.
+    bool open(const QString &tab = QStringLiteral("general"), bool picture = false)
     {
-        f->saveAlice(true);
+        auto config = f->saveAlice(true);
+        if (picture) {
+            config.user.PrimaryImageTag = QStringLiteral("avatar-1");
+            LoginManager(f->storage()).saveLogin(config);
+            f->server.library().setUserImage(f->aliceId, true);
+        }
         f->server.syncMediaTokens();
         if (!openSignedIn())
             return false;
@@ -319,6 +324,54 @@ private Q_SLOTS:
         QCOMPARE(account->property("detail").toString(), QString());
         QVERIFY(!showing(QStringLiteral("libraryRow")));
         QVERIFY(!item(QStringLiteral("customHeadersButton"))->isEnabled());
+    }
+
+    // The account row shows the user's picture, drawn round, in place of the person symbol.
+    void accountPicture()
+    {
+        QVERIFY(open(QStringLiteral("general"), true));
+        QQuickItem *picture = item(QStringLiteral("settingsAvatar"));
+        QVERIFY(picture);
+        QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(showing(QStringLiteral("settingsAvatarRound")));
+        QVERIFY(!showing(QStringLiteral("settingsAvatarSymbol")));
+        shot(QStringLiteral("settings-general-picture"));
+    }
+
+    // The general tab's sheets: each page gets what it shows from the tab, and its Done button
+    // (or Escape) closes the sheet while the settings window stays.
+    void generalSheets_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("saved servers, Done") << "accountButton" << "loginConfigPage" << "doneButton";
+        QTest::newRow("custom headers, Done") << "customHeadersButton" << "customHeadersPage" << "doneButton";
+        QTest::newRow("custom headers, Escape") << "customHeadersButton" << "customHeadersPage" << "";
+        QTest::newRow("compact tabs, Escape") << "compactTabsButton" << "tabsSettingsPage" << "";
+    }
+    void generalSheets()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, page);
+        QFETCH(QString, done);
+        QVERIFY(open(QStringLiteral("general")));
+        click(item(button));
+        QTRY_VERIFY(showing(page));
+        QQuickItem *shown = item(page);
+        if (page == QLatin1String("customHeadersPage"))
+            QCOMPARE(shown->property("serverURL").toString(), f->httpURL());
+        if (page == QLatin1String("tabsSettingsPage")) {
+            QVERIFY(shown->property("settings").value<QObject *>());
+            QTRY_VERIFY(!shown->property("viewModel").value<QObject *>()->property("rows").toList().isEmpty());
+        }
+        if (done.isEmpty())
+            key(Qt::Key_Escape);
+        else
+            click(findItem(shown, done));
+        QTRY_VERIFY(!showing(page));
+        QVERIFY(settingsWindow());
+        QVERIFY(showing(QStringLiteral("generalSettings")));
     }
 
     // At most three middle tabs; turning one off removes it; a fourth is refused.

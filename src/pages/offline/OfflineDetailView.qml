@@ -3,9 +3,6 @@ import QtQuick.Controls as C
 import QtQuick.Layouts
 import Lirra
 
-// Its inline components reach the file's ids through their context (see src/.qmllint.ini).
-// qmllint disable unqualified
-
 // The body of the offline album and playlist pages over their view model: the artwork, the
 // names, Play and Shuffle, and the track rows (a row whose file is gone reads "Not
 // downloaded"). Removing a row's download asks first.
@@ -26,101 +23,18 @@ FocusScope {
         variant: root.rowVariant
         focus: true
         visible: !root.viewModel.isEmpty
-        header: headerComponent
+        // The view builds its header unbound: the header is handed the view model and its
+        // width when it is made.
+        header: OfflineDetailHeader {}
+        onHeaderItemChanged: {
+            const header = headerItem as OfflineDetailHeader
+            if (!header)
+                return
+            header.width = Qt.binding(() => list.width)
+            header.viewModel = Qt.binding(() => root.viewModel)
+        }
         // Room for the floating bar under the footer.
         bottomMargin: LayoutEnvironment.nowPlayingBarInset
-    }
-
-    Component {
-        id: headerComponent
-        Item {
-            width: list.width
-            height: headerRow.implicitHeight + 40
-
-            RowLayout {
-                id: headerRow
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.topMargin: 20
-                spacing: Theme.spacingXL
-
-                Artwork {
-                    objectName: "offlineArtwork"
-                    Layout.preferredWidth: 180
-                    Layout.preferredHeight: 180
-                    source: root.viewModel.artworkUrl
-                    pixelSize: 360
-                    radius: Theme.radiusM
-                    backdrop: true
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignBottom
-                    spacing: Theme.spacingXS
-                    Text {
-                        objectName: "offlineTitle"
-                        Layout.fillWidth: true
-                        text: root.viewModel.title
-                        color: Theme.primary
-                        font.pixelSize: Theme.title2Size
-                        font.weight: Font.Bold
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
-                    Text {
-                        objectName: "offlineSubtitle"
-                        Layout.fillWidth: true
-                        text: root.viewModel.subtitle
-                        color: Theme.accent
-                        font.pixelSize: Theme.title3Size
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
-                    Text {
-                        objectName: "offlineDetail"
-                        Layout.fillWidth: true
-                        visible: text.length > 0
-                        text: root.viewModel.detailText
-                        color: Theme.secondary
-                        font.pixelSize: Theme.subheadlineSize
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
-                    RowLayout {
-                        Layout.topMargin: 10
-                        spacing: Theme.spacingM
-                        TouchableOpacityButton {
-                            objectName: "offlinePlayButton"
-                            enabled: root.viewModel.canPlay
-                            opacity: enabled ? 1 : 0.4
-                            text: qsTr("Play")
-                            iconName: "play.fill"
-                            foregroundColor: "white"
-                            backgroundOpacity: 0
-                            padding: 8
-                            leftPadding: 16
-                            rightPadding: 16
-                            background: Rectangle { radius: 8; color: Theme.accent }
-                            onClicked: root.viewModel.play()
-                        }
-                        TouchableOpacitySolidButton {
-                            objectName: "offlineShuffleButton"
-                            enabled: root.viewModel.canPlay
-                            opacity: enabled ? 1 : 0.4
-                            text: qsTr("Shuffle")
-                            iconName: "shuffle"
-                            padding: 8
-                            leftPadding: 16
-                            rightPadding: 16
-                            onClicked: root.viewModel.shuffle()
-                        }
-                    }
-                }
-            }
-        }
     }
 
     ColumnLayout {
