@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as C
 import Lirra
 
 // Shown while the saved login is restored at launch: an indicator only.

@@ -1,5 +1,4 @@
 import QtQuick
-import Lirra
 
 // A picture heavily blurred, filling the item (the part outside cropped evenly): the
 // backdrop behind the full-screen player. The picture is decoded tiny and blurred at a size

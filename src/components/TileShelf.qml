@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as C
 import Lirra
 
 // A horizontally scrolling row of library tiles over a TileListModel (200 points wide, 12

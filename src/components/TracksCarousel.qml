@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as C
 import Lirra
 
 // A horizontally scrolling band of tracks, three to a column (240 points wide, 12 between

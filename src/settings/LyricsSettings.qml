@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Lirra
 
 // Lyrics: the language lines are translated into, and whether lyrics come from the server.

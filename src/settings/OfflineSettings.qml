@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Lirra
 
 // Offline: the download quality, syncing favourites, and the store's space with removing every

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Lirra
 
 // Stream: when to transcode and at which bit rates, and loudness normalisation.

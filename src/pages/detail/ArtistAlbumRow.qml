@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as C
 import Lirra
 
 // A titled, horizontally scrolling row of album tiles (200 points wide, 12 apart) over a

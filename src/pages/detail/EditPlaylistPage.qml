@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls as C
-import QtQuick.Layouts
 import Lirra
 
 // The playlist editor as a sheet: the name and "Visible to all", the tracks (dragged by their

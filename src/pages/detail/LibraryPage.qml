@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as C
 import Lirra
 
 // The library overview (compact layout): six category rows, then a grid of the 100 albums added
