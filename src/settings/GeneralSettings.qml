@@ -153,23 +153,15 @@ SettingsTab {
             onLoaded: (serversLoader.item as LoginConfigPage).done.connect(tab.closeSheet)
         }
     }
-    Sheet {
+    CustomHeadersSheet {
         objectName: "headersSheet"
         presented: tab.openSheet === "headers"
         onDismissed: tab.openSheet = ""
         sheetWidth: 520
         sheetHeight: 420
-        Loader {
-            id: headersLoader
-            anchors.fill: parent
-            active: tab.openSheet === "headers"
-            sourceComponent: CustomHeadersPage {}
-            onLoaded: {
-                const page = headersLoader.item as CustomHeadersPage
-                page.serverURL = Qt.binding(() => tab.viewModel ? tab.viewModel.serverURL : "")
-                page.done.connect(tab.closeSheet)
-            }
-        }
+        serverURL: tab.viewModel ? tab.viewModel.serverURL : ""
+        pageActive: tab.openSheet === "headers"
+        onDone: tab.closeSheet()
     }
     Sheet {
         objectName: "tabsSheet"
