@@ -70,6 +70,26 @@ FocusScope {
         menu.openAt(tiles.menuEntries(row), item, x, y)
     }
 
+    // The first tile of the row at the top, kept while the view scrolls: when the width brings
+    // another number of columns, the view goes on showing that tile at its top.
+    // (Taken before the rows change; the view is moved once it has them.)
+    property int _topTile: 0
+    property int _keptTile: 0
+    onColumnsChanged: {
+        if (_topTile > 0) {
+            _keptTile = _topTile
+            keepingTopTile.restart()
+        }
+    }
+    Timer {
+        id: keepingTopTile
+        interval: 0
+        onTriggered: {
+            if (grid._keptTile < grid.count)
+                list.positionViewAtIndex(Math.floor(grid._keptTile / grid.columns), ListView.Beginning)
+        }
+    }
+
     // Another model gives new slices (each starts over, nothing drawn for the old model is
     // kept, so no tile goes on showing the old model's row) and new rows from the top.
     TileRows {
@@ -94,6 +114,7 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
         C.ScrollBar.vertical: C.ScrollBar {}
         onDragEnded: grid.dragEnded()
+        onContentYChanged: grid._topTile = Math.max(0, Math.floor(contentY / grid.cellHeight)) * grid.columns
 
         // The view's current row is the current tile's; the view moves its own as rows come
         // and go, and is put back.

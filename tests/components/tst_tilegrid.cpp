@@ -173,6 +173,26 @@ private Q_SLOTS:
         QVERIFY(GridScene::showsOwnRows(s.onScreen(), QStringLiteral("B")));
     }
 
+    void anotherWidthKeepsTheTopTile()
+    {
+        GridScene s;
+        QVERIFY(s.load(300));
+        QVERIFY(QMetaObject::invokeMethod(s.grid, "positionViewAtIndex", Q_ARG(int, 80), Q_ARG(int, 0)));
+        QVERIFY(s.settled());
+        const auto topRow = [&] {
+            int top = 1 << 30;
+            for (QQuickItem *tile : s.onScreen())
+                top = std::min(top, tile->property("row").toInt());
+            return top;
+        };
+        QCOMPARE(topRow(), 80);
+        s.qml.window.resize(1300, 700); // six columns
+        QVERIFY(waitUntil([&] { return s.grid->property("columns").toInt() == 6 && s.settled() && topRow() == 78; }));
+        QVERIFY(GridScene::showsOwnRows(s.onScreen(), QStringLiteral("A")));
+        s.qml.window.resize(700, 700); // three
+        QVERIFY(waitUntil([&] { return s.grid->property("columns").toInt() == 3 && s.settled() && topRow() == 78; }));
+    }
+
     void arrowsMoveTheCurrentTile_data()
     {
         QTest::addColumn<int>("from");
