@@ -17,6 +17,8 @@ import Lirra
 FocusScope {
     id: grid
 
+    focus: true
+
     required property TileListModel tiles
     property bool narrow: false
     // The last column's spacing lies inside the view's right edge: the tiles take width - spacing.
