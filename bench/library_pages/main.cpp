@@ -76,12 +76,20 @@ Figures run(QQuickWindow *window, QQmlEngine &qml, UserContext &session, const Q
     QList<qint64> swaps;
     QElapsedTimer clock;
     bool rowsShown = false;
+    // A frame shows the rows only if it was synchronised after they were in the view: the frame
+    // swapped next may be one that was already synchronised without them.
+    bool syncedWithRows = false;
     qint64 firstRowsNs = -1;
     QQuickItem *list = nullptr;
+    const auto synced = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+        QMutexLocker guard(&lock);
+        if (rowsShown)
+            syncedWithRows = true;
+    }, Qt::DirectConnection);
     const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         QMutexLocker guard(&lock);
         swaps.append(clock.nsecsElapsed());
-        if (rowsShown && firstRowsNs < 0)
+        if (syncedWithRows && firstRowsNs < 0)
             firstRowsNs = clock.nsecsElapsed();
     }, Qt::DirectConnection);
 
@@ -103,11 +111,11 @@ Figures run(QQuickWindow *window, QQmlEngine &qml, UserContext &session, const Q
     }
     // First rows: the view holds rows and a frame showing them has been swapped.
     bench::waitUntil([&] {
+        QMutexLocker guard(&lock);
         if (!rowsShown && list->property("count").toInt() > 0) {
             rowsShown = true;
             window->update();
         }
-        QMutexLocker guard(&lock);
         return firstRowsNs >= 0;
     }, 60000, 1);
     f.firstRowsMs = double(firstRowsNs) / 1e6;
@@ -135,6 +143,7 @@ Figures run(QQuickWindow *window, QQmlEngine &qml, UserContext &session, const Q
     window->update();
     bench::waitUntil([&] { return done; }, 900000, 2);
     QObject::disconnect(animating);
+    QObject::disconnect(synced);
     QObject::disconnect(swapped);
     f.endMs = double(clock.nsecsElapsed()) / 1e6;
     f.rows = list->property("count").toInt();

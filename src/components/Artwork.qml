@@ -34,15 +34,19 @@ Item {
             decodeSize = Qt.size(w, h)
         laidOut = true
     }
-    // Deferred, so the sizes one layout pass goes through end in one load. (Qt 6.4's qmllint
-    // takes Qt.callLater for a property, not a method.)
-    // qmllint disable type
-    onWidthChanged: Qt.callLater(settle)
-    onHeightChanged: Qt.callLater(settle)
-    onPixelSizeChanged: Qt.callLater(settle)
-    onDprChanged: Qt.callLater(settle)
-    Component.onCompleted: Qt.callLater(settle)
-    // qmllint enable type
+    // Deferred, so the sizes one layout pass goes through end in one load. By a timer of the
+    // item's own rather than Qt.callLater: a call Qt 6.4 still makes after the item was
+    // destroyed (a tile of a grid that lost a column as it was resized) crashes.
+    onWidthChanged: settling.restart()
+    onHeightChanged: settling.restart()
+    onPixelSizeChanged: settling.restart()
+    onDprChanged: settling.restart()
+    Component.onCompleted: settling.restart()
+    Timer {
+        id: settling
+        interval: 0
+        onTriggered: root.settle()
+    }
 
     // The backdrop and the placeholder's own fill in one layer: two layers of the primary colour
     // at 0.2 cover as one at 0.36.

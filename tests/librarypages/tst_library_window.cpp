@@ -172,11 +172,12 @@ private Q_SLOTS:
             QQuickItem *grid = onPage(QStringLiteral("allPlaylistsPage"), QStringLiteral("playlistGrid"));
             if (!grid)
                 return nullptr;
-            for (QQuickItem *child : grid->property("contentItem").value<QQuickItem *>()->childItems())
-                // A delegate in the reuse pool has no row (index -1) and is not drawn.
-                if (child->property("title").toString() == name && child->property("index").toInt() >= 0
-                    && shownOnScreen(child))
-                    return child;
+            // The grid's rows hold its tiles; a row in the reuse pool is not drawn.
+            for (QQuickItem *row : grid->property("contentItem").value<QQuickItem *>()->childItems())
+                for (QQuickItem *child : row->childItems())
+                    if (child->property("title").toString() == name && child->property("row").toInt() >= 0
+                        && shownOnScreen(child))
+                        return child;
             return nullptr;
         };
         QVERIFY(waitUntil([&] { return (tile = tileNamed(QStringLiteral("Road Trip"))) != nullptr; }));
