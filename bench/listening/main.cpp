@@ -7,9 +7,10 @@
 // of the resident memory after a warm-up of 100 tracks, so one-time caches do not count. Halfway
 // the queue panel opens, a one-time cost of its own: the slope is fitted over both halves at once
 // with a level of its own for each (the first 20 tracks after the switch settle its caches), and
-// the step between the levels is printed beside it. The resident memory is taken every 5 tracks:
-// it swings by some MB with what the heap trim has handed back at that moment, and a fit over
-// few points would turn the swing into a slope.
+// the step between the levels is printed beside it. The resident memory is taken every 5 tracks,
+// each time after the heap's free pages are handed back (the player does that a moment after
+// each track leaves): read at any moment it swings by some MB with where the last trim stood, and
+// a fit over few such points turns the swing into a slope. The untrimmed fit is printed too.
 // Run it inside scripts/test's session (a PulseAudio with null sinks). LIRRA_LISTENING_TRACKS
 // changes the number of tracks, LIRRA_LISTENING_PANEL ("none", "lyrics", "queue") keeps one side
 // panel open throughout, LIRRA_LISTENING_TRACE prints every 20 tracks the heap as malloc sees it
@@ -278,7 +279,7 @@ int main(int argc, char **argv)
     const double restoredMb = rssMb();
     fromEventLoop([&] { engine.resume(); });
 
-    QList<Sample> samples;
+    QList<Sample> samples, untrimmed;
     const bool switchesPanel = !qEnvironmentVariableIsSet("LIRRA_LISTENING_PANEL");
     const int switchAt = tracks / 2;
     int phase = 0;
@@ -314,8 +315,14 @@ int main(int argc, char **argv)
         if (i == kWarmUp)
             warmMb = rssMb();
         const bool settling = switchesPanel && i >= switchAt && i < switchAt + kPanelSettle;
-        if (i >= kWarmUp && (i - kWarmUp) % kSampleEvery == 0 && !settling)
+        if (i >= kWarmUp && (i - kWarmUp) % kSampleEvery == 0 && !settling) {
+            // The player hands the heap's free pages back a moment after each track leaves; the
+            // figure is read once that is done, so it is what stays, not where the last trim
+            // happened to be. The untrimmed reading is fitted too and printed beside it.
+            untrimmed.append({double(i), rssMb(), phase});
+            ::malloc_trim(0);
             samples.append({double(i), rssMb(), phase});
+        }
         if (i >= kWarmUp && (i - kWarmUp) % 20 == 0) {
             if (qEnvironmentVariableIsSet("LIRRA_LISTENING_TRACE")) {
                 const struct mallinfo2 m = mallinfo2();
@@ -357,9 +364,12 @@ int main(int argc, char **argv)
         }
     }
     bench::waitUntil([&] { return engine.playlist() && engine.playlist()->index() == tracks && engine.isPlaying(); }, 20000, 5);
-    samples.append({double(tracks), rssMb(), phase});
+    untrimmed.append({double(tracks), rssMb(), phase});
     const double endMb = rssMb();
+    ::malloc_trim(0);
+    samples.append({double(tracks), rssMb(), phase});
     const Fit fit = fitPhases(samples);
+    const Fit untrimmedFit = fitPhases(untrimmed);
 
     std::printf("tracks: %d (skipped %d, ran out %d)\n", tracks, skipped, ranOut);
     std::printf("rss before restore: %.1f MB\n", beforeMb);
@@ -368,6 +378,8 @@ int main(int argc, char **argv)
     std::printf("peak rss: %.1f MB\n", bench::peakRssKb() / 1024.0);
     if (switchesPanel)
         std::printf("rss step on opening the queue panel: %.2f MB\n", fit.stepMb);
+    std::printf("rss growth per 100 tracks before the trim: %.2f MB (standard error %.2f MB)\n", untrimmedFit.slope * 100,
+                untrimmedFit.slopeSe * 100);
     std::printf("rss growth per 100 tracks, standard error: %.2f MB\n", fit.slopeSe * 100);
     std::printf("rss growth per 100 tracks: %.2f MB\n", fit.slope * 100);
     std::printf("rss at end: %.1f MB\n", endMb);
