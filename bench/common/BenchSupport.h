@@ -49,13 +49,18 @@ inline void waitForEvents(int ms)
 }
 
 // Runs the event loop until done() holds or ms pass; sliceMs bounds each wait so done() is
-// looked at often enough for the figure being taken.
+// looked at often enough for the figure being taken. Its answer is asked once per turn and kept:
+// a state that held (a track that sounded) may have passed by the time it is asked again.
 inline bool waitUntil(const std::function<bool()> &done, int ms, int sliceMs = 1)
 {
     QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
         waitForEvents(sliceMs);
-    return done();
+    }
 }
 
 // Runs the event loop until done is set.

@@ -4,7 +4,13 @@
 // now-playing bar and the full-screen player (artwork, lyrics, then the queue panel) loaded
 // offscreen. Each track starts playing for real; most are skipped after a moment, every fourth
 // is sought near its end and runs into the next. The growth per 100 track changes is the slope
-// of the resident memory after a warm-up of 100 tracks, so one-time caches do not count.
+// of the resident memory after a warm-up of 100 tracks, so one-time caches do not count. Halfway
+// the queue panel opens, a one-time cost of its own: the slope is fitted over both halves at once
+// with a level of its own for each (the first 20 tracks after the switch settle its caches), and
+// the step between the levels is printed beside it. The resident memory is taken every 5 tracks,
+// each time after the heap's free pages are handed back (the player does that a moment after
+// each track leaves): read at any moment it swings by some MB with where the last trim stood, and
+// a fit over few such points turns the swing into a slope. The untrimmed fit is printed too.
 // Run it inside scripts/test's session (a PulseAudio with null sinks). LIRRA_LISTENING_TRACKS
 // changes the number of tracks, LIRRA_LISTENING_PANEL ("none", "lyrics", "queue") keeps one side
 // panel open throughout, LIRRA_LISTENING_TRACE prints every 20 tracks the heap as malloc sees it
@@ -28,6 +34,8 @@
 #include "session/UserContext.h"
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -40,6 +48,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
@@ -53,6 +62,8 @@ namespace {
 constexpr int kPerAlbum = 10;
 constexpr double kSeconds = 30;
 constexpr int kWarmUp = 100;
+constexpr int kSampleEvery = 5;
+constexpr int kPanelSettle = 20;
 
 QString hexId(int kind, int n)
 {
@@ -92,21 +103,57 @@ double rssMb()
     return bench::currentRssKb() / 1024.0;
 }
 
-// Least-squares slope of (x, y).
-double slope(const QList<QPair<double, double>> &points)
+struct Sample {
+    double track = 0;
+    double mb = 0;
+    int phase = 0; // which side panel was open
+};
+
+struct Fit {
+    double slope = 0;     // MB per track, the same in every phase
+    double stepMb = 0;    // the level of the last phase over the first's
+    double slopeSe = 0;   // standard error of the slope
+};
+
+// Least squares with one slope and a level of its own for each phase: a one-time step between
+// phases is not taken for growth, and growth within each phase still counts in full.
+Fit fitPhases(const QList<Sample> &samples)
 {
-    const double n = points.size();
-    if (n < 2)
-        return 0;
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (const auto &[x, y] : points) {
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
+    QHash<int, QPair<double, double>> mean; // phase -> (mean x, mean y)
+    QHash<int, int> count;
+    for (const Sample &s : samples) {
+        mean[s.phase].first += s.track;
+        mean[s.phase].second += s.mb;
+        ++count[s.phase];
     }
-    const double d = n * sxx - sx * sx;
-    return d == 0 ? 0 : (n * sxy - sx * sy) / d;
+    for (auto it = mean.begin(); it != mean.end(); ++it) {
+        it->first /= count.value(it.key());
+        it->second /= count.value(it.key());
+    }
+    double sxx = 0, sxy = 0;
+    for (const Sample &s : samples) {
+        const auto m = mean.value(s.phase);
+        sxx += (s.track - m.first) * (s.track - m.first);
+        sxy += (s.track - m.first) * (s.mb - m.second);
+    }
+    Fit fit;
+    if (sxx <= 0)
+        return fit;
+    fit.slope = sxy / sxx;
+    double rss = 0;
+    for (const Sample &s : samples) {
+        const auto m = mean.value(s.phase);
+        const double r = s.mb - (m.second + fit.slope * (s.track - m.first));
+        rss += r * r;
+    }
+    const qsizetype dof = samples.size() - 1 - mean.size();
+    if (dof > 0)
+        fit.slopeSe = std::sqrt(rss / double(dof) / sxx);
+    if (mean.contains(0) && mean.contains(1)) {
+        const auto a = mean.value(0), b = mean.value(1);
+        fit.stepMb = (b.second - fit.slope * b.first) - (a.second - fit.slope * a.first);
+    }
+    return fit;
 }
 
 } // namespace
@@ -232,7 +279,10 @@ int main(int argc, char **argv)
     const double restoredMb = rssMb();
     fromEventLoop([&] { engine.resume(); });
 
-    QList<QPair<double, double>> samples;
+    QList<Sample> samples, untrimmed;
+    const bool switchesPanel = !qEnvironmentVariableIsSet("LIRRA_LISTENING_PANEL");
+    const int switchAt = tracks / 2;
+    int phase = 0;
     double warmMb = 0;
     int skipped = 0, ranOut = 0;
     for (int i = 0; i < tracks; ++i) {
@@ -240,17 +290,40 @@ int main(int argc, char **argv)
             return engine.playlist() && engine.playlist()->index() == i && engine.isPlaying()
                 && engine.currentPlayerItem() && engine.player().currentTime() > 0.05;
         };
-        if (!bench::waitUntil(playing, 20000, 5)) {
-            std::fprintf(stderr, "track %d did not start playing (queue at %lld, playing %d, item %d, at %.2f s, work %d)\n", i + 1,
-                         engine.playlist() ? static_cast<long long>(engine.playlist()->index()) + 1 : -1LL,
+        // The longest turn of the event loop is told with a failure: one that held the loop
+        // for most of the wait is a different fault from a track that never sounds.
+        QElapsedTimer waited;
+        waited.start();
+        qint64 longestTurnMs = 0;
+        const QDeadlineTimer deadline(20000);
+        bool started = false;
+        while (!(started = playing()) && !deadline.hasExpired()) {
+            QElapsedTimer turn;
+            turn.start();
+            bench::waitForEvents(5);
+            longestTurnMs = qMax(longestTurnMs, turn.elapsed());
+        }
+        if (!started) {
+            std::fprintf(stderr,
+                         "track %d did not start playing (queue at %lld, playing %d, item %d, at %.2f s, work %d; waited %lld ms, "
+                         "longest event-loop turn %lld ms)\n",
+                         i + 1, engine.playlist() ? static_cast<long long>(engine.playlist()->index()) + 1 : -1LL,
                          int(engine.isPlaying()), int(bool(engine.currentPlayerItem())), engine.player().currentTime(),
-                         engine.pendingWork());
+                         engine.pendingWork(), static_cast<long long>(waited.elapsed()), static_cast<long long>(longestTurnMs));
             return 1;
         }
         if (i == kWarmUp)
             warmMb = rssMb();
+        const bool settling = switchesPanel && i >= switchAt && i < switchAt + kPanelSettle;
+        if (i >= kWarmUp && (i - kWarmUp) % kSampleEvery == 0 && !settling) {
+            // The player hands the heap's free pages back a moment after each track leaves; the
+            // figure is read once that is done, so it is what stays, not where the last trim
+            // happened to be. The untrimmed reading is fitted too and printed beside it.
+            untrimmed.append({double(i), rssMb(), phase});
+            ::malloc_trim(0);
+            samples.append({double(i), rssMb(), phase});
+        }
         if (i >= kWarmUp && (i - kWarmUp) % 20 == 0) {
-            samples.append({double(i), rssMb()});
             if (qEnvironmentVariableIsSet("LIRRA_LISTENING_TRACE")) {
                 const struct mallinfo2 m = mallinfo2();
                 std::fprintf(stderr, "track %d: rss %.1f MB, heap in use %.1f MB, free in arenas %.1f MB, mmapped %.1f MB, threads %lld\n",
@@ -271,8 +344,10 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s\n", line.constData());
             }
         }
-        if (i == tracks / 2 && !qEnvironmentVariableIsSet("LIRRA_LISTENING_PANEL"))
+        if (i == switchAt && switchesPanel) {
             fromEventLoop([&] { session.setNowPlayingPanel(UserContext::NowPlayingPanel::queue); });
+            phase = 1;
+        }
         const auto moved = [&] { return engine.playlist() && engine.playlist()->index() != i; };
         if (i % 4 == 3) {
             // Near the end: the next track follows by itself.
@@ -289,15 +364,24 @@ int main(int argc, char **argv)
         }
     }
     bench::waitUntil([&] { return engine.playlist() && engine.playlist()->index() == tracks && engine.isPlaying(); }, 20000, 5);
-    samples.append({double(tracks), rssMb()});
+    untrimmed.append({double(tracks), rssMb(), phase});
     const double endMb = rssMb();
+    ::malloc_trim(0);
+    samples.append({double(tracks), rssMb(), phase});
+    const Fit fit = fitPhases(samples);
+    const Fit untrimmedFit = fitPhases(untrimmed);
 
     std::printf("tracks: %d (skipped %d, ran out %d)\n", tracks, skipped, ranOut);
     std::printf("rss before restore: %.1f MB\n", beforeMb);
     std::printf("rss after restore and views: %.1f MB\n", restoredMb);
     std::printf("rss after warm-up: %.1f MB\n", warmMb);
     std::printf("peak rss: %.1f MB\n", bench::peakRssKb() / 1024.0);
-    std::printf("rss growth per 100 tracks: %.2f MB\n", slope(samples) * 100);
+    if (switchesPanel)
+        std::printf("rss step on opening the queue panel: %.2f MB\n", fit.stepMb);
+    std::printf("rss growth per 100 tracks before the trim: %.2f MB (standard error %.2f MB)\n", untrimmedFit.slope * 100,
+                untrimmedFit.slopeSe * 100);
+    std::printf("rss growth per 100 tracks, standard error: %.2f MB\n", fit.slopeSe * 100);
+    std::printf("rss growth per 100 tracks: %.2f MB\n", fit.slope * 100);
     std::printf("rss at end: %.1f MB\n", endMb);
     std::fflush(stdout);
     // For a heap profiler: what is alive now, not what the teardown leaves.

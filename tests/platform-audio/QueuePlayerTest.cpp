@@ -143,6 +143,32 @@ private Q_SLOTS:
         QCOMPARE(sink.framesPerStream(), (QList<qint64>{22050, 22050, 22050}));
     }
 
+    // Right after a hand-over the pipeline still answers with the position where the previous
+    // stream ended: the item that took over starts from zero, not from the other track's end
+    // (which the bar would show, and a save would keep as where the new track stood).
+    void handedOverItemStartsFromZero()
+    {
+        CountingSink sink(true);
+        GstQueuePlayer player(countingOptions(sink));
+        QList<PlayerItemPtr> items;
+        for (double hz : {440.0, 550.0, 660.0})
+            items.append(PlayerItemPtr::create(QUrl::fromLocalFile(tone(AudioFormat::Flac, 2.0, hz))));
+        for (const auto &item : items)
+            player.insertItem(item);
+        QList<double> atTakeOver;
+        connect(&player, &QueuePlayer::currentItemChanged, this, [&] {
+            if (player.currentItem())
+                atTakeOver.append(player.currentTime());
+        });
+        Recorder rec(player);
+        player.play();
+        QVERIFY(waitUntil([&] { return rec.ended.size() == 3 || !rec.failed.isEmpty(); }, 15000));
+        QVERIFY(rec.failed.isEmpty());
+        QCOMPARE(atTakeOver.size(), 2);
+        for (double t : std::as_const(atTakeOver))
+            QVERIFY2(t < 0.5, qPrintable(QString::number(t)));
+    }
+
     // The HLS stream reaches the server through the relay: the playlist, the init segment and
     // every segment carry the custom headers and the token, and each is asked for once (what
     // the relay fetched ahead is what the player reads).

@@ -181,6 +181,11 @@ void PlaybinPipeline::handle(GstMessage *message, const Tag &tag)
                 if (m_inFlight == tag.armed)
                     m_inFlight = 0;
             }
+            // Still the old stream's end (where the stream before reached): not the new one's.
+            m_staleFrom.reset();
+            const auto previous = reachedBeforeLastStart();
+            if (const auto at = position(); at && previous && *previous > 0.5 && qAbs(*at - *previous) < 0.5)
+                m_staleFrom = qMin(*at, *previous);
             Q_EMIT handedOver(tag.armed);
         }
         break;
@@ -292,6 +297,7 @@ void PlaybinPipeline::stop()
     m_trimmer->reset();
     m_prerolled = false;
     m_lastRedirect.clear();
+    m_staleFrom.reset();
 }
 
 void PlaybinPipeline::setPlaying(bool playing)
@@ -316,9 +322,15 @@ void PlaybinPipeline::setSink(GstElement *sink)
 std::optional<double> PlaybinPipeline::position() const
 {
     gint64 pos = 0;
-    if (m_prerolled && gst_element_query_position(m_playbin, GST_FORMAT_TIME, &pos) && pos >= 0)
-        return double(pos) / GST_SECOND;
-    return std::nullopt;
+    if (!m_prerolled || !gst_element_query_position(m_playbin, GST_FORMAT_TIME, &pos) || pos < 0)
+        return std::nullopt;
+    const double at = double(pos) / GST_SECOND;
+    if (m_staleFrom) {
+        if (at >= *m_staleFrom - 0.25)
+            return std::nullopt;
+        m_staleFrom.reset(); // the new stream's segment has arrived
+    }
+    return at;
 }
 
 std::optional<double> PlaybinPipeline::duration() const
@@ -331,6 +343,7 @@ std::optional<double> PlaybinPipeline::duration() const
 
 bool PlaybinPipeline::seek(double seconds)
 {
+    m_staleFrom.reset(); // the seek's segment replaces both
     return gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                    gint64(seconds * GST_SECOND));
 }

@@ -52,7 +52,8 @@ public:
     GstElement *sink() const { return m_sink; }
 
     bool isPrerolled() const { return m_prerolled; }
-    // Seconds; nothing while unknown.
+    // Seconds; nothing while unknown (also while, after a hand-over, only the stream before
+    // it is known).
     std::optional<double> position() const;
     std::optional<double> duration() const;
     bool seek(double seconds);
@@ -101,6 +102,9 @@ private:
     std::shared_ptr<EdgeTrimmer> m_trimmer;
     bool m_prerolled = false;
     QUrl m_lastRedirect; // the last redirect an HTTP source was answered with
+    // Set at a hand-over: the sink goes on answering with where the stream before ended until
+    // the new stream's segment reaches it. Positions from there up are the old stream's.
+    mutable std::optional<double> m_staleFrom;
 
     // Shared with GStreamer's threads. Never held while calling into GStreamer: the bus handler
     // takes it on whichever thread posts, which may be inside GStreamer's own locks.
