@@ -1,6 +1,7 @@
 // Menus, tile data, the footer summary, the letter index and the playing mark: the values the
 // components show, without a window or a server.
 
+#include "InertTile.h"
 #include "common/TestMain.h"
 
 #include "components/AlbumMetadataItem.h"
@@ -17,24 +18,12 @@ using namespace lirra;
 namespace {
 
 // A tile whose gates the test chooses (the downloaded albums and playlists answer so).
-struct GatedTile : ItemViewData {
+struct GatedTile : lirra::test::InertTile {
     bool canShuffle_ = false, canRemove_ = false;
     QString id() const override { return QStringLiteral("g"); }
     QString title() const override { return QStringLiteral("G"); }
-    QString subtitle() const override { return {}; }
     bool canShuffle() const override { return canShuffle_; }
-    bool canDownload() const override { return false; }
     bool canRemoveDownload() const override { return canRemove_; }
-    bool canAddToPlaylist() const override { return false; }
-    std::optional<QUrl> imageURL(const JellyfinClient &, int) const override { return std::nullopt; }
-    void play(UserContext &) const override {}
-    void shuffle(UserContext &) const override {}
-    void playNext(UserContext &) const override {}
-    void playLater(UserContext &) const override {}
-    void download(UserContext &) const override {}
-    void removeDownload(UserContext &) const override {}
-    void didFavorite(UserContext &) const override {}
-    QCoro::Task<QStringList> getTrackIds(UserContext &) const override { co_return {}; }
 };
 
 // "play,shuffle,|,favorite" with "|" for a divider and "[title:a,b]" for a submenu.

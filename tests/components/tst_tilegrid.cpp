@@ -3,6 +3,7 @@
 // next-page trigger), another model shows none of the old one's tiles, and the arrows move the
 // current tile across columns and rows with its focus ring, bringing it into view.
 
+#include "InertTile.h"
 #include "QmlScene.h"
 #include "common/TestMain.h"
 #include "common/TestSupport.h"
@@ -26,25 +27,11 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
 }
 
 // A tile with only a title, "<prefix> <n>".
-struct NamedTile : ItemViewData {
+struct NamedTile : InertTile {
     QString name;
     explicit NamedTile(QString n) : name(std::move(n)) {}
     QString id() const override { return name; }
     QString title() const override { return name; }
-    QString subtitle() const override { return {}; }
-    bool canShuffle() const override { return false; }
-    bool canDownload() const override { return false; }
-    bool canRemoveDownload() const override { return false; }
-    bool canAddToPlaylist() const override { return false; }
-    std::optional<QUrl> imageURL(const JellyfinClient &, int) const override { return std::nullopt; }
-    void play(UserContext &) const override {}
-    void shuffle(UserContext &) const override {}
-    void playNext(UserContext &) const override {}
-    void playLater(UserContext &) const override {}
-    void download(UserContext &) const override {}
-    void removeDownload(UserContext &) const override {}
-    void didFavorite(UserContext &) const override {}
-    QCoro::Task<QStringList> getTrackIds(UserContext &) const override { co_return {}; }
 };
 
 QList<TileListModel::Tile> named(const QString &prefix, int n)
