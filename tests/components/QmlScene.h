@@ -41,6 +41,18 @@ public:
         return root ? root->findChild<T *>(name) : nullptr;
     }
 
+    // The first item under `item` (or itself) named `name`, through the visual tree, which
+    // reaches delegates that findChild does not.
+    static QQuickItem *inside(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *hit = inside(child, name))
+                return hit;
+        return nullptr;
+    }
+
     QPoint centreOf(QQuickItem *item) const
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();

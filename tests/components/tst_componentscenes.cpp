@@ -88,15 +88,7 @@ struct Scene {
         const QList<QQuickItem *> found = all(name);
         return found.isEmpty() ? nullptr : found.first();
     }
-    static QQuickItem *inside(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *hit = inside(child, name))
-                return hit;
-        return nullptr;
-    }
+    static QQuickItem *inside(QQuickItem *item, const QString &name) { return QmlScene::inside(item, name); }
     QQuickItem *waitFor(const QString &name, int timeoutMs = 10000)
     {
         QQuickItem *item = nullptr;

@@ -1,4 +1,5 @@
 #include "common/TestMain.h"
+#include "common/TestImages.h"
 #include "QmlScene.h"
 
 #include "platform/icons/SymbolTable.h"
@@ -235,12 +236,7 @@ private Q_SLOTS:
         using lirra::standin::Response;
         lirra::standin::StandinServer server;
         QVERIFY(server.start() != 0);
-        QImage picture(64, 64, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = lirra::test::pngBytes(QSize(64, 64), Qt::darkCyan);
         const QString path = QStringLiteral("/Items/album1/Images/Primary");
         server.script("GET", path, Response{200, "image/png", png, {}});
         QUrl url = server.url();

@@ -44,12 +44,7 @@ QList<TileListModel::Tile> named(const QString &prefix, int n)
 
 QQuickItem *inside(QQuickItem *item, const QString &name)
 {
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *hit = inside(child, name))
-            return hit;
-    return nullptr;
+    return QmlScene::inside(item, name);
 }
 
 // A 900 x 700 window holding a TileGrid ("grid") of `tiles` (four columns).

@@ -57,6 +57,13 @@ class HlsRelayTest : public QObject
         return a;
     }
 
+    // One loopback connection to the relay that serves `url`.
+    static bool connectTo(QTcpSocket &socket, const QUrl &url)
+    {
+        socket.connectToHost(url.host(), quint16(url.port()));
+        return waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+
     static void ask(QTcpSocket &socket, const QUrl &url, const QByteArray &extra = {})
     {
         socket.write("GET " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -89,8 +96,7 @@ private Q_SLOTS:
         const auto unregister = qScopeGuard([&] { relay.unregisterStream(playlist); });
 
         QTcpSocket socket;
-        socket.connectToHost(playlist.host(), quint16(playlist.port()));
-        QVERIFY(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+        QVERIFY(connectTo(socket, playlist));
         QByteArray buffer;
         ask(socket, playlist, extra);
         const Answer list = readAnswer(socket, buffer);
@@ -143,8 +149,7 @@ private Q_SLOTS:
         const auto unregister = qScopeGuard([&] { relay.unregisterStream(playlist); });
 
         QTcpSocket socket;
-        socket.connectToHost(playlist.host(), quint16(playlist.port()));
-        QVERIFY(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+        QVERIFY(connectTo(socket, playlist));
         QByteArray buffer;
         ask(socket, playlist);
         const Answer list = readAnswer(socket, buffer);

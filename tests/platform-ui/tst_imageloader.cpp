@@ -1,4 +1,5 @@
 #include "common/TestMain.h"
+#include "common/TestImages.h"
 
 #include "platform/imagecache/ImageLoader.h"
 #include "StandinServer.h"
@@ -23,13 +24,7 @@ using lirra::standin::StandinServer;
 namespace {
 QByteArray pngBytes()
 {
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return lirra::test::pngBytes(QSize(4, 4), Qt::magenta, QImage::Format_ARGB32);
 }
 
 struct Fetched {

@@ -2,6 +2,7 @@
 // loaded offscreen over a real session, driven by object names and key events.
 
 #include "common/TestMain.h"
+#include "common/TestImages.h"
 #include "nowplaying-views/ViewScene.h"
 
 #include "model/AlbumMetadata.h"
@@ -226,12 +227,7 @@ private Q_SLOTS:
             // The stock images, from the stand-in.
             qputenv("HIDE_IMAGE", "1");
             qputenv("LIRRA_MOCK_IMAGE_BASE", v.session.server.url().toString().toUtf8());
-            QImage stock(32, 32, QImage::Format_RGB32);
-            stock.fill(Qt::darkCyan);
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            stock.save(&buffer, "PNG");
+            const QByteArray png = test::pngBytes(QSize(32, 32), Qt::darkCyan);
             for (int n = 1; n <= 13; ++n)
                 v.session.server.script("GET", QStringLiteral("/lirra/mocked-album-images/%1.png").arg(n),
                                         standin::Response{200, "image/png", png, {}});
@@ -298,12 +294,7 @@ private Q_SLOTS:
         // The next track's still cover: the animated view and its frames go.
         if (animated) {
             QPointer<QQuickItem> gone(moving);
-            QImage cover(32, 32, QImage::Format_RGB32);
-            cover.fill(Qt::darkCyan);
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            cover.save(&buffer, "PNG");
+            const QByteArray png = test::pngBytes(QSize(32, 32), Qt::darkCyan);
             QUrl next = art;
             next.setPath(QStringLiteral("/Items/still/Images/Primary"));
             v.session.server.script("GET", next.path(), standin::Response{200, "image/png", png, {}});
